@@ -1,0 +1,35 @@
+// Reads and checks the input: a header "n NS NL" and n - 1 edges "u v w",
+// all signed 32-bit decimal integers separated by any white space. Whatever
+// follows the last edge is not read.
+//
+// The edges must form one tree that contains vertex 1 (for n = 1, the tree
+// is vertex 1 alone). Vertex ids are any values from 1 to 2^31 - 1; they are
+// relabelled densely in order of first appearance.
+//
+// Any fault throws a Failure naming the line, such as
+//   vorlin.in:3: expected a vertex id, found "x"
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/token_scanner.hpp"
+#include "search/tree.hpp"
+
+namespace vorlin {
+
+struct Input {
+  std::int32_t n = 0;   // vertex count from the header
+  std::int32_t NS = 0;  // required weight sum
+  std::int32_t NL = 0;  // required edge count
+  Tree tree;
+};
+
+// `name` is the file name used in messages.
+Input parse_input(TokenScanner& scanner, const std::string& name);
+
+// Opens and reads `path`; a file that cannot be opened or read fails with
+// the system's reason.
+Input read_input_file(const std::string& path);
+
+}  // namespace vorlin

@@ -1,0 +1,20 @@
+// Answers the question for a checked input: the smallest pair of input ids
+// joined by a path of weight sum NS and exactly NL edges, or (0, 0).
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "app/read_input.hpp"
+
+namespace vorlin {
+
+struct Outcome {
+  std::pair<std::int32_t, std::int32_t> answer;
+  bool searched;  // false when NL = 0 settled the answer without a search
+};
+
+// NL = 0 is settled without a search: "1 1" for NS = 0, else "0 0".
+Outcome solve(const Input& input);
+
+}  // namespace vorlin

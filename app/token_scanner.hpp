@@ -1,0 +1,49 @@
+// Splits a byte stream into white-space-separated tokens, as scanf's
+// conversions see them, and tracks the line each token starts on.
+//
+// The stream is pulled in chunks as tokens are asked for, so nothing past the
+// last token taken is ever read beyond the current chunk.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace vorlin {
+
+class TokenScanner {
+ public:
+  // Fills up to `capacity` bytes at `buffer`; returns how many, 0 at the end.
+  // Reports a read error by throwing.
+  using Refill = std::function<std::size_t(char* buffer, std::size_t capacity)>;
+
+  explicit TokenScanner(Refill refill, std::size_t chunk = 1 << 18);
+
+  // The next token, or an empty view at the end of the stream. The view stays
+  // valid until the next call.
+  std::string_view next();
+
+  // The line of the token `next` returned last, which after the end of the
+  // stream is where a missing token is reported (1 before any token).
+  long line() const { return line_; }
+
+ private:
+  bool fill();  // false at the end of the stream
+
+  Refill refill_;
+  std::vector<char> buffer_;
+  std::size_t chunk_;
+  std::size_t begin_ = 0;   // first unconsumed byte
+  std::size_t end_ = 0;     // one past the last byte held
+  long line_ = 1;           // line of the last token returned
+  long position_line_ = 1;  // line of the byte at begin_
+  bool at_end_ = false;
+};
+
+// White space as the C locale's isspace sees it.
+constexpr bool is_space(char c) {
+  return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+}  // namespace vorlin

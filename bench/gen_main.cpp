@@ -1,0 +1,71 @@
+// vorlin-gen: writes a generated input file to standard output.
+//
+//   vorlin-gen SHAPE N [--weights MIN MAX] [--seed K] [--query NS NL]
+//              [--scatter-ids]
+//
+// Without --query the query is planted on the path between two random
+// vertices. SHAPE is one of: random path star caterpillar binary broom deep
+// short_paths.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "tree_gen.hpp"
+
+namespace {
+
+[[noreturn]] void usage() {
+  std::fprintf(stderr,
+               "usage: vorlin-gen SHAPE N [--weights MIN MAX] [--seed K] [--query NS NL] "
+               "[--scatter-ids]\n");
+  std::exit(2);
+}
+
+long long to_number(const char* text) {
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (end == text || *end != '\0') usage();
+  return value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vorlin::gen;
+  if (argc < 3) usage();
+  const auto shape = shape_from_name(argv[1]);
+  const long long n = to_number(argv[2]);
+  if (!shape || n < 1 || n > 100'000'000) usage();
+  long long wmin = 0, wmax = 100, seed = 1;
+  bool given_query = false, scatter = false;
+  Query query{0, 1};
+  for (int i = 3; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--weights" && i + 2 < argc) {
+      wmin = to_number(argv[++i]);
+      wmax = to_number(argv[++i]);
+    } else if (arg == "--seed" && i + 1 < argc) {
+      seed = to_number(argv[++i]);
+    } else if (arg == "--query" && i + 2 < argc) {
+      query.NS = static_cast<std::int32_t>(to_number(argv[++i]));
+      query.NL = static_cast<std::int32_t>(to_number(argv[++i]));
+      given_query = true;
+    } else if (arg == "--scatter-ids") {
+      scatter = true;
+    } else {
+      usage();
+    }
+  }
+  if (wmin > wmax || wmin < INT32_MIN || wmax > INT32_MAX) usage();
+  std::mt19937_64 rng(static_cast<std::uint64_t>(seed));
+  GenTree tree = make_tree(*shape, static_cast<std::int32_t>(n), static_cast<std::int32_t>(wmin),
+                           static_cast<std::int32_t>(wmax), rng);
+  if (scatter) scatter_ids(tree, rng);
+  if (!given_query) {
+    if (auto planted = planted_query(tree, rng)) query = *planted;
+  }
+  std::cout << render(tree, query);
+  return std::cout.good() ? 0 : 1;
+}

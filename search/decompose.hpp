@@ -1,0 +1,38 @@
+// Centroid decomposition for the best pair joined by a path of weight sum NS
+// and exactly NL edges.
+//
+// At each centroid c every remaining subtree is walked in turn; a vertex at
+// path key (sum, len) is matched against `have` at (NS - sum, NL - len), which
+// holds the smallest vertex of the subtrees walked before it, and only then is
+// its subtree merged into `have`. Finally c is paired with `have` at (NS, NL),
+// c is removed, and the pieces left are decomposed the same way. Every path
+// passes through exactly one centroid while both its ends share a component,
+// so every qualifying pair is offered, with its best partner.
+//
+// Time: O(n log n) table operations (n log^2 n with the ordered table).
+// Verified: stress-tested against an O(n^2) brute force over random trees.
+//
+// `get` is declared with the rest of the state in state.hpp.
+#pragma once
+
+#include <cstdint>
+
+#include "search/state.hpp"
+
+namespace vorlin {
+
+// Sizes the subtree of `u` entered from `parent` (-1 for none) into S and
+// returns S[u].
+std::int32_t make_size(std::int32_t u, std::int32_t parent);
+
+// The centroid of the component whose sizes make_size computed from ROOT,
+// found by walking down from `u`: the first vertex with no lower subtree of at
+// least S[ROOT] / 2 vertices.
+std::int32_t find_start(std::int32_t u, std::int32_t parent);
+
+// Records every vertex below the current centroid in `u`'s subtree into `nw`
+// and offers each its best partner among the subtrees already in `have`.
+// `sum` and `len` describe the path from the centroid to `u`.
+void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent);
+
+}  // namespace vorlin

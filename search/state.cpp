@@ -1,0 +1,46 @@
+#include "search/state.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+namespace vorlin {
+
+std::int32_t n = 0;
+std::int32_t NS = 0;
+std::int32_t NL = 0;
+std::int32_t ROOT = 0;
+
+std::vector<std::vector<Adjacency>> g;
+std::vector<std::int32_t> del;
+std::vector<std::int32_t> S;
+std::vector<std::int32_t> id_of;
+
+std::pair<std::int32_t, std::int32_t> ans{0, 0};
+PathTable have;
+std::vector<path_rec> nw;
+
+void load(const Tree& tree, std::int32_t required_sum, std::int32_t required_len) {
+  n = tree.vertex_count();
+  NS = required_sum;
+  NL = required_len;
+  ROOT = 0;
+  g.assign(static_cast<std::size_t>(n) + 1, {});
+  for (const Edge& e : tree.edges) {
+    g[e.u].emplace_back(e.v, e.w);
+    g[e.v].emplace_back(e.u, e.w);
+  }
+  del.assign(static_cast<std::size_t>(n) + 1, 0);
+  S.assign(static_cast<std::size_t>(n) + 1, 0);
+  id_of = tree.id_of;
+  ans = {0, 0};
+  have.clear();
+  nw.clear();
+}
+
+void offer(std::int32_t u, std::int32_t x) {
+  assert(u != x && u > 0 && x > 0);
+  const std::pair<std::int32_t, std::int32_t> p{std::min(u, x), std::max(u, x)};
+  if (ans == std::pair<std::int32_t, std::int32_t>{0, 0} || p < ans) ans = p;
+}
+
+}  // namespace vorlin

@@ -1,0 +1,57 @@
+// Everything one search works on: the tree tables, the targets, the `have`
+// table and record buffer of the current centroid, and the best pair `ans`.
+//
+// The state is global and lives for the whole process, as the search is a
+// single batch computation; `load` resets all of it, so tests may run one
+// search after another.
+//
+// Vertices are dense indices 1..n (see tree.hpp); `ans`, `have` and
+// `path_rec::vertex` hold the input's own ids, so that comparing pairs means
+// comparing the ids the user sees.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "search/path_table.hpp"
+#include "search/tree.hpp"
+
+namespace vorlin {
+
+// (neighbour, weight)
+using Adjacency = std::pair<std::int32_t, std::int32_t>;
+
+struct path_rec {
+  std::int64_t sum;     // total weight from the centroid to `vertex`
+  std::int32_t len;     // edges from the centroid to `vertex`, at least 1
+  std::int32_t vertex;  // input id
+};
+
+extern std::int32_t n;     // number of vertices
+extern std::int32_t NS;    // required weight sum
+extern std::int32_t NL;    // required edge count
+extern std::int32_t ROOT;  // start vertex of the component being split
+
+extern std::vector<std::vector<Adjacency>> g;  // adjacency in input order
+extern std::vector<std::int32_t> del;          // 1 once a vertex was a centroid
+extern std::vector<std::int32_t> S;            // subtree sizes from make_size
+extern std::vector<std::int32_t> id_of;        // dense index -> input id
+
+extern std::pair<std::int32_t, std::int32_t> ans;  // best pair so far, (0, 0) for none
+extern PathTable have;
+extern std::vector<path_rec> nw;
+
+// Replaces the whole state with a fresh one for `tree` and the two targets.
+void load(const Tree& tree, std::int32_t required_sum, std::int32_t required_len);
+
+// Lets `ans` become the pair of input ids u and x if that pair is smaller.
+// Precondition: u != x, both ids at least 1.
+void offer(std::int32_t u, std::int32_t x);
+
+// Decomposes the component of unremoved vertices that holds dense vertex `a`,
+// leaving in `ans` the smaller of its previous value and the component's best
+// qualifying pair. On return the component is removed and `have`, `nw` empty.
+void get(std::int32_t a);
+
+}  // namespace vorlin

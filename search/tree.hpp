@@ -1,0 +1,28 @@
+// A tree as the search takes it: vertices relabelled densely as 1..count so
+// that every per-vertex table is sized by the number of vertices, never by the
+// largest id in the input. Index 0 stands for "no vertex".
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vorlin {
+
+struct Edge {
+  std::int32_t u;  // dense index of one end
+  std::int32_t v;  // dense index of the other end
+  std::int32_t w;  // weight
+};
+
+struct Tree {
+  // id_of[i] is the input's id of dense vertex i; id_of[0] is 0.
+  std::vector<std::int32_t> id_of{0};
+  // Edges in input order; each joins two dense indices.
+  std::vector<Edge> edges;
+  // Dense index of the input's vertex 1, where the search starts.
+  std::int32_t start = 0;
+
+  std::int32_t vertex_count() const { return static_cast<std::int32_t>(id_of.size()) - 1; }
+};
+
+}  // namespace vorlin

@@ -1,0 +1,49 @@
+// Small helpers shared by the tests: trees from literal edge lists, scanners
+// over strings, and running the built program in a scratch directory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/token_scanner.hpp"
+#include "search/tree.hpp"
+
+namespace vorlin::test {
+
+// A tree on ids 1..n whose dense indices equal the ids; edges are {u, v, w}.
+Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
+
+// A scanner over `text`, handing it out `chunk` bytes at a time.
+TokenScanner scanner_of(std::string_view text, std::size_t chunk = 1 << 16);
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view text);
+
+// A fresh directory, removed with everything in it at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Run {
+  int status;  // exit status, or -1 when the program did not exit normally
+  std::string err;
+};
+
+// Runs the built program in `dir` under an 8 MiB stack limit, with no
+// standard input, and collects its standard error.
+Run run_vorlin(const ScratchDir& dir);
+
+}  // namespace vorlin::test
