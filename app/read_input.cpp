@@ -59,10 +59,14 @@ class Reader {
   bool try_number(const char* what, std::int32_t& value) {
     last_ = scanner_.next();
     if (last_.empty()) return false;
-    std::string_view digits = last_;
-    if (digits.front() == '+') digits.remove_prefix(1);
-    const std::string_view unsigned_part =
-        !digits.empty() && digits.front() == '-' ? digits.substr(1) : digits;
+    if (scanner_.cut()) {
+      fail(std::string("expected ") + what + ", found a token of more than " +
+           std::to_string(TokenScanner::kMaxToken) + " bytes starting " + quoted(last_));
+    }
+    // from_chars takes a minus sign but no plus sign.
+    const bool signed_token = last_.front() == '+' || last_.front() == '-';
+    const std::string_view unsigned_part = signed_token ? last_.substr(1) : last_;
+    const std::string_view digits = last_.front() == '+' ? unsigned_part : last_;
     if (unsigned_part.empty() ||
         unsigned_part.find_first_not_of("0123456789") != std::string_view::npos) {
       fail(std::string("expected ") + what + ", found " + quoted(last_));

@@ -1,5 +1,6 @@
 #include "app/token_scanner.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorlin {
@@ -26,6 +27,33 @@ bool TokenScanner::fill() {
   return true;
 }
 
+void TokenScanner::skip_rest_of_token() {
+  // Keep the first kMaxToken bytes at the front and read past the rest
+  // without holding it.
+  cut_ = true;
+  if (buffer_.size() < kMaxToken + chunk_) buffer_.resize(kMaxToken + chunk_);
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, kMaxToken);
+    begin_ = 0;
+  }
+  for (;;) {
+    end_ = kMaxToken;
+    const std::size_t got = at_end_ ? 0 : refill_(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) {
+      at_end_ = true;
+      return;
+    }
+    std::size_t at = end_;
+    while (at < end_ + got && !is_space(buffer_[at])) ++at;
+    if (at < end_ + got) {
+      // Keep what follows the token for the next call.
+      std::memmove(buffer_.data() + kMaxToken, buffer_.data() + at, end_ + got - at);
+      end_ = kMaxToken + (end_ + got - at);
+      return;
+    }
+  }
+}
+
 std::string_view TokenScanner::next() {
   for (;;) {
     while (begin_ < end_ && is_space(buffer_[begin_])) {
@@ -36,14 +64,22 @@ std::string_view TokenScanner::next() {
     if (!fill()) return {};  // the end keeps the last token's line
   }
   std::size_t stop = begin_;
+  cut_ = false;
   for (;;) {
     while (stop < end_ && !is_space(buffer_[stop])) ++stop;
     if (stop < end_) break;
     const std::size_t offset = stop - begin_;
-    if (!fill()) break;
+    if (offset >= kMaxToken) {
+      skip_rest_of_token();
+      stop = begin_ + kMaxToken;
+      break;
+    }
+    const bool more = fill();  // moves the token to the front of the buffer
     stop = begin_ + offset;
+    if (!more) break;
   }
-  const std::string_view token(buffer_.data() + begin_, stop - begin_);
+  if (stop - begin_ > kMaxToken) cut_ = true;
+  const std::string_view token(buffer_.data() + begin_, std::min(stop - begin_, kMaxToken));
   line_ = position_line_;
   begin_ = stop;
   return token;

@@ -24,12 +24,20 @@ class TokenScanner {
   // valid until the next call.
   std::string_view next();
 
+  // Whether the token `next` returned last was longer than kMaxToken bytes
+  // and is cut to its first kMaxToken; the rest of it was skipped.
+  bool cut() const { return cut_; }
+
+  // No number needs more; a longer token is cut rather than held whole.
+  static constexpr std::size_t kMaxToken = 1 << 20;
+
   // The line of the token `next` returned last, which after the end of the
   // stream is where a missing token is reported (1 before any token).
   long line() const { return line_; }
 
  private:
   bool fill();  // false at the end of the stream
+  void skip_rest_of_token();
 
   Refill refill_;
   std::vector<char> buffer_;
@@ -39,6 +47,7 @@ class TokenScanner {
   long line_ = 1;           // line of the last token returned
   long position_line_ = 1;  // line of the byte at begin_
   bool at_end_ = false;
+  bool cut_ = false;
 };
 
 // White space as the C locale's isspace sees it.

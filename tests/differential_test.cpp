@@ -57,7 +57,8 @@ void check_against_brute_force(std::uint64_t seed, gen::Shape shape, std::int32_
   const std::optional<gen::Query> planted =
       seed % 3 != 0 ? gen::planted_query(tree, rng) : std::nullopt;
   const gen::Query query = planted ? *planted : unplanted_query(tree, rng);
-  const std::string text = gen::render(tree, query);
+  std::string text = gen::render(tree, query);
+  if (seed % 5 == 0) text.pop_back();  // no line break at the very end
   SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << gen::shape_name(shape) << ", n "
                                   << n << ", weights " << weights.name << ", query " << query.NS
                                   << " " << query.NL << (planted ? " (planted)" : ""));

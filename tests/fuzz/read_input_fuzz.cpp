@@ -1,0 +1,43 @@
+// libFuzzer target: any bytes as vorlin.in. The reader must either accept
+// them or fail with a Failure; an accepted small tree must get the brute
+// force's answer from the search.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "app/failure.hpp"
+#include "app/read_input.hpp"
+#include "app/solve.hpp"
+#include "reference.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Small refills that vary with the input make tokens straddle them.
+  const std::size_t chunk = 1 + size % 61;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  vorlin::TokenScanner scanner(
+      [text, at = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
+        const std::size_t got = std::min(capacity, text.size() - at);
+        std::memcpy(buffer, text.data() + at, got);
+        at += got;
+        return got;
+      },
+      chunk);
+  vorlin::Input input;
+  try {
+    input = vorlin::parse_input(scanner, "vorlin.in");
+  } catch (const vorlin::Failure&) {
+    return 0;
+  }
+  const auto answer = vorlin::solve(input).answer;
+  if (input.tree.vertex_count() <= 300) {
+    vorlin::gen::GenTree tree;
+    tree.n = input.tree.vertex_count();
+    for (const vorlin::Edge& e : input.tree.edges) {
+      tree.edges.push_back({input.tree.id_of[e.u], input.tree.id_of[e.v], e.w});
+    }
+    if (answer != vorlin::test::brute_force(tree, input.NS, input.NL)) std::abort();
+  }
+  return 0;
+}
