@@ -8,6 +8,17 @@ namespace vorlin {
 TokenScanner::TokenScanner(Refill refill, std::size_t chunk)
     : refill_(std::move(refill)), buffer_(chunk), chunk_(chunk) {}
 
+TokenScanner TokenScanner::over_text(std::string_view text, std::size_t chunk) {
+  return TokenScanner(
+      [text, at = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
+        const std::size_t got = std::min(capacity, text.size() - at);
+        std::memcpy(buffer, text.data() + at, got);
+        at += got;
+        return got;
+      },
+      chunk);
+}
+
 bool TokenScanner::fill() {
   if (at_end_) return false;
   // Keep the unconsumed bytes (a token cut by the chunk border) at the front.

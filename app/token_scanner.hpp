@@ -20,6 +20,10 @@ class TokenScanner {
 
   explicit TokenScanner(Refill refill, std::size_t chunk = 1 << 18);
 
+  // A scanner over text in memory, handed out `chunk` bytes at a time; the
+  // text must outlive the scanner.
+  static TokenScanner over_text(std::string_view text, std::size_t chunk = 1 << 18);
+
   // The next token, or an empty view at the end of the stream. The view stays
   // valid until the next call.
   std::string_view next();

@@ -7,6 +7,7 @@
 
 #include "app/read_input.hpp"
 #include "app/solve.hpp"
+#include "app/token_scanner.hpp"
 #include "fixtures.hpp"
 #include "reference.hpp"
 #include "tree_gen.hpp"
@@ -64,7 +65,7 @@ void check_against_brute_force(std::uint64_t seed, gen::Shape shape, std::int32_
                                   << " " << query.NL << (planted ? " (planted)" : ""));
 
   // Small chunks make tokens straddle the reader's refills.
-  TokenScanner scanner = test::scanner_of(text, 1 + seed % 97);
+  TokenScanner scanner = TokenScanner::over_text(text, 1 + seed % 97);
   const Input input = parse_input(scanner, "vorlin.in");
   const auto expected = test::brute_force(tree, query.NS, query.NL);
   EXPECT_EQ(solve(input).answer, expected);

@@ -19,17 +19,6 @@ Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edg
   return tree;
 }
 
-TokenScanner scanner_of(std::string_view text, std::size_t chunk) {
-  return TokenScanner(
-      [text, at = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
-        const std::size_t got = std::min(capacity, text.size() - at);
-        std::memcpy(buffer, text.data() + at, got);
-        at += got;
-        return got;
-      },
-      chunk);
-}
-
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());

@@ -9,16 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/token_scanner.hpp"
 #include "search/tree.hpp"
 
 namespace vorlin::test {
 
 // A tree on ids 1..n whose dense indices equal the ids; edges are {u, v, w}.
 Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
-
-// A scanner over `text`, handing it out `chunk` bytes at a time.
-TokenScanner scanner_of(std::string_view text, std::size_t chunk = 1 << 16);
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view text);

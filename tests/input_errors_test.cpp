@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/token_scanner.hpp"
 #include "fixtures.hpp"
 
 namespace vorlin {

@@ -14,7 +14,7 @@ TEST(TokenScanner, SameTokensAndLinesForEveryChunkSize) {
   const std::string text = "  12 -3\r\n\n+4\tx9\v\f\n 1234567 \n\nlast";
   for (std::size_t chunk = 1; chunk <= text.size() + 1; ++chunk) {
     SCOPED_TRACE(chunk);
-    TokenScanner scanner = test::scanner_of(text, chunk);
+    TokenScanner scanner = TokenScanner::over_text(text, chunk);
     std::vector<std::pair<std::string, long>> seen;
     for (std::string_view t = scanner.next(); !t.empty(); t = scanner.next()) {
       seen.emplace_back(std::string(t), scanner.line());
@@ -28,7 +28,7 @@ TEST(TokenScanner, SameTokensAndLinesForEveryChunkSize) {
 TEST(TokenScanner, CutsAnOverlongTokenAndGoesOnAfterIt) {
   const std::string text = "1\n" + std::string(2 * TokenScanner::kMaxToken + 5, '7') + "\n 42";
   for (std::size_t chunk : {std::size_t{1000}, std::size_t{1} << 18}) {
-    TokenScanner scanner = test::scanner_of(text, chunk);
+    TokenScanner scanner = TokenScanner::over_text(text, chunk);
     EXPECT_EQ(scanner.next(), "1");
     EXPECT_FALSE(scanner.cut());
     const std::string_view cut = scanner.next();

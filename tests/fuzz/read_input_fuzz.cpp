@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "app/failure.hpp"
@@ -16,14 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Small refills that vary with the input make tokens straddle them.
   const std::size_t chunk = 1 + size % 61;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  vorlin::TokenScanner scanner(
-      [text, at = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
-        const std::size_t got = std::min(capacity, text.size() - at);
-        std::memcpy(buffer, text.data() + at, got);
-        at += got;
-        return got;
-      },
-      chunk);
+  vorlin::TokenScanner scanner = vorlin::TokenScanner::over_text(text, chunk);
   vorlin::Input input;
   try {
     input = vorlin::parse_input(scanner, "vorlin.in");
