@@ -1,13 +1,17 @@
 #include "app/read_input.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <memory>
-#include <unordered_map>
 
 #include "app/failure.hpp"
+#include "app/id_index.hpp"
+#include "app/parse_int.hpp"
 #include "app/union_find.hpp"
+#include "search/relabel.hpp"
 
 namespace vorlin {
 namespace {
@@ -36,7 +40,8 @@ std::string quoted(std::string_view token) {
 
 class Reader {
  public:
-  Reader(TokenScanner& scanner, const std::string& name) : scanner_(scanner), name_(name) {}
+  Reader(TokenScanner& scanner, const std::string& name, std::size_t size_hint)
+      : scanner_(scanner), name_(name), size_hint_(size_hint) {}
 
   Input read() {
     Input in;
@@ -46,9 +51,23 @@ class Reader {
     in.NL = number("the required edge count");
     tree_ = &in.tree;
     const std::int32_t expected = in.n - 1;
+    // Reserve only what the bytes at hand can hold (an edge takes at least
+    // six), never what the unverified header promises.
+    const std::size_t room = std::min<std::size_t>(expected, size_hint_ / 6 + 1);
+    in.tree.edges.reserve(room);
+    in.tree.id_of.reserve(room + 2);
+    lines_.reserve(room);
+    // Numbered from 1, the ids of n vertices stay below n + 1; twice that
+    // leaves room for gaps, and the bytes at hand bound it again.
+    index_of_ = IdIndex(std::min<std::size_t>(2 * static_cast<std::size_t>(in.n), room * 2) + 2);
     for (std::int32_t i = 0; i < expected; ++i) edge(in.n, expected, i);
     if (in.n == 1) vertex(1);
+    // n - 1 edges on fewer than n vertices must close a cycle.
+    if (in.tree.vertex_count() < in.n) fail_at_first_cycle(in.tree.edges.size());
     if (in.tree.start == 0) fail("the edges do not touch vertex 1, where the search starts");
+    // n - 1 edges on n vertices form a tree exactly when they connect them,
+    // which the walk that renumbers the tree for the search finds out.
+    if (!relabel_preorder(in.tree)) fail_at_first_cycle(in.tree.edges.size());
     return in;
   }
 
@@ -57,26 +76,24 @@ class Reader {
 
   // The next token as a number; false at the end of the stream.
   bool try_number(const char* what, std::int32_t& value) {
+    last_ = scanner_.next_plain_number(value);
+    if (!last_.empty()) return true;
     last_ = scanner_.next();
     if (last_.empty()) return false;
     if (scanner_.cut()) {
       fail(std::string("expected ") + what + ", found a token of more than " +
            std::to_string(TokenScanner::kMaxToken) + " bytes starting " + quoted(last_));
     }
-    // from_chars takes a minus sign but no plus sign.
-    const bool signed_token = last_.front() == '+' || last_.front() == '-';
-    const std::string_view unsigned_part = signed_token ? last_.substr(1) : last_;
-    const std::string_view digits = last_.front() == '+' ? unsigned_part : last_;
-    if (unsigned_part.empty() ||
-        unsigned_part.find_first_not_of("0123456789") != std::string_view::npos) {
-      fail(std::string("expected ") + what + ", found " + quoted(last_));
+    switch (parse_int32(last_, value)) {
+      case Parsed::ok:
+        return true;
+      case Parsed::not_a_number:
+        fail(std::string("expected ") + what + ", found " + quoted(last_));
+      case Parsed::out_of_range:
+        fail(std::string("expected ") + what + " from -2147483648 to 2147483647, found " +
+             quoted(last_));
     }
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc{} || end != digits.data() + digits.size()) {
-      fail(std::string("expected ") + what + " from -2147483648 to 2147483647, found " +
-           quoted(last_));
-    }
-    return true;
+    return false;
   }
 
   std::int32_t number(const char* what) {
@@ -87,67 +104,94 @@ class Reader {
 
   // Dense index of input id `id`, made on its first appearance.
   std::int32_t vertex(std::int32_t id) {
-    auto [it, inserted] = index_of_.try_emplace(id, 0);
+    bool inserted = false;
+    const std::int32_t index = index_of_.find_or_insert(id, tree_->vertex_count() + 1, inserted);
     if (inserted) {
-      it->second = static_cast<std::int32_t>(tree_->id_of.size());
       tree_->id_of.push_back(id);
-      sets_.add();
-      if (id == 1) tree_->start = it->second;
+      if (id == 1) tree_->start = index;
     }
-    return it->second;
+    return index;
   }
 
   void edge(std::int32_t n, std::int32_t expected, std::int32_t found) {
     std::int32_t id[3];
+    long line = 0;
     for (int k = 0; k < 3; ++k) {
       if (!try_number(k < 2 ? "a vertex id" : "an edge weight", id[k])) {
         fail("expected " + std::to_string(expected) + " edges, found " + std::to_string(found));
       }
       if (k < 2 && id[k] < 1) fail("expected a vertex id of at least 1, found " + quoted(last_));
+      if (k == 0) line = scanner_.line();
     }
-    const std::string name = std::to_string(id[0]) + "-" + std::to_string(id[1]);
-    if (id[0] == id[1]) fail("edge " + name + " joins a vertex to itself");
+    if (id[0] == id[1]) {
+      fail_at(name_, line, edge_name(id[0], id[1]) + " joins a vertex to itself");
+    }
     const std::int32_t u = vertex(id[0]);
     const std::int32_t v = vertex(id[1]);
-    // The endpoints are a set's elements shifted by one: index 0 is no vertex.
-    if (!sets_.unite(u - 1, v - 1)) {
-      for (const Edge& e : tree_->edges) {
-        if ((e.u == u && e.v == v) || (e.u == v && e.v == u))
-          fail("edge " + name + " is given twice");
-      }
-      fail("edge " + name + " closes a cycle");
-    }
-    if (tree_->vertex_count() > n) {
-      fail("the edges name more than the " + std::to_string(n) +
-           " vertices the header gives, so they cannot form one tree");
-    }
     tree_->edges.push_back({u, v, id[2]});
+    lines_.push_back(line);
+    if (tree_->vertex_count() > n) {
+      // A cycle among the edges so far is the earlier fault.
+      fail_at_first_cycle(tree_->edges.size() - 1);
+      fail_at(name_, line,
+              "the edges name more than the " + std::to_string(n) +
+                  " vertices the header gives, so they cannot form one tree");
+    }
+  }
+
+  static std::string edge_name(std::int32_t u, std::int32_t v) {
+    return "edge " + std::to_string(u) + "-" + std::to_string(v);
+  }
+
+  // Reports the first of the first `count` edges that closes a cycle, if one
+  // does. Only faulty input comes here, so the hot path keeps no union-find.
+  void fail_at_first_cycle(std::size_t count) {
+    const std::vector<Edge>& edges = tree_->edges;
+    const std::vector<std::int32_t>& id_of = tree_->id_of;
+    UnionFind sets;
+    for (std::int32_t i = 0; i < tree_->vertex_count(); ++i) sets.add();
+    for (std::size_t i = 0; i < count; ++i) {
+      const Edge& e = edges[i];
+      // Dense index 0 is no vertex: the sets' elements are shifted by one.
+      if (sets.unite(e.u - 1, e.v - 1)) continue;
+      const std::string name = edge_name(id_of[e.u], id_of[e.v]);
+      for (std::size_t j = 0; j < i; ++j) {
+        if ((edges[j].u == e.u && edges[j].v == e.v) || (edges[j].u == e.v && edges[j].v == e.u)) {
+          fail_at(name_, lines_[i], name + " is given twice");
+        }
+      }
+      fail_at(name_, lines_[i], name + " closes a cycle");
+    }
   }
 
   TokenScanner& scanner_;
   const std::string& name_;
+  const std::size_t size_hint_;
   std::string_view last_;
   Tree* tree_ = nullptr;
-  std::unordered_map<std::int32_t, std::int32_t> index_of_;
-  UnionFind sets_;
+  IdIndex index_of_{0};
+  std::vector<long> lines_;  // line of each edge, for faults found after reading
 };
 
 }  // namespace
 
-Input parse_input(TokenScanner& scanner, const std::string& name) {
-  return Reader(scanner, name).read();
+Input parse_input(TokenScanner& scanner, const std::string& name, std::size_t size_hint) {
+  return Reader(scanner, name, size_hint).read();
 }
 
 Input read_input_file(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                        &std::fclose);
   if (!file) fail_system(path, errno);
+  struct stat info {};
+  const std::size_t size_hint =
+      fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
   TokenScanner scanner([&](char* buffer, std::size_t capacity) {
     const std::size_t got = std::fread(buffer, 1, capacity, file.get());
     if (got == 0 && std::ferror(file.get())) fail_system(path, errno);
     return got;
   });
-  return parse_input(scanner, path);
+  return parse_input(scanner, path, size_hint);
 }
 
 }  // namespace vorlin

@@ -3,8 +3,9 @@
 // follows the last edge is not read.
 //
 // The edges must form one tree that contains vertex 1 (for n = 1, the tree
-// is vertex 1 alone). Vertex ids are any values from 1 to 2^31 - 1; they are
-// relabelled densely in order of first appearance.
+// is vertex 1 alone). Vertex ids are any values from 1 to 2^31 - 1; the tree
+// comes back with dense indices in depth-first pre-order from vertex 1, which
+// is index 1 (relabel.hpp).
 //
 // Any fault throws a Failure naming the line, such as
 //   vorlin.in:3: expected a vertex id, found "x"
@@ -25,8 +26,9 @@ struct Input {
   Tree tree;
 };
 
-// `name` is the file name used in messages.
-Input parse_input(TokenScanner& scanner, const std::string& name);
+// `name` is the file name used in messages; `size_hint`, the input's size in
+// bytes when known, only sizes the first allocations.
+Input parse_input(TokenScanner& scanner, const std::string& name, std::size_t size_hint = 0);
 
 // Opens and reads `path`; a file that cannot be opened or read fails with
 // the system's reason.

@@ -4,10 +4,11 @@
 
 namespace vorlin {
 
-Outcome solve(const Input& input) {
+Outcome solve(Input input) {
   if (input.NL == 0) return {input.NS == 0 ? std::pair{1, 1} : std::pair{0, 0}, false};
-  load(input.tree, input.NS, input.NL);
-  get(input.tree.start);
+  const std::int32_t start = input.tree.start;
+  load(std::move(input.tree), input.NS, input.NL);
+  get(start);
   return {ans, true};
 }
 

@@ -15,6 +15,6 @@ struct Outcome {
 };
 
 // NL = 0 is settled without a search: "1 1" for NS = 0, else "0 0".
-Outcome solve(const Input& input);
+Outcome solve(Input input);
 
 }  // namespace vorlin

@@ -6,7 +6,7 @@
 namespace vorlin {
 
 TokenScanner::TokenScanner(Refill refill, std::size_t chunk)
-    : refill_(std::move(refill)), buffer_(chunk), chunk_(chunk) {}
+    : refill_(std::move(refill)), buffer_(chunk + 1, '\0'), chunk_(chunk) {}
 
 TokenScanner TokenScanner::over_text(std::string_view text, std::size_t chunk) {
   return TokenScanner(
@@ -28,46 +28,73 @@ bool TokenScanner::fill() {
     begin_ = 0;
     end_ = kept;
   }
-  if (buffer_.size() - end_ < chunk_) buffer_.resize(end_ + chunk_);
+  if (buffer_.size() - end_ < chunk_ + 1) buffer_.resize(end_ + chunk_ + 1);
   const std::size_t got = refill_(buffer_.data() + end_, chunk_);
-  if (got == 0) {
-    at_end_ = true;
-    return false;
-  }
   end_ += got;
-  return true;
+  buffer_[end_] = '\0';
+  if (got == 0) at_end_ = true;
+  return got != 0;
 }
 
 void TokenScanner::skip_rest_of_token() {
   // Keep the first kMaxToken bytes at the front and read past the rest
   // without holding it.
   cut_ = true;
-  if (buffer_.size() < kMaxToken + chunk_) buffer_.resize(kMaxToken + chunk_);
+  if (buffer_.size() < kMaxToken + chunk_ + 1) buffer_.resize(kMaxToken + chunk_ + 1);
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, kMaxToken);
     begin_ = 0;
   }
   for (;;) {
     end_ = kMaxToken;
-    const std::size_t got = at_end_ ? 0 : refill_(buffer_.data() + end_, buffer_.size() - end_);
+    const std::size_t got = at_end_ ? 0 : refill_(buffer_.data() + end_, chunk_);
     if (got == 0) {
       at_end_ = true;
+      buffer_[end_] = '\0';
       return;
     }
     std::size_t at = end_;
-    while (at < end_ + got && !is_space(buffer_[at])) ++at;
+    while (at < end_ + got && !is_space_fast(buffer_[at])) ++at;
     if (at < end_ + got) {
       // Keep what follows the token for the next call.
       std::memmove(buffer_.data() + kMaxToken, buffer_.data() + at, end_ + got - at);
       end_ = kMaxToken + (end_ + got - at);
+      buffer_[end_] = '\0';
       return;
     }
   }
 }
 
+std::string_view TokenScanner::next_plain_number(std::int32_t& value) {
+  // No bounds checks: the NUL kept after the last byte held stops both loops.
+  const char* const data = buffer_.data();
+  const char* p = data + begin_;
+  long newlines = 0;
+  while (is_space_fast(*p)) newlines += *p++ == '\n';
+  position_line_ += newlines;
+  begin_ = static_cast<std::size_t>(p - data);
+  const char* q = p + (*p == '-' || *p == '+');
+  const char* const digits = q;
+  std::uint64_t magnitude = 0;  // wraps harmlessly past 19 digits: refused below
+  while (static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'} <= 9) {
+    magnitude = magnitude * 10 + static_cast<unsigned>(*q++ - '0');
+  }
+  // Only a whole token qualifies: white space after it, not the end of the
+  // bytes held, which may cut it.
+  if (q == digits || q - digits > 10 || q == data + end_ || !is_space_fast(*q)) return {};
+  const std::int64_t signed_value =
+      *p == '-' ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  if (signed_value < INT32_MIN || signed_value > INT32_MAX) return {};
+  value = static_cast<std::int32_t>(signed_value);
+  begin_ = static_cast<std::size_t>(q - data);
+  line_ = position_line_;
+  cut_ = false;
+  return {p, static_cast<std::size_t>(q - p)};
+}
+
 std::string_view TokenScanner::next() {
   for (;;) {
-    while (begin_ < end_ && is_space(buffer_[begin_])) {
+    while (begin_ < end_ && is_space_fast(buffer_[begin_])) {
       if (buffer_[begin_] == '\n') ++position_line_;
       ++begin_;
     }
@@ -77,7 +104,7 @@ std::string_view TokenScanner::next() {
   std::size_t stop = begin_;
   cut_ = false;
   for (;;) {
-    while (stop < end_ && !is_space(buffer_[stop])) ++stop;
+    while (stop < end_ && !is_space_fast(buffer_[stop])) ++stop;
     if (stop < end_) break;
     const std::size_t offset = stop - begin_;
     if (offset >= kMaxToken) {

@@ -5,7 +5,9 @@
 // last token taken is ever read beyond the current chunk.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,12 @@ class TokenScanner {
   // The next token, or an empty view at the end of the stream. The view stays
   // valid until the next call.
   std::string_view next();
+
+  // The common case made fast: when the next token is a plain decimal
+  // number of at most ten digits that fits 32 bits and lies wholly in the
+  // buffer, takes it, stores it in `value` and returns its text. Otherwise
+  // returns an empty view and leaves the token for `next`.
+  std::string_view next_plain_number(std::int32_t& value);
 
   // Whether the token `next` returned last was longer than kMaxToken bytes
   // and is cut to its first kMaxToken; the rest of it was skipped.
@@ -57,6 +65,17 @@ class TokenScanner {
 // White space as the C locale's isspace sees it.
 constexpr bool is_space(char c) {
   return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// is_space as a table: one load per byte in the scanner's loops.
+inline constexpr auto kSpaceTable = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = is_space(static_cast<char>(c));
+  return table;
+}();
+
+inline bool is_space_fast(char c) {
+  return kSpaceTable[static_cast<unsigned char>(c)];
 }
 
 }  // namespace vorlin

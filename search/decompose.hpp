@@ -30,8 +30,9 @@ std::int32_t make_size(std::int32_t u, std::int32_t parent);
 // least S[ROOT] / 2 vertices.
 std::int32_t find_start(std::int32_t u, std::int32_t parent);
 
-// Records every vertex below the current centroid in `u`'s subtree into `nw`
-// and offers each its best partner among the subtrees already in `have`.
+// Records every vertex of `u`'s subtree below the current centroid whose path
+// to it has at most NL edges into `nw`, offers each its best partner among the
+// subtrees already in `have`, and sizes the subtree into S, rooted at `u`.
 // `sum` and `len` describe the path from the centroid to `u`.
 void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent);
 

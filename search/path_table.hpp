@@ -1,42 +1,115 @@
 // The table behind `have`: for each path key (weight sum, edge count) the
 // smallest input vertex id, among the subtrees merged so far at the current
-// centroid, whose path to the centroid has that key.
+// centroid, whose path to the centroid has that key. A key never stored reads
+// as 0, "no vertex".
 //
-// Only its lookup and keep-the-smallest semantics are observable, never its
-// order, so the container behind it can be swapped freely.
+// Only lookup and keep-the-smallest are observable, never an order, so this is
+// an open-addressing hash table with linear probing: a free slot holds vertex
+// 0, the table is kept at most half full, and it remembers which slots it
+// filled, so that emptying it per centroid costs time in proportion to the
+// keys stored, not to the table. `prepare` sizes the slots in play to the
+// component at hand, which keeps a small component's probes in few cache lines.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <map>
-#include <utility>
+#include <vector>
 
 namespace vorlin {
 
 struct PathKey {
   std::int64_t sum;  // exact: a path's weights can exceed 32 bits
   std::int32_t len;
-  friend auto operator<=>(const PathKey&, const PathKey&) = default;
+  friend bool operator==(const PathKey&, const PathKey&) = default;
 };
 
 class PathTable {
  public:
+  PathTable() { resize(kMinSlots); }
+
+  // Makes room for `keys` keys without growing; a hint, not a limit.
+  // Precondition: the table is empty.
+  void prepare(std::size_t keys) {
+    const std::size_t want = std::max(kMinSlots, std::bit_ceil(2 * keys));
+    if (want > capacity()) resize(want);
+    used_ = std::min(capacity(), want);
+  }
+
   // The vertex stored at `key`, or 0 when there is none.
   std::int32_t find(PathKey key) const {
-    auto it = table_.find(key);
-    return it == table_.end() ? 0 : it->second;
+    for (std::size_t at = home(key);; at = (at + 1) & (used_ - 1)) {
+      const Slot& s = slots_[at];
+      if (s.vertex == 0) return 0;
+      if (s.sum == key.sum && s.len == key.len) return s.vertex;
+    }
   }
 
   // Stores `vertex` at `key` unless a smaller vertex is already there.
+  // Precondition: vertex >= 1.
   void keep_smallest(PathKey key, std::int32_t vertex) {
-    auto [it, inserted] = table_.try_emplace(key, vertex);
-    if (!inserted && vertex < it->second) it->second = vertex;
+    for (std::size_t at = home(key);; at = (at + 1) & (used_ - 1)) {
+      Slot& s = slots_[at];
+      if (s.vertex == 0) {
+        s = {key.sum, key.len, vertex};
+        filled_.push_back(static_cast<std::uint32_t>(at));
+        if (filled_.size() * 2 > used_) grow();
+        return;
+      }
+      if (s.sum == key.sum && s.len == key.len) {
+        s.vertex = std::min(s.vertex, vertex);
+        return;
+      }
+    }
   }
 
-  void clear() { table_.clear(); }
-  bool empty() const { return table_.empty(); }
+  void clear() {
+    for (std::uint32_t at : filled_) slots_[at].vertex = 0;
+    filled_.clear();
+  }
+
+  bool empty() const { return filled_.empty(); }
+
+  // Brings `key`'s first slot towards the cache ahead of a find or store.
+  void prefetch(PathKey key) const { __builtin_prefetch(&slots_[home(key)]); }
 
  private:
-  std::map<PathKey, std::int32_t> table_;
+  struct Slot {
+    std::int64_t sum;
+    std::int32_t len;
+    std::int32_t vertex;  // 0: free
+  };
+  static constexpr std::size_t kMinSlots = 16;
+
+  std::size_t capacity() const { return slots_.size(); }
+
+  std::size_t home(PathKey key) const {
+    const std::uint64_t h = (static_cast<std::uint64_t>(key.sum) * 0x9E3779B97F4A7C15ull +
+                             static_cast<std::uint32_t>(key.len)) *
+                            0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(h >> 32) & (used_ - 1);
+  }
+
+  void resize(std::size_t slots) {
+    slots_.assign(slots, Slot{0, 0, 0});
+    used_ = slots;
+  }
+
+  // Doubles the slots in use, moving every entry to its new home.
+  void grow() {
+    std::vector<Slot> live;
+    live.reserve(filled_.size());
+    for (std::uint32_t at : filled_) live.push_back(slots_[at]);
+    clear();
+    used_ *= 2;
+    if (used_ > capacity()) resize(used_);
+    for (const Slot& s : live) keep_smallest({s.sum, s.len}, s.vertex);
+  }
+
+  // Beyond the slots listed in filled_, every slot is free.
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> filled_;
+  std::size_t used_ = 0;  // slots in play, a power of two
 };
 
 }  // namespace vorlin

@@ -10,8 +10,8 @@ std::int32_t NS = 0;
 std::int32_t NL = 0;
 std::int32_t ROOT = 0;
 
-std::vector<std::vector<Adjacency>> g;
-std::vector<std::int32_t> del;
+AdjacencyLists g;
+std::vector<std::uint8_t> del;
 std::vector<std::int32_t> S;
 std::vector<std::int32_t> id_of;
 
@@ -19,19 +19,20 @@ std::pair<std::int32_t, std::int32_t> ans{0, 0};
 PathTable have;
 std::vector<path_rec> nw;
 
-void load(const Tree& tree, std::int32_t required_sum, std::int32_t required_len) {
+void load(Tree tree, std::int32_t required_sum, std::int32_t required_len) {
   n = tree.vertex_count();
   NS = required_sum;
   NL = required_len;
   ROOT = 0;
-  g.assign(static_cast<std::size_t>(n) + 1, {});
-  for (const Edge& e : tree.edges) {
-    g[e.u].emplace_back(e.v, e.w);
-    g[e.v].emplace_back(e.u, e.w);
+  if (tree.lists.empty()) {
+    g.build(n, tree.edges);
+    std::vector<Edge>().swap(tree.edges);
+  } else {
+    g = std::move(tree.lists);
   }
   del.assign(static_cast<std::size_t>(n) + 1, 0);
   S.assign(static_cast<std::size_t>(n) + 1, 0);
-  id_of = tree.id_of;
+  id_of = std::move(tree.id_of);
   ans = {0, 0};
   have.clear();
   nw.clear();

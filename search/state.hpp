@@ -14,13 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "search/adjacency.hpp"
 #include "search/path_table.hpp"
 #include "search/tree.hpp"
 
 namespace vorlin {
-
-// (neighbour, weight)
-using Adjacency = std::pair<std::int32_t, std::int32_t>;
 
 struct path_rec {
   std::int64_t sum;     // total weight from the centroid to `vertex`
@@ -33,17 +31,19 @@ extern std::int32_t NS;    // required weight sum
 extern std::int32_t NL;    // required edge count
 extern std::int32_t ROOT;  // start vertex of the component being split
 
-extern std::vector<std::vector<Adjacency>> g;  // adjacency in input order
-extern std::vector<std::int32_t> del;          // 1 once a vertex was a centroid
-extern std::vector<std::int32_t> S;            // subtree sizes from make_size
-extern std::vector<std::int32_t> id_of;        // dense index -> input id
+extern AdjacencyLists g;                 // adjacency in input order
+extern std::vector<std::uint8_t> del;    // 1 once a vertex was a centroid
+extern std::vector<std::int32_t> S;      // subtree sizes from the last walk
+extern std::vector<std::int32_t> id_of;  // dense index -> input id
 
 extern std::pair<std::int32_t, std::int32_t> ans;  // best pair so far, (0, 0) for none
 extern PathTable have;
 extern std::vector<path_rec> nw;
 
 // Replaces the whole state with a fresh one for `tree` and the two targets.
-void load(const Tree& tree, std::int32_t required_sum, std::int32_t required_len);
+// Takes the tree's tables over: its adjacency lists when built, else its
+// edges, released once `g` holds them.
+void load(Tree tree, std::int32_t required_sum, std::int32_t required_len);
 
 // Lets `ans` become the pair of input ids u and x if that pair is smaller.
 // Precondition: u != x, both ids at least 1.

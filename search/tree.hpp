@@ -6,19 +6,18 @@
 #include <cstdint>
 #include <vector>
 
-namespace vorlin {
+#include "search/adjacency.hpp"
 
-struct Edge {
-  std::int32_t u;  // dense index of one end
-  std::int32_t v;  // dense index of the other end
-  std::int32_t w;  // weight
-};
+namespace vorlin {
 
 struct Tree {
   // id_of[i] is the input's id of dense vertex i; id_of[0] is 0.
   std::vector<std::int32_t> id_of{0};
   // Edges in input order; each joins two dense indices.
   std::vector<Edge> edges;
+  // The same edges as adjacency lists, once relabel_preorder has built them
+  // (and emptied `edges`); empty before.
+  AdjacencyLists lists;
   // Dense index of the input's vertex 1, where the search starts.
   std::int32_t start = 0;
 

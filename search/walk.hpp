@@ -2,12 +2,12 @@
 //
 // Visits the subtree of `u` (entered from `parent`, which is not visited) in
 // the pre-order a recursive walk would take: a vertex first, then each
-// neighbour in adjacency-list order. It keeps its frames on the heap, so the
-// depth of a walk is bounded by memory rather than by the process stack; a
-// path of a million vertices is walked under the default 8 MiB stack.
+// neighbour in adjacency-list order. Its frames live on the heap, so the depth
+// of a walk is bounded by memory rather than by the process stack; a path of a
+// million vertices is walked under the default 8 MiB stack.
 //
-//   enter(v, sum, len)  — pre-order, with the weight sum and edge count of the
-//                         path from `u`'s parent (sum and len given for `u`);
+//   enter(v, sum, len)  — pre-order; sum and len describe the path from
+//                         `parent` (as given for `u`) down to v;
 //   leave(v, above)     — post-order, for every visited vertex but `u`, with
 //                         the vertex it was entered from.
 //
@@ -23,9 +23,7 @@ namespace vorlin {
 
 struct WalkFrame {
   std::int32_t u;
-  std::int32_t parent;
-  std::uint32_t next;  // position in g[u] of the next entry to look at
-  std::int32_t len;
+  std::uint32_t next;  // position in g's entries of the next neighbour to look at
   std::int64_t sum;
 };
 
@@ -42,21 +40,26 @@ void walk(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t paren
   std::vector<WalkFrame>& stack = walk_stack();
   stack.clear();
   enter(u, sum, len);
-  stack.push_back({u, parent, 0, len, sum});
+  stack.push_back({u, g.begin(u), sum});
+  // A frame's parent is the frame below it, and its path length the base
+  // length plus its depth, so neither is stored.
   while (!stack.empty()) {
     WalkFrame& top = stack.back();
-    const std::vector<Adjacency>& list = g[top.u];
-    if (top.next < list.size()) {
-      const auto [v, w] = list[top.next++];
-      if (del[v] == 0 && v != top.parent) {
-        const WalkFrame child{v, top.u, 0, top.len + 1, top.sum + w};
-        enter(child.u, child.sum, child.len);
-        stack.push_back(child);  // may move `top`: not used past this point
+    const std::int32_t above = stack.size() > 1 ? stack[stack.size() - 2].u : parent;
+    const std::uint32_t end = g.end(top.u);
+    bool descended = false;
+    while (top.next < end) {
+      const auto [v, w] = g.entry(top.next++);
+      if (del[v] == 0 && v != above) {
+        const std::int64_t child_sum = top.sum + w;
+        enter(v, child_sum, len + static_cast<std::int32_t>(stack.size()));
+        stack.push_back({v, g.begin(v), child_sum});  // may move `top`: not used past here
+        descended = true;
+        break;
       }
-      continue;
     }
+    if (descended) continue;
     const std::int32_t done = top.u;
-    const std::int32_t above = top.parent;
     stack.pop_back();
     if (!stack.empty()) leave(done, above);
   }

@@ -1,0 +1,33 @@
+// A signed 32-bit decimal integer as scanf's "%d" reads one: an optional sign,
+// then one or more digits (leading zeros allowed), and nothing else.
+// Time: linear in the token; no allocation.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vorlin {
+
+enum class Parsed { ok, not_a_number, out_of_range };
+
+inline Parsed parse_int32(std::string_view token, std::int32_t& value) {
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 31;  // magnitude of INT32_MIN
+  const char* p = token.data();
+  const char* const end = p + token.size();
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '+' || *p == '-')) ++p;
+  if (p == end) return Parsed::not_a_number;
+  std::uint64_t magnitude = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) return Parsed::not_a_number;
+    // Past the limit the value no longer matters, only that the rest are digits.
+    if (magnitude <= kLimit) magnitude = magnitude * 10 + digit;
+  }
+  if (magnitude > (negative ? kLimit : kLimit - 1)) return Parsed::out_of_range;
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                             : static_cast<std::int64_t>(magnitude));
+  return Parsed::ok;
+}
+
+}  // namespace vorlin

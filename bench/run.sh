@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Benchmark suite: builds the release preset, generates the cases, runs each
+# several times with hyperfine and prints a markdown table of the median wall
+# time, the parse-only time (the same file with NL = 0, so no search runs) and
+# the peak memory of one run.
+#
+#   bench/run.sh [--small] [--runs N] [--binary PATH]
+#
+# --small runs tiny trees, as a smoke test. --binary measures another build
+# (an older commit, say) on the same cases.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+small=0 runs=10 binary=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --small) small=1 ;;
+    --runs) runs="$2"; shift ;;
+    --binary) binary="$(realpath "$2")"; shift ;;
+    *) echo "usage: bench/run.sh [--small] [--runs N] [--binary PATH]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+command -v hyperfine >/dev/null || { echo "bench/run.sh: needs hyperfine (apt-get install hyperfine)" >&2; exit 1; }
+cmake --preset release >/dev/null
+cmake --build --preset release -j >/dev/null
+gen=build/release/bench/vorlin-gen
+[ -n "$binary" ] || binary="$(realpath build/release/vorlin)"
+
+if [ "$small" = 1 ]; then
+  n=2000 big=20000
+else
+  n=100099 big=1000000
+fi
+out=bench/out
+mkdir -p "$out"
+
+# name, vertices, generator arguments
+cases=(
+  "star $n star"
+  "random $n random"
+  "binary $n binary"
+  "broom $n broom"
+  "path $n path"
+  "caterpillar $n caterpillar"
+  "deep $n deep"
+  "short_paths $n short_paths"
+  "random_NL3 $n random --query 150 3"
+  "random_1M $big random"
+  "path_1M $big path"
+)
+
+median_ms() {  # hyperfine's median of one command, in milliseconds
+  hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$2" "$1" >/dev/null
+  python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' "$2"
+}
+
+echo "| case | vertices | median ms | parse-only ms | peak MiB |"
+echo "| --- | ---: | ---: | ---: | ---: |"
+for entry in "${cases[@]}"; do
+  read -r name vertices shape extra <<<"$entry"
+  dir="$out/$name"
+  mkdir -p "$dir/parse"
+  # shellcheck disable=SC2086
+  "$gen" "$shape" "$vertices" --seed 1 $extra >"$dir/vorlin.in"
+  awk 'NR == 1 { $3 = 0 } { print }' "$dir/vorlin.in" >"$dir/parse/vorlin.in"
+  full=$(cd "$dir" && median_ms "$binary" ../"$name".json)
+  parse=$(cd "$dir/parse" && median_ms "$binary" ../../"$name"-parse.json)
+  peak_kb=$(cd "$dir" && /usr/bin/time -f %M "$binary" 2>&1 >/dev/null | tail -n 1)
+  printf '| %s | %s | %s | %s | %.1f |\n' "$name" "$vertices" "$full" "$parse" "$(awk -v kb="$peak_kb" 'BEGIN { print kb / 1024 }')"
+done
