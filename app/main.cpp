@@ -2,6 +2,7 @@
 // smallest pair of vertices joined by a path of the required weight sum and
 // edge count ("0 0" when there is none). See README.md.
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include <new>
 
 #include "app/failure.hpp"
+#include "app/heap_warmup.hpp"
 #include "app/read_input.hpp"
 #include "app/solve.hpp"
 #include "app/write_answer.hpp"
@@ -21,6 +23,11 @@ int main() {
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   try {
+    // The run's tables take about six times the input's size.
+    struct stat input {};
+    if (stat("vorlin.in", &input) == 0 && S_ISREG(input.st_mode)) {
+      vorlin::warm_heap(static_cast<std::size_t>(input.st_size) * 6);
+    }
     const vorlin::Outcome outcome = vorlin::solve(vorlin::read_input_file("vorlin.in"));
     vorlin::write_answer("vorlin.out", outcome.answer);
     if (outcome.searched) {

@@ -56,8 +56,8 @@ median_ms() {  # hyperfine's median of one command, in milliseconds
   python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' "$2"
 }
 
-echo "| case | vertices | median ms | parse-only ms | peak MiB |"
-echo "| --- | ---: | ---: | ---: | ---: |"
+echo "| case | vertices | median ms | parse-only ms | peak MiB | answer |"
+echo "| --- | ---: | ---: | ---: | ---: | --- |"
 for entry in "${cases[@]}"; do
   read -r name vertices shape extra <<<"$entry"
   dir="$out/$name"
@@ -68,5 +68,6 @@ for entry in "${cases[@]}"; do
   full=$(cd "$dir" && median_ms "$binary" ../"$name".json)
   parse=$(cd "$dir/parse" && median_ms "$binary" ../../"$name"-parse.json)
   peak_kb=$(cd "$dir" && /usr/bin/time -f %M "$binary" 2>&1 >/dev/null | tail -n 1)
-  printf '| %s | %s | %s | %s | %.1f |\n' "$name" "$vertices" "$full" "$parse" "$(awk -v kb="$peak_kb" 'BEGIN { print kb / 1024 }')"
+  printf '| %s | %s | %s | %s | %.1f | %s |\n' "$name" "$vertices" "$full" "$parse" \
+    "$(awk -v kb="$peak_kb" 'BEGIN { print kb / 1024 }')" "$(cat "$dir/vorlin.out")"
 done

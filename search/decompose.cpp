@@ -1,5 +1,7 @@
 #include "search/decompose.hpp"
 
+#include <algorithm>
+
 #include "search/walk.hpp"
 
 namespace vorlin {
@@ -13,12 +15,22 @@ PathKey complement(const path_rec& r) {
   return {std::int64_t{NS} - r.sum, NL - r.len};
 }
 
+// The most edges on any path in `have`: a record whose partner would need
+// more cannot match, and is not looked up.
+std::int32_t have_max_len = 0;
+
 void merge_into_have() {
   for (std::size_t i = 0; i < nw.size(); ++i) {
     if (i + kAhead < nw.size()) have.prefetch({nw[i + kAhead].sum, nw[i + kAhead].len});
     have.keep_smallest({nw[i].sum, nw[i].len}, nw[i].vertex);
+    have_max_len = std::max(have_max_len, nw[i].len);
   }
   nw.clear();
+}
+
+void empty_have() {
+  have.clear();
+  have_max_len = 0;
 }
 
 // Splits the component of `a` whose sizes, rooted at `a`, S already holds:
@@ -28,15 +40,26 @@ void split(std::int32_t a) {
   ROOT = a;
   const std::int32_t c = find_start(a, -1);
   del[c] = 1;
-  have.prepare(static_cast<std::size_t>(S[a]));
+  // No path in a component is longer than its vertex count less one: when
+  // that is below NL, the subtrees are only sized, for the next level.
+  const bool may_match = S[a] - 1 >= NL;
+  // Sized for the component, up to a bound: many paths share a key (a star
+  // of 100,000 leaves has one per weight), and the table grows when needed.
+  if (may_match) have.prepare(std::min(static_cast<std::size_t>(S[a]), std::size_t{4096}));
   for (const auto& [v, w] : g[c]) {
     if (del[v] != 0) continue;
+    if (!may_match) {
+      make_size(v, c);
+      continue;
+    }
     dfs(v, w, 1, c);
     merge_into_have();
   }
-  const std::int32_t x = have.find({NS, NL});
-  if (x != 0) offer(id_of[c], x);
-  have.clear();
+  if (have_max_len >= NL) {
+    const std::int32_t x = have.find({NS, NL});
+    if (x != 0) offer(id_of[c], x);
+  }
+  empty_have();
   for (const auto& [v, w] : g[c]) {
     if (del[v] == 0) split(v);
   }
@@ -83,12 +106,16 @@ void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent
   // Matching after the walk rather than during it finds the same partners,
   // as `have` does not change in between, and lets each probe be fetched
   // ahead of its turn instead of waiting on a cache miss per record.
+  // A partner's path has at least one edge and at most have_max_len.
+  const auto may_have_partner = [](const path_rec& r) {
+    return r.len < NL && NL - r.len <= have_max_len;
+  };
   for (std::size_t i = first; i < nw.size(); ++i) {
-    if (i + kAhead < nw.size() && nw[i + kAhead].len < NL)
+    if (i + kAhead < nw.size() && may_have_partner(nw[i + kAhead])) {
       have.prefetch(complement(nw[i + kAhead]));
+    }
     const path_rec& r = nw[i];
-    // A partner's path has at least one edge.
-    if (r.len == NL) continue;
+    if (!may_have_partner(r)) continue;
     const std::int32_t x = have.find(complement(r));
     if (x != 0) offer(r.vertex, x);
   }

@@ -11,18 +11,19 @@
 // component at hand, which keeps a small component's probes in few cache lines.
 #pragma once
 
+#include "search/path_key.hpp"
+
+#ifdef VORLIN_PATH_TABLE_ALTERNATIVE
+// Benchmark builds that compare other containers (bench/compare_tables.sh).
+#include "path_table_alternatives.hpp"
+#else
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
 
 namespace vorlin {
-
-struct PathKey {
-  std::int64_t sum;  // exact: a path's weights can exceed 32 bits
-  std::int32_t len;
-  friend bool operator==(const PathKey&, const PathKey&) = default;
-};
 
 class PathTable {
  public:
@@ -84,10 +85,7 @@ class PathTable {
   std::size_t capacity() const { return slots_.size(); }
 
   std::size_t home(PathKey key) const {
-    const std::uint64_t h = (static_cast<std::uint64_t>(key.sum) * 0x9E3779B97F4A7C15ull +
-                             static_cast<std::uint32_t>(key.len)) *
-                            0xC2B2AE3D27D4EB4Full;
-    return static_cast<std::size_t>(h >> 32) & (used_ - 1);
+    return static_cast<std::size_t>(path_key_hash(key) >> 32) & (used_ - 1);
   }
 
   void resize(std::size_t slots) {
@@ -97,19 +95,21 @@ class PathTable {
 
   // Doubles the slots in use, moving every entry to its new home.
   void grow() {
-    std::vector<Slot> live;
-    live.reserve(filled_.size());
-    for (std::uint32_t at : filled_) live.push_back(slots_[at]);
+    moving_.clear();
+    for (std::uint32_t at : filled_) moving_.push_back(slots_[at]);
     clear();
     used_ *= 2;
     if (used_ > capacity()) resize(used_);
-    for (const Slot& s : live) keep_smallest({s.sum, s.len}, s.vertex);
+    for (const Slot& s : moving_) keep_smallest({s.sum, s.len}, s.vertex);
   }
 
   // Beyond the slots listed in filled_, every slot is free.
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> filled_;
-  std::size_t used_ = 0;  // slots in play, a power of two
+  std::vector<Slot> moving_;  // grow's scratch, kept for its capacity
+  std::size_t used_ = 0;      // slots in play, a power of two
 };
 
 }  // namespace vorlin
+
+#endif  // VORLIN_PATH_TABLE_ALTERNATIVE

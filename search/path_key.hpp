@@ -1,0 +1,23 @@
+// The key of `have`: a path's exact weight sum and its edge count, and the
+// hash every table keyed by it uses.
+#pragma once
+
+#include <cstdint>
+
+namespace vorlin {
+
+struct PathKey {
+  std::int64_t sum;  // exact: a path's weights can exceed 32 bits
+  std::int32_t len;
+  friend auto operator<=>(const PathKey&, const PathKey&) = default;
+};
+
+// Multiplicative mixing; the high half is well spread, so callers take
+// their bits from there.
+constexpr std::uint64_t path_key_hash(PathKey key) {
+  return (static_cast<std::uint64_t>(key.sum) * 0x9E3779B97F4A7C15ull +
+          static_cast<std::uint32_t>(key.len)) *
+         0xC2B2AE3D27D4EB4Full;
+}
+
+}  // namespace vorlin
