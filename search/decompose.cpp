@@ -33,35 +33,47 @@ void empty_have() {
   have_max_len = 0;
 }
 
-// Splits the component of `a` whose sizes, rooted at `a`, S already holds:
-// the walks that collect one centroid's subtrees size them too, rooted where
-// the next level starts, so each level costs one walk instead of two.
+// The vertices find_start passed on its way down, from the start vertex to
+// the one above the centroid.
+std::vector<std::int32_t> way_down;
+
+// Splits the component rooted at `a` whose sizes, in that rooting, S holds.
+//
+// Sizes are kept up to date rather than walked again: removing the centroid
+// c leaves each subtree below c with its sizes as they are, rooted at its
+// top, and the rest of the component, still rooted at `a`, smaller by S[c]
+// only along the way from `a` down to c. So the only sizing walk is the
+// first one, in `get`, and the collecting walks need not go deeper than NL
+// edges.
 void split(std::int32_t a) {
+  const std::int32_t size = S[a];
+  if (size == 1) {  // a lone vertex has no pairs
+    del[a] = 1;
+    return;
+  }
   ROOT = a;
   const std::int32_t c = find_start(a, -1);
+  const std::int32_t above = way_down.empty() ? -1 : way_down.back();
+  for (std::int32_t x : way_down) S[x] -= S[c];
   del[c] = 1;
-  // No path in a component is longer than its vertex count less one: when
-  // that is below NL, the subtrees are only sized, for the next level.
-  const bool may_match = S[a] - 1 >= NL;
-  // Sized for the component, up to a bound: many paths share a key (a star
-  // of 100,000 leaves has one per weight), and the table grows when needed.
-  if (may_match) have.prepare(std::min(static_cast<std::size_t>(S[a]), std::size_t{4096}));
-  for (const auto& [v, w] : g[c]) {
-    if (del[v] != 0) continue;
-    if (!may_match) {
-      make_size(v, c);
-      continue;
+  // No path in a component is longer than its vertex count less one.
+  if (NL >= 1 && size - 1 >= NL) {
+    // Sized for the component, up to a bound: many paths share a key (a
+    // star of 100,000 leaves has one per weight), and the table grows.
+    have.prepare(std::min(static_cast<std::size_t>(size), std::size_t{4096}));
+    for (const auto& [v, w] : g[c]) {
+      if (del[v] != 0) continue;
+      dfs(v, w, 1, c);
+      merge_into_have();
     }
-    dfs(v, w, 1, c);
-    merge_into_have();
+    if (have_max_len >= NL) {
+      const std::int32_t x = have.find({NS, NL});
+      if (x != 0) offer(id_of[c], x);
+    }
+    empty_have();
   }
-  if (have_max_len >= NL) {
-    const std::int32_t x = have.find({NS, NL});
-    if (x != 0) offer(id_of[c], x);
-  }
-  empty_have();
   for (const auto& [v, w] : g[c]) {
-    if (del[v] == 0) split(v);
+    if (del[v] == 0) split(v == above ? a : v);
   }
 }
 
@@ -69,13 +81,18 @@ void split(std::int32_t a) {
 
 std::int32_t make_size(std::int32_t u, std::int32_t parent) {
   walk(
-      u, 0, 0, parent, [](std::int32_t v, std::int64_t, std::int32_t) { S[v] = 1; },
+      u, 0, 0, parent,
+      [](std::int32_t v, std::int64_t, std::int32_t) {
+        S[v] = 1;
+        return true;
+      },
       [](std::int32_t v, std::int32_t above) { S[above] += S[v]; });
   return S[u];
 }
 
 std::int32_t find_start(std::int32_t u, std::int32_t parent) {
   const std::int32_t half = S[ROOT] / 2;
+  way_down.clear();
   for (;;) {
     std::int32_t next = -1;
     for (const auto& [v, w] : g[u]) {
@@ -85,6 +102,7 @@ std::int32_t find_start(std::int32_t u, std::int32_t parent) {
       }
     }
     if (next < 0) return u;
+    way_down.push_back(u);
     parent = u;
     u = next;
   }
@@ -95,13 +113,13 @@ void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent
   walk(
       u, sum, len, parent,
       [](std::int32_t v, std::int64_t path_sum, std::int32_t path_len) {
-        S[v] = 1;
         // Only paths of at most NL edges can be part of an answer: the
         // centroid pairs with len = NL, two subtrees' paths with len < NL.
-        // Deeper vertices are still walked, for their sizes.
-        if (path_len <= NL) nw.push_back({path_sum, path_len, id_of[v]});
+        if (path_len > NL) return false;
+        nw.push_back({path_sum, path_len, id_of[v]});
+        return path_len < NL;
       },
-      [](std::int32_t v, std::int32_t above) { S[above] += S[v]; });
+      [](std::int32_t, std::int32_t) {});
   if (have.empty()) return;
   // Matching after the walk rather than during it finds the same partners,
   // as `have` does not change in between, and lets each probe be fetched

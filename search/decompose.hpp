@@ -9,7 +9,9 @@
 // passes through exactly one centroid while both its ends share a component,
 // so every qualifying pair is offered, with its best partner.
 //
-// Time: O(n log n) table operations (n log^2 n with the ordered table).
+// Time: O(n log n): one sizing walk, then per centroid the walk down to it and
+// the collecting walks, no deeper than NL edges, with a table operation per
+// vertex collected (a log factor more with an ordered table).
 // Verified: stress-tested against an O(n^2) brute force over random trees.
 //
 // `get` is declared with the rest of the state in state.hpp.
@@ -31,9 +33,9 @@ std::int32_t make_size(std::int32_t u, std::int32_t parent);
 std::int32_t find_start(std::int32_t u, std::int32_t parent);
 
 // Records every vertex of `u`'s subtree below the current centroid whose path
-// to it has at most NL edges into `nw`, offers each its best partner among the
-// subtrees already in `have`, and sizes the subtree into S, rooted at `u`.
-// `sum` and `len` describe the path from the centroid to `u`.
+// to it has at most NL edges into `nw` (walking no deeper), and offers each
+// its best partner among the subtrees already in `have`. `sum` and `len`
+// describe the path from the centroid to `u`.
 void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent);
 
 }  // namespace vorlin

@@ -39,7 +39,7 @@ void walk(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t paren
           Leave&& leave) {
   std::vector<WalkFrame>& stack = walk_stack();
   stack.clear();
-  enter(u, sum, len);
+  if (!enter(u, sum, len)) return;
   stack.push_back({u, g.begin(u), sum});
   // A frame's parent is the frame below it, and its path length the base
   // length plus its depth, so neither is stored.
@@ -52,7 +52,7 @@ void walk(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t paren
       const auto [v, w] = g.entry(top.next++);
       if (del[v] == 0 && v != above) {
         const std::int64_t child_sum = top.sum + w;
-        enter(v, child_sum, len + static_cast<std::int32_t>(stack.size()));
+        if (!enter(v, child_sum, len + static_cast<std::int32_t>(stack.size()))) continue;
         stack.push_back({v, g.begin(v), child_sum});  // may move `top`: not used past here
         descended = true;
         break;
