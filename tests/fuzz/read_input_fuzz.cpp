@@ -26,8 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (input.tree.vertex_count() <= 300) {
     vorlin::gen::GenTree tree;
     tree.n = input.tree.vertex_count();
-    for (const vorlin::Edge& e : input.tree.edges) {
-      tree.edges.push_back({input.tree.id_of[e.u], input.tree.id_of[e.v], e.w});
+    // The reader hands the tree over as adjacency lists; each edge is in
+    // the lists of both its ends.
+    for (std::int32_t u = 1; u <= tree.n; ++u) {
+      for (const auto& [v, w] : input.tree.lists[u]) {
+        if (u < v) tree.edges.push_back({input.tree.id_of[u], input.tree.id_of[v], w});
+      }
     }
     if (answer != vorlin::test::brute_force(tree, input.NS, input.NL)) std::abort();
   }
