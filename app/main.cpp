@@ -23,10 +23,11 @@ int main() {
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   try {
-    // The run's tables take about six times the input's size.
+    // The run's tables take about four times the input's size, or more for
+    // deep trees; beyond that, warming would only raise the peak.
     struct stat input {};
     if (stat("vorlin.in", &input) == 0 && S_ISREG(input.st_mode)) {
-      vorlin::warm_heap(static_cast<std::size_t>(input.st_size) * 6);
+      vorlin::warm_heap(static_cast<std::size_t>(input.st_size) * 4);
     }
     const vorlin::Outcome outcome = vorlin::solve(vorlin::read_input_file("vorlin.in"));
     vorlin::write_answer("vorlin.out", outcome.answer);

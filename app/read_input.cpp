@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -56,15 +57,16 @@ class Reader {
     const std::size_t room = std::min<std::size_t>(expected, size_hint_ / 6 + 1);
     in.tree.edges.reserve(room);
     in.tree.id_of.reserve(room + 2);
-    lines_.reserve(room);
-    // Numbered from 1, the ids of n vertices stay below n + 1; twice that
-    // leaves room for gaps, and the bytes at hand bound it again.
-    index_of_ = IdIndex(std::min<std::size_t>(2 * static_cast<std::size_t>(in.n), room * 2) + 2);
+    line_steps_.reserve(room);
+    // Numbered from 1, the ids of n vertices stay below n + 1; the bytes at
+    // hand bound it again.
+    index_of_ = IdIndex(std::min<std::size_t>(static_cast<std::size_t>(in.n), room + 1) + 1);
     for (std::int32_t i = 0; i < expected; ++i) edge(in.n, expected, i);
     if (in.n == 1) vertex(1);
     // n - 1 edges on fewer than n vertices must close a cycle.
     if (in.tree.vertex_count() < in.n) fail_at_first_cycle(in.tree.edges.size());
     if (in.tree.start == 0) fail("the edges do not touch vertex 1, where the search starts");
+    index_of_ = IdIndex(0);  // no longer needed: free it for what follows
     // n - 1 edges on n vertices form a tree exactly when they connect them,
     // which the walk that renumbers the tree for the search finds out.
     if (!relabel_preorder(in.tree)) fail_at_first_cycle(in.tree.edges.size());
@@ -129,7 +131,11 @@ class Reader {
     const std::int32_t u = vertex(id[0]);
     const std::int32_t v = vertex(id[1]);
     tree_->edges.push_back({u, v, id[2]});
-    lines_.push_back(line);
+    // Lines are kept as steps from the edge before, in 32 bits: only a gap of
+    // over four billion line breaks between two edges would be clipped.
+    line_steps_.push_back(
+        static_cast<std::uint32_t>(std::min<long>(line - last_edge_line_, UINT32_MAX)));
+    last_edge_line_ = line;
     if (tree_->vertex_count() > n) {
       // A cycle among the edges so far is the earlier fault.
       fail_at_first_cycle(tree_->edges.size() - 1);
@@ -150,17 +156,19 @@ class Reader {
     const std::vector<std::int32_t>& id_of = tree_->id_of;
     UnionFind sets;
     for (std::int32_t i = 0; i < tree_->vertex_count(); ++i) sets.add();
+    long line = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const Edge& e = edges[i];
+      line += line_steps_[i];
       // Dense index 0 is no vertex: the sets' elements are shifted by one.
       if (sets.unite(e.u - 1, e.v - 1)) continue;
       const std::string name = edge_name(id_of[e.u], id_of[e.v]);
       for (std::size_t j = 0; j < i; ++j) {
         if ((edges[j].u == e.u && edges[j].v == e.v) || (edges[j].u == e.v && edges[j].v == e.u)) {
-          fail_at(name_, lines_[i], name + " is given twice");
+          fail_at(name_, line, name + " is given twice");
         }
       }
-      fail_at(name_, lines_[i], name + " closes a cycle");
+      fail_at(name_, line, name + " closes a cycle");
     }
   }
 
@@ -170,7 +178,9 @@ class Reader {
   std::string_view last_;
   Tree* tree_ = nullptr;
   IdIndex index_of_{0};
-  std::vector<long> lines_;  // line of each edge, for faults found after reading
+  // Where each edge is, for faults found after reading: line steps.
+  std::vector<std::uint32_t> line_steps_;
+  long last_edge_line_ = 0;
 };
 
 }  // namespace

@@ -24,11 +24,6 @@ class AdjacencyLists {
   // Lists for vertices 0..vertex_count; every edge goes into both ends' lists.
   void build(std::int32_t vertex_count, const std::vector<Edge>& edges);
 
-  // The lists of `from` under new names: new vertex k gets the list of
-  // old_of[k], each neighbour v renamed label[v], entries in their order.
-  void build_renamed(const AdjacencyLists& from, const std::vector<std::int32_t>& old_of,
-                     const std::vector<std::int32_t>& label);
-
   bool empty() const { return begin_.empty(); }
 
   std::span<const Adjacency> operator[](std::int32_t u) const {

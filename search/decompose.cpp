@@ -61,14 +61,20 @@ void split(std::int32_t a) {
     // Sized for the component, up to a bound: many paths share a key (a
     // star of 100,000 leaves has one per weight), and the table grows.
     have.prepare(std::min(static_cast<std::size_t>(size), std::size_t{4096}));
+    // No subtree comes after the last one to look its paths up, so it is
+    // not merged; the centroid is paired as each subtree is collected.
+    std::int32_t last = -1;
+    for (const auto& [v, w] : g[c]) {
+      if (del[v] == 0) last = v;
+    }
     for (const auto& [v, w] : g[c]) {
       if (del[v] != 0) continue;
       dfs(v, w, 1, c);
-      merge_into_have();
-    }
-    if (have_max_len >= NL) {
-      const std::int32_t x = have.find({NS, NL});
-      if (x != 0) offer(id_of[c], x);
+      if (v == last) {
+        nw.clear();
+      } else {
+        merge_into_have();
+      }
     }
     empty_have();
   }
@@ -112,12 +118,15 @@ void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent
   const std::size_t first = nw.size();
   walk(
       u, sum, len, parent,
-      [](std::int32_t v, std::int64_t path_sum, std::int32_t path_len) {
+      [parent](std::int32_t v, std::int64_t path_sum, std::int32_t path_len) {
         // Only paths of at most NL edges can be part of an answer: the
         // centroid pairs with len = NL, two subtrees' paths with len < NL.
         if (path_len > NL) return false;
         nw.push_back({path_sum, path_len, id_of[v]});
-        return path_len < NL;
+        if (path_len < NL) return true;
+        // The walk starts below the centroid, so `parent` is the centroid.
+        if (path_sum == NS) offer(id_of[parent], id_of[v]);
+        return false;
       },
       [](std::int32_t, std::int32_t) {});
   if (have.empty()) return;

@@ -4,8 +4,8 @@
 // At each centroid c every remaining subtree is walked in turn; a vertex at
 // path key (sum, len) is matched against `have` at (NS - sum, NL - len), which
 // holds the smallest vertex of the subtrees walked before it, and only then is
-// its subtree merged into `have`. Finally c is paired with `have` at (NS, NL),
-// c is removed, and the pieces left are decomposed the same way. Every path
+// its subtree merged into `have`; c itself is paired with each vertex at
+// (NS, NL). Then c is removed, and the pieces left are decomposed the same way. Every path
 // passes through exactly one centroid while both its ends share a component,
 // so every qualifying pair is offered, with its best partner.
 //
@@ -33,9 +33,10 @@ std::int32_t make_size(std::int32_t u, std::int32_t parent);
 std::int32_t find_start(std::int32_t u, std::int32_t parent);
 
 // Records every vertex of `u`'s subtree below the current centroid whose path
-// to it has at most NL edges into `nw` (walking no deeper), and offers each
-// its best partner among the subtrees already in `have`. `sum` and `len`
-// describe the path from the centroid to `u`.
+// to it has at most NL edges into `nw` (walking no deeper), offers each its
+// best partner among the subtrees already in `have`, and pairs the centroid
+// (`parent` of the first call) with each vertex exactly NS and NL away.
+// `sum` and `len` describe the path from the centroid to `u`.
 void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent);
 
 }  // namespace vorlin

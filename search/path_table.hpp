@@ -89,6 +89,7 @@ class PathTable {
   }
 
   void resize(std::size_t slots) {
+    std::vector<Slot>().swap(slots_);  // let go of the old slots first
     slots_.assign(slots, Slot{0, 0, 0});
     used_ = slots;
   }

@@ -3,42 +3,57 @@
 #include <utility>
 #include <vector>
 
-#include "search/adjacency.hpp"
-
 namespace vorlin {
 
 bool relabel_preorder(Tree& tree) {
   const std::int32_t n = tree.vertex_count();
-  AdjacencyLists lists;
-  lists.build(n, tree.edges);
+  const std::vector<Edge>& edges = tree.edges;
   std::vector<std::int32_t> label(static_cast<std::size_t>(n) + 1, 0);
-  std::vector<std::int32_t> old_of(static_cast<std::size_t>(n) + 1, 0);
   {
-    // (vertex, next entry); a vertex is labelled when first reached.
+    // Which edges touch each vertex, as edge indices: the walk needs the
+    // neighbours only, and an index takes half the room of an adjacency entry.
+    std::vector<std::uint32_t> begin(static_cast<std::size_t>(n) + 2, 0);
+    for (const Edge& e : edges) {
+      ++begin[e.u];
+      ++begin[e.v];
+    }
+    std::uint32_t total = 0;
+    for (std::uint32_t& at : begin) at = total += at;
+    std::vector<std::uint32_t> touching(2 * edges.size());
+    for (std::uint32_t i = static_cast<std::uint32_t>(edges.size()); i-- > 0;) {
+      touching[--begin[edges[i].v]] = i;
+      touching[--begin[edges[i].u]] = i;
+    }
+    // (vertex, next position in `touching`); a vertex is labelled when first
+    // reached, in the order of its lists, as the search's walks would.
     std::vector<std::pair<std::int32_t, std::uint32_t>> stack;
     std::int32_t next_label = 0;
     label[tree.start] = ++next_label;
-    old_of[next_label] = tree.start;
-    stack.emplace_back(tree.start, lists.begin(tree.start));
+    stack.emplace_back(tree.start, begin[tree.start]);
     while (!stack.empty()) {
       auto& [u, at] = stack.back();
-      if (at == lists.end(u)) {
+      if (at == begin[u + 1]) {
         stack.pop_back();
         continue;
       }
-      const std::int32_t v = lists.entry(at++).first;
+      const Edge& e = edges[touching[at++]];
+      const std::int32_t v = e.u == u ? e.v : e.u;
       if (label[v] != 0) continue;  // the vertex above, or a cycle
       label[v] = ++next_label;
-      old_of[next_label] = v;
-      stack.emplace_back(v, lists.begin(v));
+      stack.emplace_back(v, begin[v]);
     }
     if (next_label != n) return false;
   }
-  std::vector<Edge>().swap(tree.edges);
-  tree.lists.build_renamed(lists, old_of, label);
   std::vector<std::int32_t> id_of(tree.id_of.size(), 0);
-  for (std::int32_t k = 1; k <= n; ++k) id_of[k] = tree.id_of[old_of[k]];
+  for (std::int32_t u = 1; u <= n; ++u) id_of[label[u]] = tree.id_of[u];
   tree.id_of = std::move(id_of);
+  for (Edge& e : tree.edges) {
+    e.u = label[e.u];
+    e.v = label[e.v];
+  }
+  std::vector<std::int32_t>().swap(label);
+  tree.lists.build(n, tree.edges);
+  std::vector<Edge>().swap(tree.edges);
   tree.start = 1;
   return true;
 }
