@@ -10,8 +10,8 @@ bool relabel_preorder(Tree& tree) {
   const std::vector<Edge>& edges = tree.edges;
   std::vector<std::int32_t> label(static_cast<std::size_t>(n) + 1, 0);
   {
-    // Which edges touch each vertex, as edge indices: the walk needs the
-    // neighbours only, and an index takes half the room of an adjacency entry.
+    // Each vertex's neighbours, in the order of its edges: the walk needs no
+    // weights, and a bare neighbour takes half the room of an adjacency entry.
     std::vector<std::uint32_t> begin(static_cast<std::size_t>(n) + 2, 0);
     for (const Edge& e : edges) {
       ++begin[e.u];
@@ -19,12 +19,12 @@ bool relabel_preorder(Tree& tree) {
     }
     std::uint32_t total = 0;
     for (std::uint32_t& at : begin) at = total += at;
-    std::vector<std::uint32_t> touching(2 * edges.size());
-    for (std::uint32_t i = static_cast<std::uint32_t>(edges.size()); i-- > 0;) {
-      touching[--begin[edges[i].v]] = i;
-      touching[--begin[edges[i].u]] = i;
+    std::vector<std::int32_t> neighbours(2 * edges.size());
+    for (auto e = edges.rbegin(); e != edges.rend(); ++e) {
+      neighbours[--begin[e->v]] = e->u;
+      neighbours[--begin[e->u]] = e->v;
     }
-    // (vertex, next position in `touching`); a vertex is labelled when first
+    // (vertex, next position in `neighbours`); a vertex is labelled when first
     // reached, in the order of its lists, as the search's walks would.
     std::vector<std::pair<std::int32_t, std::uint32_t>> stack;
     std::int32_t next_label = 0;
@@ -36,8 +36,7 @@ bool relabel_preorder(Tree& tree) {
         stack.pop_back();
         continue;
       }
-      const Edge& e = edges[touching[at++]];
-      const std::int32_t v = e.u == u ? e.v : e.u;
+      const std::int32_t v = neighbours[at++];
       if (label[v] != 0) continue;  // the vertex above, or a cycle
       label[v] = ++next_label;
       stack.emplace_back(v, begin[v]);
