@@ -5,7 +5,8 @@
 // page costs microseconds, which for a tree of 100,000 vertices added up to a
 // third of the run. One huge page is faulted in at once instead of 512 small
 // ones, and a block freed back to malloc (which main keeps from returning
-// memory to the kernel) is then handed out again without new faults.
+// memory to the kernel) is then handed out again without new faults. The
+// reader calls it once it knows how large the input is.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,6 @@
 // smallest pair of vertices joined by a path of the required weight sum and
 // edge count ("0 0" when there is none). See README.md.
 #include <malloc.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
@@ -11,7 +10,6 @@
 #include <new>
 
 #include "app/failure.hpp"
-#include "app/heap_warmup.hpp"
 #include "app/read_input.hpp"
 #include "app/solve.hpp"
 #include "app/write_answer.hpp"
@@ -23,12 +21,6 @@ int main() {
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   try {
-    // The run's tables take about four times the input's size, or more for
-    // deep trees; beyond that, warming would only raise the peak.
-    struct stat input {};
-    if (stat("vorlin.in", &input) == 0 && S_ISREG(input.st_mode)) {
-      vorlin::warm_heap(static_cast<std::size_t>(input.st_size) * 4);
-    }
     const vorlin::Outcome outcome = vorlin::solve(vorlin::read_input_file("vorlin.in"));
     vorlin::write_answer("vorlin.out", outcome.answer);
     if (outcome.searched) {

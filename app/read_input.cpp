@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/failure.hpp"
+#include "app/heap_warmup.hpp"
 #include "app/id_index.hpp"
 #include "app/parse_int.hpp"
 #include "app/union_find.hpp"
@@ -55,6 +56,10 @@ class Reader {
     // Reserve only what the bytes at hand can hold (an edge takes at least
     // six), never what the unverified header promises.
     const std::size_t room = std::min<std::size_t>(expected, size_hint_ / 6 + 1);
+    // The run's tables take about four times the input's size, or 64 bytes a
+    // vertex; warming more would only raise the peak (and a file that is
+    // mostly left unread must not make it warm gigabytes).
+    warm_heap(std::min(size_hint_ * 4, (room + 1) * 64));
     in.tree.edges.reserve(room);
     in.tree.id_of.reserve(room + 2);
     line_steps_.reserve(room);

@@ -52,8 +52,8 @@ cases=(
 )
 
 median_ms() {  # hyperfine's median of one command, in milliseconds
-  hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$2" "$1" >/dev/null
-  python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' "$2"
+  hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$2" "$1" >/dev/null
+  awk -F, 'NR == 2 { printf "%.1f\n", $4 * 1000 }' "$2"
 }
 
 echo "| case | vertices | median ms | parse-only ms | peak MiB | answer |"
@@ -65,8 +65,8 @@ for entry in "${cases[@]}"; do
   # shellcheck disable=SC2086
   "$gen" "$shape" "$vertices" --seed 1 $extra >"$dir/vorlin.in"
   awk 'NR == 1 { $3 = 0 } { print }' "$dir/vorlin.in" >"$dir/parse/vorlin.in"
-  full=$(cd "$dir" && median_ms "$binary" ../"$name".json)
-  parse=$(cd "$dir/parse" && median_ms "$binary" ../../"$name"-parse.json)
+  full=$(cd "$dir" && median_ms "$binary" ../"$name".csv)
+  parse=$(cd "$dir/parse" && median_ms "$binary" ../../"$name"-parse.csv)
   peak_kb=$(cd "$dir" && /usr/bin/time -f %M "$binary" 2>&1 >/dev/null | tail -n 1)
   printf '| %s | %s | %s | %s | %.1f | %s |\n' "$name" "$vertices" "$full" "$parse" \
     "$(awk -v kb="$peak_kb" 'BEGIN { print kb / 1024 }')" "$(cat "$dir/vorlin.out")"

@@ -94,14 +94,21 @@ class PathTable {
     used_ = slots;
   }
 
-  // Doubles the slots in use, moving every entry to its new home.
-  void grow() {
+  // Doubles the slots in use, moving every entry to its new home. Rare, so
+  // kept out of keep_smallest's way.
+  [[gnu::noinline, gnu::cold]] void grow() {
     moving_.clear();
     for (std::uint32_t at : filled_) moving_.push_back(slots_[at]);
     clear();
     used_ *= 2;
     if (used_ > capacity()) resize(used_);
-    for (const Slot& s : moving_) keep_smallest({s.sum, s.len}, s.vertex);
+    for (const Slot& s : moving_) {
+      // Keys are distinct here: only a free slot is looked for.
+      std::size_t at = home({s.sum, s.len});
+      while (slots_[at].vertex != 0) at = (at + 1) & (used_ - 1);
+      slots_[at] = s;
+      filled_.push_back(static_cast<std::uint32_t>(at));
+    }
   }
 
   // Beyond the slots listed in filled_, every slot is free.
