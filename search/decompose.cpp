@@ -10,7 +10,8 @@ namespace {
 // How many records ahead a table probe is prefetched.
 constexpr std::size_t kAhead = 8;
 
-// The key a partner of `r` must have, NL - len kept within 32 bits by len < NL.
+// The key a partner of `r` must have; records have len < NL, which keeps
+// NL - len within 32 bits.
 PathKey complement(const path_rec& r) {
   return {std::int64_t{NS} - r.sum, NL - r.len};
 }
@@ -119,14 +120,15 @@ void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent
   walk(
       u, sum, len, parent,
       [parent](std::int32_t v, std::int64_t path_sum, std::int32_t path_len) {
-        // Only paths of at most NL edges can be part of an answer: the
-        // centroid pairs with len = NL, two subtrees' paths with len < NL.
-        if (path_len > NL) return false;
+        // A path of NL edges can only end at the centroid (the walk starts
+        // below it, so `parent` is the centroid); two subtrees' paths meet
+        // there with fewer edges each. Nothing deeper can be part of an answer.
+        if (path_len == NL) {
+          if (path_sum == NS) offer(id_of[parent], id_of[v]);
+          return false;
+        }
         nw.push_back({path_sum, path_len, id_of[v]});
-        if (path_len < NL) return true;
-        // The walk starts below the centroid, so `parent` is the centroid.
-        if (path_sum == NS) offer(id_of[parent], id_of[v]);
-        return false;
+        return true;
       },
       [](std::int32_t, std::int32_t) {});
   if (have.empty()) return;
@@ -134,9 +136,7 @@ void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent
   // as `have` does not change in between, and lets each probe be fetched
   // ahead of its turn instead of waiting on a cache miss per record.
   // A partner's path has at least one edge and at most have_max_len.
-  const auto may_have_partner = [](const path_rec& r) {
-    return r.len < NL && NL - r.len <= have_max_len;
-  };
+  const auto may_have_partner = [](const path_rec& r) { return NL - r.len <= have_max_len; };
   for (std::size_t i = first; i < nw.size(); ++i) {
     if (i + kAhead < nw.size() && may_have_partner(nw[i + kAhead])) {
       have.prefetch(complement(nw[i + kAhead]));

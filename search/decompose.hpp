@@ -5,9 +5,10 @@
 // path key (sum, len) is matched against `have` at (NS - sum, NL - len), which
 // holds the smallest vertex of the subtrees walked before it, and only then is
 // its subtree merged into `have`; c itself is paired with each vertex at
-// (NS, NL). Then c is removed, and the pieces left are decomposed the same way. Every path
-// passes through exactly one centroid while both its ends share a component,
-// so every qualifying pair is offered, with its best partner.
+// (NS, NL). Then c is removed, and the pieces left are decomposed the same
+// way. Every path passes through exactly one centroid while both its ends
+// share a component, so every qualifying pair is offered, with its best
+// partner.
 //
 // Time: O(n log n): one sizing walk, then per centroid the walk down to it and
 // the collecting walks, no deeper than NL edges, with a table operation per
@@ -27,13 +28,13 @@ namespace vorlin {
 // returns S[u].
 std::int32_t make_size(std::int32_t u, std::int32_t parent);
 
-// The centroid of the component whose sizes make_size computed from ROOT,
-// found by walking down from `u`: the first vertex with no lower subtree of at
-// least S[ROOT] / 2 vertices.
+// The centroid of the component whose sizes, rooted at ROOT, S holds, found by
+// walking down from `u`: the first vertex with no lower subtree of at least
+// S[ROOT] / 2 vertices.
 std::int32_t find_start(std::int32_t u, std::int32_t parent);
 
 // Records every vertex of `u`'s subtree below the current centroid whose path
-// to it has at most NL edges into `nw` (walking no deeper), offers each its
+// to it has fewer than NL edges into `nw` (walking no deeper), offers each its
 // best partner among the subtrees already in `have`, and pairs the centroid
 // (`parent` of the first call) with each vertex exactly NS and NL away.
 // `sum` and `len` describe the path from the centroid to `u`.
