@@ -111,6 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"self_loop", "2 1 1\n1 1 1\n", "vorlin.in:2: edge 1-1 joins a vertex to itself"},
         ErrorCase{"edge_twice", "3 1 1\n1 2 1\n2 1 1\n", "vorlin.in:3: edge 2-1 is given twice"},
         ErrorCase{"cycle", "4 1 1\n1 2 1\n2 3 1\n3 1 1\n", "vorlin.in:4: edge 3-1 closes a cycle"},
+        // As many vertices as the header gives, so only the walk over the
+        // tree finds that part of it is cut off.
+        ErrorCase{"cycle_apart_from_vertex_1", "5 1 1\n1 2 1\n3 4 1\n4 5 1\n5 3 1\n",
+                  "vorlin.in:5: edge 5-3 closes a cycle"},
+        ErrorCase{"edge_twice_apart_from_vertex_1", "5 1 1\n1 2 1\n3 4 1\n4 5 1\n4 3 1\n",
+                  "vorlin.in:5: edge 4-3 is given twice"},
+        ErrorCase{"cycle_line_after_blank_lines", "4 1 1\n1 2 1\n\n\n2 3 1\n3\n1 1\n",
+                  "vorlin.in:6: edge 3-1 closes a cycle"},
         ErrorCase{"forest", "4 1 1\n1 2 1\n3 4 1\n5 6 1\n",
                   "vorlin.in:4: the edges name more than the 4 vertices the header gives, so they "
                   "cannot form one tree"},
