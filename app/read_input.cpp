@@ -69,12 +69,12 @@ class Reader {
     for (std::int32_t i = 0; i < expected; ++i) edge(in.n, expected, i);
     if (in.n == 1) vertex(1);
     // n - 1 edges on fewer than n vertices must close a cycle.
-    if (in.tree.vertex_count() < in.n) fail_at_first_cycle(in.tree.edges.size());
+    if (in.tree.vertex_count() < in.n) fail_not_a_tree();
     if (in.tree.start == 0) fail("the edges do not touch vertex 1, where the search starts");
     index_of_ = IdIndex(0);  // no longer needed: free it for what follows
     // n - 1 edges on n vertices form a tree exactly when they connect them,
     // which the walk that renumbers the tree for the search finds out.
-    if (!relabel_preorder(in.tree)) fail_at_first_cycle(in.tree.edges.size());
+    if (!relabel_preorder(in.tree)) fail_not_a_tree();
     return in;
   }
 
@@ -148,6 +148,11 @@ class Reader {
               "the edges name more than the " + std::to_string(n) +
                   " vertices the header gives, so they cannot form one tree");
     }
+  }
+
+  [[noreturn]] void fail_not_a_tree() {
+    fail_at_first_cycle(tree_->edges.size());
+    fail("the edges do not form one tree");  // not reached: they close a cycle
   }
 
   static std::string edge_name(std::int32_t u, std::int32_t v) {
