@@ -20,13 +20,28 @@ PathKey complement(const path_rec& r) {
 // more cannot match, and is not looked up.
 std::int32_t have_max_len = 0;
 
-void merge_into_have() {
-  for (std::size_t i = 0; i < nw.size(); ++i) {
-    if (i + kAhead < nw.size()) have.prefetch({nw[i + kAhead].sum, nw[i + kAhead].len});
+// Merges the records nw[first, last) into `have`.
+void merge_into_have(std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last; ++i) {
+    if (i + kAhead < last) have.prefetch({nw[i + kAhead].sum, nw[i + kAhead].len});
     have.keep_smallest({nw[i].sum, nw[i].len}, nw[i].vertex);
     have_max_len = std::max(have_max_len, nw[i].len);
   }
-  nw.clear();
+}
+
+// Offers each record of nw[first, last) its best partner in `have`.
+void match_against_have(std::size_t first, std::size_t last) {
+  // A partner's path has at least one edge and at most have_max_len.
+  const auto may_have_partner = [](const path_rec& r) { return NL - r.len <= have_max_len; };
+  for (std::size_t i = first; i < last; ++i) {
+    if (i + kAhead < last && may_have_partner(nw[i + kAhead])) {
+      have.prefetch(complement(nw[i + kAhead]));
+    }
+    const path_rec& r = nw[i];
+    if (!may_have_partner(r)) continue;
+    const std::int32_t x = have.find(complement(r));
+    if (x != 0) offer(r.vertex, x);
+  }
 }
 
 void empty_have() {
@@ -37,6 +52,28 @@ void empty_have() {
 // The vertices find_start passed on its way down, from the start vertex to
 // the one above the centroid.
 std::vector<std::int32_t> way_down;
+
+// One subtree's records in nw, and how far they reach.
+struct Segment {
+  std::size_t first, last;
+  std::int32_t deepest;        // most edges of a record's path
+  std::int32_t deepest_after;  // the same over the subtrees after this one
+};
+std::vector<Segment> segments;
+
+// Collects every subtree of centroid c into nw, one segment each, in list
+// order, pairing c with the vertices exactly NS and NL away on the way.
+void collect_subtrees(std::int32_t c) {
+  segments.clear();
+  for (const auto& [v, w] : g[c]) {
+    if (del[v] != 0) continue;
+    const std::size_t first = nw.size();
+    dfs(v, w, 1, c);
+    std::int32_t deepest = 0;
+    for (std::size_t i = first; i < nw.size(); ++i) deepest = std::max(deepest, nw[i].len);
+    segments.push_back({first, nw.size(), deepest, 0});
+  }
+}
 
 // Splits the component rooted at `a` whose sizes, in that rooting, S holds.
 //
@@ -59,24 +96,25 @@ void split(std::int32_t a) {
   del[c] = 1;
   // No path in a component is longer than its vertex count less one.
   if (NL >= 1 && size - 1 >= NL) {
+    collect_subtrees(c);
+    // Subtree i can meet an earlier one only if their depths add up to NL,
+    // and is worth merging only if a later one reaches far enough: in a
+    // bushy component most centroids need no table at all.
+    std::int32_t later = 0;
+    for (std::size_t i = segments.size(); i-- > 0;) {
+      segments[i].deepest_after = later;
+      later = std::max(later, segments[i].deepest);
+    }
     // Sized for the component, up to a bound: many paths share a key (a
     // star of 100,000 leaves has one per weight), and the table grows.
     have.prepare(std::min(static_cast<std::size_t>(size), std::size_t{4096}));
-    // No subtree comes after the last one to look its paths up, so it is
-    // not merged; the centroid is paired as each subtree is collected.
-    std::int32_t last = -1;
-    for (const auto& [v, w] : g[c]) {
-      if (del[v] == 0) last = v;
+    std::int32_t earlier = 0;
+    for (const Segment& part : segments) {
+      if (part.deepest + earlier >= NL) match_against_have(part.first, part.last);
+      if (part.deepest + part.deepest_after >= NL) merge_into_have(part.first, part.last);
+      earlier = std::max(earlier, part.deepest);
     }
-    for (const auto& [v, w] : g[c]) {
-      if (del[v] != 0) continue;
-      dfs(v, w, 1, c);
-      if (v == last) {
-        nw.clear();
-      } else {
-        merge_into_have();
-      }
-    }
+    nw.clear();
     empty_have();
   }
   for (const auto& [v, w] : g[c]) {
@@ -116,7 +154,6 @@ std::int32_t find_start(std::int32_t u, std::int32_t parent) {
 }
 
 void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent) {
-  const std::size_t first = nw.size();
   walk(
       u, sum, len, parent,
       [parent](std::int32_t v, std::int64_t path_sum, std::int32_t path_len) {
@@ -131,21 +168,6 @@ void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent
         return true;
       },
       [](std::int32_t, std::int32_t) {});
-  if (have.empty()) return;
-  // Matching after the walk rather than during it finds the same partners,
-  // as `have` does not change in between, and lets each probe be fetched
-  // ahead of its turn instead of waiting on a cache miss per record.
-  // A partner's path has at least one edge and at most have_max_len.
-  const auto may_have_partner = [](const path_rec& r) { return NL - r.len <= have_max_len; };
-  for (std::size_t i = first; i < nw.size(); ++i) {
-    if (i + kAhead < nw.size() && may_have_partner(nw[i + kAhead])) {
-      have.prefetch(complement(nw[i + kAhead]));
-    }
-    const path_rec& r = nw[i];
-    if (!may_have_partner(r)) continue;
-    const std::int32_t x = have.find(complement(r));
-    if (x != 0) offer(r.vertex, x);
-  }
 }
 
 void get(std::int32_t a) {

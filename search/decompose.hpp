@@ -1,14 +1,14 @@
 // Centroid decomposition for the best pair joined by a path of weight sum NS
 // and exactly NL edges.
 //
-// At each centroid c every remaining subtree is walked in turn; a vertex at
-// path key (sum, len) is matched against `have` at (NS - sum, NL - len), which
-// holds the smallest vertex of the subtrees walked before it, and only then is
-// its subtree merged into `have`; c itself is paired with each vertex at
-// (NS, NL). Then c is removed, and the pieces left are decomposed the same
-// way. Every path passes through exactly one centroid while both its ends
-// share a component, so every qualifying pair is offered, with its best
-// partner.
+// At each centroid c every remaining subtree is walked in turn and its paths
+// (sum, len) collected; c itself is paired with each vertex at (NS, NL) on the
+// way. Then, subtree by subtree in the same order, a vertex at (sum, len) is
+// matched against `have` at (NS - sum, NL - len), which holds the smallest
+// vertex of the subtrees before it, and only then is its subtree merged into
+// `have`. Then c is removed, and the pieces left are decomposed the same way.
+// Every path passes through exactly one centroid while both its ends share a
+// component, so every qualifying pair is offered, with its best partner.
 //
 // Time: O(n log n): one sizing walk, then per centroid the walk down to it and
 // the collecting walks, no deeper than NL edges, with a table operation per
@@ -34,9 +34,11 @@ std::int32_t make_size(std::int32_t u, std::int32_t parent);
 std::int32_t find_start(std::int32_t u, std::int32_t parent);
 
 // Records every vertex of `u`'s subtree below the current centroid whose path
-// to it has fewer than NL edges into `nw` (walking no deeper), offers each its
-// best partner among the subtrees already in `have`, and pairs the centroid
-// (`parent` of the first call) with each vertex exactly NS and NL away.
+// to it has fewer than NL edges into `nw` (walking no deeper), and pairs the
+// centroid (`parent` of the first call) with each vertex exactly NS and NL
+// away. The records are matched against `have` once all subtrees of the
+// centroid are collected, when their depths tell which pairs of subtrees can
+// meet at all.
 // `sum` and `len` describe the path from the centroid to `u`.
 void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent);
 
