@@ -53,25 +53,31 @@ void empty_have() {
 // the one above the centroid.
 std::vector<std::int32_t> way_down;
 
-// One subtree's records in nw, and how far they reach.
+// One subtree's records in nw (from the end of the one before), and how far
+// they reach.
 struct Segment {
-  std::size_t first, last;
+  std::uint32_t last;          // one past its last record
   std::int32_t deepest;        // most edges of a record's path
   std::int32_t deepest_after;  // the same over the subtrees after this one
 };
 std::vector<Segment> segments;
 
+// The most edges of a path recorded by the current dfs.
+std::int32_t deepest_recorded = 0;
+
 // Collects every subtree of centroid c into nw, one segment each, in list
 // order, pairing c with the vertices exactly NS and NL away on the way.
-void collect_subtrees(std::int32_t c) {
+void collect_subtrees(std::int32_t c, std::int32_t size) {
   segments.clear();
+  // Reserved once at the size of the component, so that growing does not
+  // touch fresh memory (the largest component comes first).
+  segments.reserve(g[c].size());
+  nw.reserve(static_cast<std::size_t>(size));
   for (const auto& [v, w] : g[c]) {
     if (del[v] != 0) continue;
-    const std::size_t first = nw.size();
+    deepest_recorded = 0;
     dfs(v, w, 1, c);
-    std::int32_t deepest = 0;
-    for (std::size_t i = first; i < nw.size(); ++i) deepest = std::max(deepest, nw[i].len);
-    segments.push_back({first, nw.size(), deepest, 0});
+    segments.push_back({static_cast<std::uint32_t>(nw.size()), deepest_recorded, 0});
   }
 }
 
@@ -96,7 +102,7 @@ void split(std::int32_t a) {
   del[c] = 1;
   // No path in a component is longer than its vertex count less one.
   if (NL >= 1 && size - 1 >= NL) {
-    collect_subtrees(c);
+    collect_subtrees(c, size);
     // Subtree i can meet an earlier one only if their depths add up to NL,
     // and is worth merging only if a later one reaches far enough: in a
     // bushy component most centroids need no table at all.
@@ -109,10 +115,12 @@ void split(std::int32_t a) {
     // star of 100,000 leaves has one per weight), and the table grows.
     have.prepare(std::min(static_cast<std::size_t>(size), std::size_t{4096}));
     std::int32_t earlier = 0;
+    std::size_t first = 0;
     for (const Segment& part : segments) {
-      if (part.deepest + earlier >= NL) match_against_have(part.first, part.last);
-      if (part.deepest + part.deepest_after >= NL) merge_into_have(part.first, part.last);
+      if (part.deepest + earlier >= NL) match_against_have(first, part.last);
+      if (part.deepest + part.deepest_after >= NL) merge_into_have(first, part.last);
       earlier = std::max(earlier, part.deepest);
+      first = part.last;
     }
     nw.clear();
     empty_have();
@@ -165,6 +173,7 @@ void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent
           return false;
         }
         nw.push_back({path_sum, path_len, id_of[v]});
+        deepest_recorded = std::max(deepest_recorded, path_len);
         return true;
       },
       [](std::int32_t, std::int32_t) {});
