@@ -7,9 +7,10 @@
 // million vertices is walked under the default 8 MiB stack.
 //
 //   enter(v, sum, len)  — pre-order; sum and len describe the path from
-//                         `parent` (as given for `u`) down to v;
-//   leave(v, above)     — post-order, for every visited vertex but `u`, with
-//                         the vertex it was entered from.
+//                         `parent` (as given for `u`) down to v; returns
+//                         whether to go on below v;
+//   leave(v, above)     — post-order, for every vertex gone below but `u`,
+//                         with the vertex it was entered from.
 //
 // Time: linear in the entries of the visited adjacency lists.
 #pragma once
