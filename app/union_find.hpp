@@ -1,5 +1,5 @@
-// Disjoint sets over 0..size-1 with union by size and path halving, to tell
-// while the edges are read whether the next one would close a cycle.
+// Disjoint sets over 0..size-1 with union by size and path halving, to find
+// the first edge that closes a cycle once the input is known not to be a tree.
 // Time: amortised inverse-Ackermann per operation.
 #pragma once
 

@@ -19,6 +19,28 @@ struct Edge {
 // (neighbour, weight)
 using Adjacency = std::pair<std::int32_t, std::int32_t>;
 
+// Counting sort of every edge into the slices of both its ends: `entries`
+// gets, for each vertex in turn, make(neighbour, weight) for its edges in
+// input order, and `begin` (vertex_count + 2 entries) where each slice
+// starts. Each slice is filled from its end while the edges are taken last
+// to first, which leaves it in input order.
+template <class Entry, class Make>
+void sort_by_end(std::int32_t vertex_count, const std::vector<Edge>& edges,
+                 std::vector<std::uint32_t>& begin, std::vector<Entry>& entries, Make make) {
+  begin.assign(static_cast<std::size_t>(vertex_count) + 2, 0);
+  for (const Edge& e : edges) {
+    ++begin[e.u];
+    ++begin[e.v];
+  }
+  std::uint32_t total = 0;
+  for (std::uint32_t& at : begin) at = total += at;  // one past each slice
+  entries.resize(2 * edges.size());
+  for (auto e = edges.rbegin(); e != edges.rend(); ++e) {
+    entries[--begin[e->v]] = make(e->u, e->w);
+    entries[--begin[e->u]] = make(e->v, e->w);
+  }
+}
+
 class AdjacencyLists {
  public:
   // Lists for vertices 0..vertex_count; every edge goes into both ends' lists.

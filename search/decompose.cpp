@@ -20,12 +20,12 @@ PathKey complement(const path_rec& r) {
 // more cannot match, and is not looked up.
 std::int32_t have_max_len = 0;
 
-// Merges the records nw[first, last) into `have`.
-void merge_into_have(std::size_t first, std::size_t last) {
+// Merges the records nw[first, last), none longer than `deepest`, into `have`.
+void merge_into_have(std::size_t first, std::size_t last, std::int32_t deepest) {
+  have_max_len = std::max(have_max_len, deepest);
   for (std::size_t i = first; i < last; ++i) {
     if (i + kAhead < last) have.prefetch({nw[i + kAhead].sum, nw[i + kAhead].len});
     have.keep_smallest({nw[i].sum, nw[i].len}, nw[i].vertex);
-    have_max_len = std::max(have_max_len, nw[i].len);
   }
 }
 
@@ -118,7 +118,7 @@ void split(std::int32_t a) {
     std::size_t first = 0;
     for (const Segment& part : segments) {
       if (part.deepest + earlier >= NL) match_against_have(first, part.last);
-      if (part.deepest + part.deepest_after >= NL) merge_into_have(first, part.last);
+      if (part.deepest + part.deepest_after >= NL) merge_into_have(first, part.last, part.deepest);
       earlier = std::max(earlier, part.deepest);
       first = part.last;
     }

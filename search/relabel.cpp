@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "search/adjacency.hpp"
+
 namespace vorlin {
 
 bool relabel_preorder(Tree& tree) {
@@ -12,18 +14,9 @@ bool relabel_preorder(Tree& tree) {
   {
     // Each vertex's neighbours, in the order of its edges: the walk needs no
     // weights, and a bare neighbour takes half the room of an adjacency entry.
-    std::vector<std::uint32_t> begin(static_cast<std::size_t>(n) + 2, 0);
-    for (const Edge& e : edges) {
-      ++begin[e.u];
-      ++begin[e.v];
-    }
-    std::uint32_t total = 0;
-    for (std::uint32_t& at : begin) at = total += at;
-    std::vector<std::int32_t> neighbours(2 * edges.size());
-    for (auto e = edges.rbegin(); e != edges.rend(); ++e) {
-      neighbours[--begin[e->v]] = e->u;
-      neighbours[--begin[e->u]] = e->v;
-    }
+    std::vector<std::uint32_t> begin;
+    std::vector<std::int32_t> neighbours;
+    sort_by_end(n, edges, begin, neighbours, [](std::int32_t v, std::int32_t) { return v; });
     // (vertex, next position in `neighbours`); a vertex is labelled when first
     // reached, in the order of its lists, as the search's walks would.
     std::vector<std::pair<std::int32_t, std::uint32_t>> stack;

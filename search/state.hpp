@@ -33,7 +33,7 @@ extern std::int32_t ROOT;  // start vertex of the component being split
 
 extern AdjacencyLists g;                 // adjacency in input order
 extern std::vector<std::uint8_t> del;    // 1 once a vertex was a centroid
-extern std::vector<std::int32_t> S;      // subtree sizes from the last walk
+extern std::vector<std::int32_t> S;      // subtree sizes, kept up to date by get
 extern std::vector<std::int32_t> id_of;  // dense index -> input id
 
 extern std::pair<std::int32_t, std::int32_t> ans;  // best pair so far, (0, 0) for none
