@@ -123,6 +123,15 @@ class Reader {
   void edge(std::int32_t n, std::int32_t expected, std::int32_t found) {
     std::int32_t id[3];
     long line = 0;
+    // Most edges are three plain numbers on one line: taken in one go. The
+    // rest, and any that the checks below would refuse, are read again token
+    // by token, so that a fault is reported on its own token and line.
+    const TokenScanner::Mark before = scanner_.mark();
+    if (scanner_.next_plain_numbers(id, 3, line) && id[0] >= 1 && id[1] >= 1 && id[0] != id[1]) {
+      add_edge(n, id, line);
+      return;
+    }
+    scanner_.rewind(before);
     for (int k = 0; k < 3; ++k) {
       if (!try_number(k < 2 ? "a vertex id" : "an edge weight", id[k])) {
         fail("expected " + std::to_string(expected) + " edges, found " + std::to_string(found));
@@ -133,6 +142,11 @@ class Reader {
     if (id[0] == id[1]) {
       fail_at(name_, line, edge_name(id[0], id[1]) + " joins a vertex to itself");
     }
+    add_edge(n, id, line);
+  }
+
+  // Adds the edge id[0]-id[1] of weight id[2] that starts on `line`.
+  void add_edge(std::int32_t n, const std::int32_t* id, long line) {
     const std::int32_t u = vertex(id[0]);
     const std::int32_t v = vertex(id[1]);
     tree_->edges.push_back({u, v, id[2]});

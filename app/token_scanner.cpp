@@ -6,7 +6,7 @@
 namespace vorlin {
 
 TokenScanner::TokenScanner(Refill refill, std::size_t chunk)
-    : refill_(std::move(refill)), buffer_(chunk + 1, '\0'), chunk_(chunk) {}
+    : refill_(std::move(refill)), buffer_(chunk + 1 + kPadding, '\0'), chunk_(chunk) {}
 
 TokenScanner TokenScanner::over_text(std::string_view text, std::size_t chunk) {
   return TokenScanner(
@@ -28,7 +28,7 @@ bool TokenScanner::fill() {
     begin_ = 0;
     end_ = kept;
   }
-  if (buffer_.size() - end_ < chunk_ + 1) buffer_.resize(end_ + chunk_ + 1);
+  if (buffer_.size() - end_ < chunk_ + 1 + kPadding) buffer_.resize(end_ + chunk_ + 1 + kPadding);
   const std::size_t got = refill_(buffer_.data() + end_, chunk_);
   end_ += got;
   buffer_[end_] = '\0';
@@ -40,7 +40,9 @@ void TokenScanner::skip_rest_of_token() {
   // Keep the first kMaxToken bytes at the front and read past the rest
   // without holding it.
   cut_ = true;
-  if (buffer_.size() < kMaxToken + chunk_ + 1) buffer_.resize(kMaxToken + chunk_ + 1);
+  if (buffer_.size() < kMaxToken + chunk_ + 1 + kPadding) {
+    buffer_.resize(kMaxToken + chunk_ + 1 + kPadding);
+  }
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, kMaxToken);
     begin_ = 0;
@@ -65,31 +67,107 @@ void TokenScanner::skip_rest_of_token() {
   }
 }
 
-std::string_view TokenScanner::next_plain_number(std::int32_t& value) {
-  // No bounds checks: the NUL kept after the last byte held stops both loops.
-  const char* const data = buffer_.data();
-  const char* p = data + begin_;
-  long newlines = 0;
+namespace {
+
+// Bytes of an 8-byte little-endian word that are not ASCII digits, as their
+// high bits.
+std::uint64_t non_digits(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t low7 = word & (0x7f * kOnes);  // no carry leaves a byte below
+  // High bit of low7 + 0x46 per byte: >= ':'; of low7 + 0x50: >= '0'.
+  return (word | (low7 + 0x46 * kOnes) | ~(low7 + 0x50 * kOnes)) & (0x80 * kOnes);
+}
+
+// The value of the first `count` (1 to 8) digits of a word, first digit in
+// the lowest byte: each step joins neighbouring groups of digits.
+std::uint32_t digits_value(std::uint64_t word, unsigned count) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  // The digits' bytes borrow nothing, so what follows them cannot change
+  // them; the shift drops it and leaves leading zeros.
+  std::uint64_t v = (word - 0x30 * kOnes) << (64 - 8 * count);
+  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ff;
+  v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffff;
+  return static_cast<std::uint32_t>(v * 10000 + (v >> 32));
+}
+
+}  // namespace
+
+namespace {
+
+// Moves `p` past white space, counting the line breaks.
+inline void skip_space(const char*& p, long& newlines) {
   while (is_space_fast(*p)) newlines += *p++ == '\n';
-  position_line_ += newlines;
-  begin_ = static_cast<std::size_t>(p - data);
-  const char* q = p + (*p == '-' || *p == '+');
-  const char* const digits = q;
-  std::uint64_t magnitude = 0;  // wraps harmlessly past 19 digits: refused below
-  while (static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'} <= 9) {
-    magnitude = magnitude * 10 + static_cast<unsigned>(*q++ - '0');
+}
+
+// Takes the plain number at `p` (see next_plain_number) and moves past it;
+// false, leaving `p`, when there is none. `end` is where the bytes held end.
+inline bool take_plain_number(const char*& p, const char* end, std::int32_t& value) {
+  const bool negative = *p == '-';
+  const char* const digits = p + (negative || *p == '+');
+  std::uint64_t word;
+  std::memcpy(&word, digits, sizeof word);
+  const std::uint64_t stops = non_digits(word);
+  const char* q;
+  std::uint64_t magnitude;
+  if (stops != 0) {  // fewer than eight digits: the usual case, done in one go
+    const unsigned count = static_cast<unsigned>(__builtin_ctzll(stops)) / 8;
+    if (count == 0) return false;
+    q = digits + count;
+    magnitude = digits_value(word, count);
+  } else {
+    q = digits;
+    magnitude = 0;  // wraps harmlessly past 19 digits: refused below
+    while (static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'} <= 9) {
+      magnitude = magnitude * 10 + static_cast<unsigned>(*q++ - '0');
+    }
+    if (q - digits > 10) return false;
   }
   // Only a whole token qualifies: white space after it, not the end of the
   // bytes held, which may cut it.
-  if (q == digits || q - digits > 10 || q == data + end_ || !is_space_fast(*q)) return {};
+  if (q == end || !is_space_fast(*q)) return false;
   const std::int64_t signed_value =
-      *p == '-' ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-  if (signed_value < INT32_MIN || signed_value > INT32_MAX) return {};
+      negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  if (signed_value < INT32_MIN || signed_value > INT32_MAX) return false;
   value = static_cast<std::int32_t>(signed_value);
-  begin_ = static_cast<std::size_t>(q - data);
+  p = q;
+  return true;
+}
+
+}  // namespace
+
+std::string_view TokenScanner::next_plain_number(std::int32_t& value) {
+  // No bounds checks: the NUL kept after the last byte held stops the loops,
+  // and kPadding readable bytes follow it for the word-wide reads.
+  const char* const data = buffer_.data();
+  const char* p = data + begin_;
+  long newlines = 0;
+  skip_space(p, newlines);
+  position_line_ += newlines;
+  begin_ = static_cast<std::size_t>(p - data);
+  const char* const start = p;
+  if (!take_plain_number(p, data + end_, value)) return {};
+  begin_ = static_cast<std::size_t>(p - data);
   line_ = position_line_;
   cut_ = false;
-  return {p, static_cast<std::size_t>(q - p)};
+  return {start, static_cast<std::size_t>(p - start)};
+}
+
+bool TokenScanner::next_plain_numbers(std::int32_t* values, int count, long& first_line) {
+  const char* const data = buffer_.data();
+  const char* p = data + begin_;
+  long newlines = 0;
+  long first_newlines = 0;
+  for (int k = 0; k < count; ++k) {
+    skip_space(p, newlines);
+    if (k == 0) first_newlines = newlines;
+    if (!take_plain_number(p, data + end_, values[k])) return false;
+  }
+  first_line = position_line_ + first_newlines;
+  position_line_ += newlines;
+  line_ = position_line_;
+  begin_ = static_cast<std::size_t>(p - data);
+  cut_ = false;
+  return true;
 }
 
 std::string_view TokenScanner::next() {

@@ -36,6 +36,27 @@ class TokenScanner {
   // returns an empty view and leaves the token for `next`.
   std::string_view next_plain_number(std::int32_t& value);
 
+  // The next `count` tokens at once, when every one is a number that
+  // next_plain_number would take; otherwise takes none and returns false.
+  // `first_line` gets the line of the first.
+  bool next_plain_numbers(std::int32_t* values, int count, long& first_line);
+
+  // Where the scanner stands, to go back to with `rewind` while no call to
+  // `next` has come in between (which may move the bytes held).
+  struct Mark {
+    std::size_t begin;
+    long line;
+    long position_line;
+    bool cut;
+  };
+  Mark mark() const { return {begin_, line_, position_line_, cut_}; }
+  void rewind(const Mark& m) {
+    begin_ = m.begin;
+    line_ = m.line;
+    position_line_ = m.position_line;
+    cut_ = m.cut;
+  }
+
   // Whether the token `next` returned last was longer than kMaxToken bytes
   // and is cut to its first kMaxToken; the rest of it was skipped.
   bool cut() const { return cut_; }
@@ -48,6 +69,10 @@ class TokenScanner {
   long line() const { return line_; }
 
  private:
+  // Bytes kept readable past the NUL after the last byte held, so that a
+  // number can be read a word at a time.
+  static constexpr std::size_t kPadding = 8;
+
   bool fill();  // false at the end of the stream
   void skip_rest_of_token();
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/parse_int.hpp"
 #include "fixtures.hpp"
 
 namespace vorlin {
@@ -39,6 +40,103 @@ TEST(TokenScanner, CutsAnOverlongTokenAndGoesOnAfterIt) {
     EXPECT_EQ(scanner.line(), 3);
     EXPECT_TRUE(scanner.next().empty());
   }
+}
+
+// The word-at-a-time number path must take exactly the plain numbers that fit
+// 32 bits and leave everything else, with the scanner unmoved, to `next`.
+TEST(TokenScanner, PlainNumberPathAgreesWithTheGeneralParser) {
+  struct Case {
+    std::string token;
+    bool taken;  // by the fast path, when white space follows it
+  };
+  const Case cases[] = {
+      {"0", true},
+      {"7", true},
+      {"-7", true},
+      {"+7", true},
+      {"1234567", true},
+      {"12345678", true},
+      {"123456789", true},
+      {"2147483647", true},
+      {"-2147483648", true},
+      {"0000000001", true},
+      {"2147483648", false},
+      {"-2147483649", false},
+      {"99999999999", false},
+      {"00000000001", false},
+      {"12a", false},
+      {"1-", false},
+      {"-", false},
+      {"+", false},
+      {"--1", false},
+      {"9:", false},
+      {"0/", false},
+      {"\x80"
+       "1",
+       false},
+      {"12\xb9", false},
+      {"1\xb0", false},
+      {"1234567\xb9", false},
+      {"12345678\xb0", false},
+  };
+  for (const Case& c : cases) {
+    for (const std::string follow : {" ", "\n", ""}) {
+      SCOPED_TRACE(c.token + "|" + follow);
+      // The fast path works on bytes already held: a first token fills them.
+      const std::string text = "0 " + c.token + follow + "5";
+      TokenScanner scanner = TokenScanner::over_text(text);
+      ASSERT_EQ(scanner.next(), "0");
+      std::int32_t value = 0;
+      const std::string_view fast = scanner.next_plain_number(value);
+      if (fast.empty()) {
+        EXPECT_FALSE(c.taken && !follow.empty());
+        EXPECT_EQ(scanner.next(), follow.empty() ? c.token + "5" : c.token);
+        continue;
+      }
+      EXPECT_TRUE(c.taken);
+      EXPECT_EQ(fast, c.token);
+      std::int32_t expected = 0;
+      ASSERT_EQ(parse_int32(c.token, expected), Parsed::ok);
+      EXPECT_EQ(value, expected);
+      EXPECT_EQ(scanner.next(), "5");
+    }
+  }
+}
+
+TEST(TokenScanner, SeveralPlainNumbersAreTakenAllOrNone) {
+  std::int32_t values[3] = {};
+  long first_line = 0;
+  {
+    TokenScanner scanner = TokenScanner::over_text("0\n\n 12\n-3 +4\n9");
+    ASSERT_EQ(scanner.next(), "0");
+    ASSERT_TRUE(scanner.next_plain_numbers(values, 3, first_line));
+    EXPECT_EQ(values[0], 12);
+    EXPECT_EQ(values[1], -3);
+    EXPECT_EQ(values[2], 4);
+    EXPECT_EQ(first_line, 3);
+    EXPECT_EQ(scanner.line(), 4);
+    EXPECT_EQ(scanner.next(), "9");
+    EXPECT_EQ(scanner.line(), 5);
+  }
+  for (const char* text : {"0\n1 2 x\n", "0\n1 2 3", "0\n1 2\n", "0\n1 99999999999 3\n"}) {
+    SCOPED_TRACE(text);
+    TokenScanner scanner = TokenScanner::over_text(text);
+    ASSERT_EQ(scanner.next(), "0");
+    EXPECT_FALSE(scanner.next_plain_numbers(values, 3, first_line));
+    EXPECT_EQ(scanner.next(), "1");
+    EXPECT_EQ(scanner.line(), 2);
+  }
+  // A mark taken before them brings back what they took.
+  TokenScanner scanner = TokenScanner::over_text("0 1 2 3\n\n4 5 6\n");
+  ASSERT_EQ(scanner.next(), "0");
+  ASSERT_TRUE(scanner.next_plain_numbers(values, 3, first_line));
+  const TokenScanner::Mark mark = scanner.mark();
+  ASSERT_TRUE(scanner.next_plain_numbers(values, 3, first_line));
+  EXPECT_EQ(scanner.line(), 3);
+  scanner.rewind(mark);
+  EXPECT_EQ(scanner.line(), 1);
+  EXPECT_EQ(scanner.next(), "4");
+  EXPECT_EQ(scanner.line(), 3);
 }
 
 }  // namespace
