@@ -12,6 +12,20 @@ struct PathKey {
   friend auto operator<=>(const PathKey&, const PathKey&) = default;
 };
 
+// A box that holds every key a table will store: sums from sum_lo to sum_hi,
+// edge counts from 1 to max_len.
+struct KeyBox {
+  std::int64_t sum_lo;
+  std::int64_t sum_hi;
+  std::int32_t max_len;
+
+  // Keys in the box; 0 when it is empty.
+  std::uint64_t cells() const {
+    if (sum_hi < sum_lo || max_len < 1) return 0;
+    return (static_cast<std::uint64_t>(sum_hi - sum_lo) + 1) * static_cast<std::uint64_t>(max_len);
+  }
+};
+
 // Multiplicative mixing; the high half is well spread, so callers take
 // their bits from there.
 constexpr std::uint64_t path_key_hash(PathKey key) {

@@ -9,6 +9,10 @@
 // filled, so that emptying it per centroid costs time in proportion to the
 // keys stored, not to the table. `prepare` sizes the slots in play to the
 // component at hand, which keeps a small component's probes in few cache lines.
+//
+// When every key is known to lie in a small box (small weights and a short
+// required length, the common case), the keys address a plain array instead:
+// a store or lookup is one access to four bytes, with no hashing or probing.
 #pragma once
 
 #include "search/path_key.hpp"
@@ -20,6 +24,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -29,9 +34,25 @@ class PathTable {
  public:
   PathTable() { resize(kMinSlots); }
 
+  // Every key stored from now on lies in `box`: when it holds at most
+  // `max_cells` keys, they are addressed directly, else hashed. Lookups may
+  // ask for any key. Precondition: the table is empty.
+  void expect_keys(const KeyBox& box, std::size_t max_cells) {
+    const std::uint64_t cells = box.cells();
+    direct_ = cells != 0 && cells <= max_cells;
+    if (!direct_) {
+      std::vector<std::int32_t>().swap(cells_);
+      return;
+    }
+    box_ = box;
+    rows_ = static_cast<std::uint64_t>(box.sum_hi - box.sum_lo) + 1;
+    cells_.assign(cells, 0);
+  }
+
   // Makes room for `keys` keys without growing; a hint, not a limit.
   // Precondition: the table is empty.
   void prepare(std::size_t keys) {
+    if (direct_) return;
     const std::size_t want = std::max(kMinSlots, std::bit_ceil(2 * keys));
     if (want > capacity()) resize(want);
     used_ = std::min(capacity(), want);
@@ -39,6 +60,10 @@ class PathTable {
 
   // The vertex stored at `key`, or 0 when there is none.
   std::int32_t find(PathKey key) const {
+    if (direct_) {
+      const std::size_t at = cell(key);
+      return at == kOutside ? 0 : cells_[at];
+    }
     for (std::size_t at = home(key);; at = (at + 1) & (used_ - 1)) {
       const Slot& s = slots_[at];
       if (s.vertex == 0) return 0;
@@ -49,6 +74,18 @@ class PathTable {
   // Stores `vertex` at `key` unless a smaller vertex is already there.
   // Precondition: vertex >= 1.
   void keep_smallest(PathKey key, std::int32_t vertex) {
+    if (direct_) {
+      const std::size_t at = cell(key);
+      assert(at != kOutside);
+      std::int32_t& v = cells_[at];
+      if (v == 0) {
+        v = vertex;
+        filled_.push_back(static_cast<std::uint32_t>(at));
+      } else {
+        v = std::min(v, vertex);
+      }
+      return;
+    }
     for (std::size_t at = home(key);; at = (at + 1) & (used_ - 1)) {
       Slot& s = slots_[at];
       if (s.vertex == 0) {
@@ -65,14 +102,25 @@ class PathTable {
   }
 
   void clear() {
-    for (std::uint32_t at : filled_) slots_[at].vertex = 0;
+    if (direct_) {
+      for (std::uint32_t at : filled_) cells_[at] = 0;
+    } else {
+      for (std::uint32_t at : filled_) slots_[at].vertex = 0;
+    }
     filled_.clear();
   }
 
   bool empty() const { return filled_.empty(); }
 
   // Brings `key`'s first slot towards the cache ahead of a find or store.
-  void prefetch(PathKey key) const { __builtin_prefetch(&slots_[home(key)]); }
+  void prefetch(PathKey key) const {
+    if (direct_) {
+      const std::size_t at = cell(key);
+      if (at != kOutside) __builtin_prefetch(&cells_[at]);
+    } else {
+      __builtin_prefetch(&slots_[home(key)]);
+    }
+  }
 
  private:
   struct Slot {
@@ -81,6 +129,16 @@ class PathTable {
     std::int32_t vertex;  // 0: free
   };
   static constexpr std::size_t kMinSlots = 16;
+  static constexpr std::size_t kOutside = SIZE_MAX;
+
+  // Where `key` lives in cells_, or kOutside when it is not in the box.
+  std::size_t cell(PathKey key) const {
+    const std::uint64_t row =
+        static_cast<std::uint64_t>(key.sum) - static_cast<std::uint64_t>(box_.sum_lo);
+    const std::uint32_t column = static_cast<std::uint32_t>(key.len) - 1;
+    if (row >= rows_ || column >= static_cast<std::uint32_t>(box_.max_len)) return kOutside;
+    return static_cast<std::size_t>(row * static_cast<std::uint64_t>(box_.max_len) + column);
+  }
 
   std::size_t capacity() const { return slots_.size(); }
 
@@ -111,8 +169,12 @@ class PathTable {
     }
   }
 
-  // Beyond the slots listed in filled_, every slot is free.
+  // Beyond the slots (or cells) listed in filled_, every one is free.
   std::vector<Slot> slots_;
+  bool direct_ = false;
+  KeyBox box_{0, -1, 0};
+  std::uint64_t rows_ = 0;
+  std::vector<std::int32_t> cells_;  // direct addressing: 0 is free
   std::vector<std::uint32_t> filled_;
   std::vector<Slot> moving_;  // grow's scratch, kept for its capacity
   std::size_t used_ = 0;      // slots in play, a power of two

@@ -19,6 +19,28 @@ std::pair<std::int32_t, std::int32_t> ans{0, 0};
 PathTable have;
 std::vector<path_rec> nw;
 
+namespace {
+
+// The keys `have` can hold: a record's path has 1 to NL - 1 edges, so its sum
+// lies between that many times the lightest and the heaviest weight.
+KeyBox record_keys() {
+  std::int64_t lightest = 0;
+  std::int64_t heaviest = 0;
+  bool any = false;
+  for (std::int32_t u = 0; u <= n; ++u) {
+    for (const auto& [v, w] : g[u]) {
+      lightest = any ? std::min<std::int64_t>(lightest, w) : w;
+      heaviest = any ? std::max<std::int64_t>(heaviest, w) : w;
+      any = true;
+    }
+  }
+  const std::int64_t longest = std::max(NL - 1, 0);
+  return {std::min(lightest, lightest * longest), std::max(heaviest, heaviest * longest),
+          static_cast<std::int32_t>(longest)};
+}
+
+}  // namespace
+
 void load(Tree tree, std::int32_t required_sum, std::int32_t required_len) {
   n = tree.vertex_count();
   NS = required_sum;
@@ -36,6 +58,7 @@ void load(Tree tree, std::int32_t required_sum, std::int32_t required_len) {
   ans = {0, 0};
   have.clear();
   nw.clear();
+  have.expect_keys(record_keys(), std::max<std::size_t>(std::size_t{1} << 16, 2 * std::size_t(n)));
 }
 
 void offer(std::int32_t u, std::int32_t x) {

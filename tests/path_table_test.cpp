@@ -1,0 +1,54 @@
+#include "search/path_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace vorlin {
+namespace {
+
+// Both ways of addressing keys, hashed and direct, must behave as a map that
+// keeps the smallest vertex per key, across the emptying between centroids
+// and for lookups far outside the keys stored.
+TEST(PathTable, HashedAndDirectKeysBehaveAsAMapOfSmallestVertices) {
+  const KeyBox box{-40, 25, 6};
+  for (const std::size_t max_cells : {std::size_t{0}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(max_cells == 0 ? "hashed" : "direct");
+    PathTable table;
+    table.expect_keys(box, max_cells);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int64_t> sum(box.sum_lo, box.sum_hi);
+    std::uniform_int_distribution<std::int32_t> len(1, box.max_len);
+    std::uniform_int_distribution<std::int32_t> vertex(1, 1000);
+    for (int round = 0; round < 4; ++round) {
+      table.clear();
+      ASSERT_TRUE(table.empty());
+      std::map<PathKey, std::int32_t> expected;
+      table.prepare(16);  // smaller than what comes: the table must grow
+      for (int i = 0; i < 300; ++i) {
+        const PathKey key{sum(random), len(random)};
+        const std::int32_t v = vertex(random);
+        table.prefetch(key);
+        table.keep_smallest(key, v);
+        auto [at, fresh] = expected.try_emplace(key, v);
+        if (!fresh) at->second = std::min(at->second, v);
+      }
+      for (std::int64_t s = box.sum_lo - 3; s <= box.sum_hi + 3; ++s) {
+        for (std::int32_t l = -1; l <= box.max_len + 2; ++l) {
+          const auto at = expected.find({s, l});
+          ASSERT_EQ(table.find({s, l}), at == expected.end() ? 0 : at->second)
+              << "round " << round << " key " << s << "," << l;
+        }
+      }
+      for (const PathKey far : {PathKey{INT64_MIN, 1}, PathKey{INT64_MAX, 1}, PathKey{0, INT32_MIN},
+                                PathKey{0, INT32_MAX}}) {
+        table.prefetch(far);
+        EXPECT_EQ(table.find(far), 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorlin
