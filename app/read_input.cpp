@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 
 #include "app/failure.hpp"
 #include "app/heap_warmup.hpp"
@@ -52,6 +53,7 @@ class Reader {
     in.NS = number("the required weight sum");
     in.NL = number("the required edge count");
     tree_ = &in.tree;
+    n_ = in.n;
     const std::int32_t expected = in.n - 1;
     // Reserve only what the bytes at hand can hold (an edge takes at least
     // six), never what the unverified header promises.
@@ -61,13 +63,24 @@ class Reader {
     // mostly left unread must not make it warm gigabytes).
     warm_heap(std::min(size_hint_ * 4, (room + 1) * 64));
     in.tree.edges.reserve(room);
-    in.tree.id_of.reserve(room + 2);
     line_steps_.reserve(room);
-    // Numbered from 1, the ids of n vertices stay below n + 1; the bytes at
-    // hand bound it again.
-    index_of_ = IdIndex(std::min<std::size_t>(static_cast<std::size_t>(in.n), room + 1) + 1);
+    room_ = room;
+    // Most inputs number their vertices from 1 to n. While they do, the ids
+    // serve as dense indices as they are, with no lookup; the first id past
+    // n starts the mapping, which then takes over the edges read so far.
+    // A header that promises more vertices than the file can hold maps from
+    // the start, so that no table is sized by the promise.
+    by_id_ = static_cast<std::size_t>(in.n) <= room + 1;
+    if (!by_id_) start_mapping();
     for (std::int32_t i = 0; i < expected; ++i) edge(in.n, expected, i);
-    if (in.n == 1) vertex(1);
+    if (by_id_) {
+      // Vertices that no edge names are left for the walk below to find.
+      in.tree.id_of.resize(static_cast<std::size_t>(in.n) + 1);
+      std::iota(in.tree.id_of.begin(), in.tree.id_of.end(), 0);
+      in.tree.start = 1;
+    } else if (in.n == 1) {
+      vertex(1);
+    }
     // n - 1 edges on fewer than n vertices must close a cycle.
     if (in.tree.vertex_count() < in.n) fail_not_a_tree();
     if (in.tree.start == 0) fail("the edges do not touch vertex 1, where the search starts");
@@ -109,6 +122,20 @@ class Reader {
     return value;
   }
 
+  // From here on, vertices get dense indices in the order they first appear,
+  // starting with the edges already read.
+  void start_mapping() {
+    by_id_ = false;
+    // Numbered from 1, the ids of n vertices stay below n + 1; the bytes at
+    // hand bound it again.
+    index_of_ = IdIndex(std::min<std::size_t>(static_cast<std::size_t>(n_), room_ + 1) + 1);
+    tree_->id_of.reserve(room_ + 2);
+    for (Edge& e : tree_->edges) {
+      e.u = vertex(e.u);
+      e.v = vertex(e.v);
+    }
+  }
+
   // Dense index of input id `id`, made on its first appearance.
   std::int32_t vertex(std::int32_t id) {
     bool inserted = false;
@@ -147,15 +174,16 @@ class Reader {
 
   // Adds the edge id[0]-id[1] of weight id[2] that starts on `line`.
   void add_edge(std::int32_t n, const std::int32_t* id, long line) {
-    const std::int32_t u = vertex(id[0]);
-    const std::int32_t v = vertex(id[1]);
+    if (by_id_ && (id[0] > n || id[1] > n)) start_mapping();
+    const std::int32_t u = by_id_ ? id[0] : vertex(id[0]);
+    const std::int32_t v = by_id_ ? id[1] : vertex(id[1]);
     tree_->edges.push_back({u, v, id[2]});
     // Lines are kept as steps from the edge before, in 32 bits: only a gap of
     // over four billion line breaks between two edges would be clipped.
     line_steps_.push_back(
         static_cast<std::uint32_t>(std::min<long>(line - last_edge_line_, UINT32_MAX)));
     last_edge_line_ = line;
-    if (tree_->vertex_count() > n) {
+    if (!by_id_ && tree_->vertex_count() > n) {
       // A cycle among the edges so far is the earlier fault.
       fail_at_first_cycle(tree_->edges.size() - 1);
       fail_at(name_, line,
@@ -201,6 +229,9 @@ class Reader {
   const std::size_t size_hint_;
   std::string_view last_;
   Tree* tree_ = nullptr;
+  std::int32_t n_ = 0;
+  std::size_t room_ = 0;
+  bool by_id_ = false;  // dense index = input id, while ids stay within 1..n
   IdIndex index_of_{0};
   // Where each edge is, for faults found after reading: line steps.
   std::vector<std::uint32_t> line_steps_;

@@ -122,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"forest", "4 1 1\n1 2 1\n3 4 1\n5 6 1\n",
                   "vorlin.in:4: the edges name more than the 4 vertices the header gives, so they "
                   "cannot form one tree"},
+        // Ids within 1..n, then one past n: the fault lies in the edges
+        // before the id that changed how vertices are numbered.
+        ErrorCase{"edge_twice_before_an_id_past_n", "4 1 1\n1 2 1\n2 1 1\n1 9 1\n",
+                  "vorlin.in:3: edge 2-1 is given twice"},
+        ErrorCase{"ids_within_n_without_vertex_1", "3 1 1\n2 3 1\n3 2 1\n",
+                  "vorlin.in:3: edge 3-2 is given twice"},
         ErrorCase{"tree_without_vertex_1", "3 1 1\n2 3 1\n3 4 1\n",
                   "vorlin.in:3: the edges do not touch vertex 1, where the search starts"},
         ErrorCase{"output_is_a_directory", "2 7 1\n1 2 7\n", "vorlin.out: Is a directory",
