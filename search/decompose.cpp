@@ -87,8 +87,8 @@ void collect_subtrees(std::int32_t c, std::int32_t size) {
 // c leaves each subtree below c with its sizes as they are, rooted at its
 // top, and the rest of the component, still rooted at `a`, smaller by S[c]
 // only along the way from `a` down to c. So the only sizing walk is the
-// first one, in `get`, and the collecting walks need not go deeper than NL
-// edges.
+// first one, in `get` (none when the tree comes with its sizes), and the
+// collecting walks need not go deeper than NL edges.
 void split(std::int32_t a) {
   const std::int32_t size = S[a];
   if (size == 1) {  // a lone vertex has no pairs
@@ -180,7 +180,8 @@ void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent
 }
 
 void get(std::int32_t a) {
-  make_size(a, -1);
+  if (a != S_root) make_size(a, -1);
+  S_root = 0;  // split changes S
   split(a);
 }
 

@@ -13,6 +13,7 @@ std::int32_t ROOT = 0;
 AdjacencyLists g;
 std::vector<std::uint8_t> del;
 std::vector<std::int32_t> S;
+std::int32_t S_root = 0;
 std::vector<std::int32_t> id_of;
 
 std::pair<std::int32_t, std::int32_t> ans{0, 0};
@@ -53,7 +54,13 @@ void load(Tree tree, std::int32_t required_sum, std::int32_t required_len) {
     g = std::move(tree.lists);
   }
   del.assign(static_cast<std::size_t>(n) + 1, 0);
-  S.assign(static_cast<std::size_t>(n) + 1, 0);
+  if (tree.sizes.empty()) {
+    S.assign(static_cast<std::size_t>(n) + 1, 0);
+    S_root = 0;
+  } else {
+    S = std::move(tree.sizes);
+    S_root = tree.start;
+  }
   id_of = std::move(tree.id_of);
   ans = {0, 0};
   have.clear();

@@ -34,6 +34,9 @@ extern std::int32_t ROOT;  // start vertex of the component being split
 extern AdjacencyLists g;                 // adjacency in input order
 extern std::vector<std::uint8_t> del;    // 1 once a vertex was a centroid
 extern std::vector<std::int32_t> S;      // subtree sizes, kept up to date by get
+extern std::int32_t S_root;              // S holds the sizes of all of this vertex's component
+                                         // rooted there (0: no such vertex), so get need not
+                                         // walk it again
 extern std::vector<std::int32_t> id_of;  // dense index -> input id
 
 extern std::pair<std::int32_t, std::int32_t> ans;  // best pair so far, (0, 0) for none
@@ -42,7 +45,7 @@ extern std::vector<path_rec> nw;
 
 // Replaces the whole state with a fresh one for `tree` and the two targets.
 // Takes the tree's tables over: its adjacency lists when built, else its
-// edges, released once `g` holds them.
+// edges, released once `g` holds them, and its sizes when it has them.
 void load(Tree tree, std::int32_t required_sum, std::int32_t required_len);
 
 // Lets `ans` become the pair of input ids u and x if that pair is smaller.

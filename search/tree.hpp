@@ -18,6 +18,9 @@ struct Tree {
   // The same edges as adjacency lists, once relabel_preorder has built them
   // (and emptied `edges`); empty before.
   AdjacencyLists lists;
+  // sizes[v]: the vertices of v's subtree when the tree hangs from `start`,
+  // as relabel_preorder finds them on the way; empty before.
+  std::vector<std::int32_t> sizes;
   // Dense index of the input's vertex 1, where the search starts.
   std::int32_t start = 0;
 
