@@ -52,7 +52,7 @@ cases=(
 )
 
 median_ms() {  # hyperfine's median of one command, in milliseconds
-  hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$2" "$1" >/dev/null
+  hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$2" "$1" >/dev/null 2>&1
   awk -F, 'NR == 2 { printf "%.1f\n", $4 * 1000 }' "$2"
 }
 
