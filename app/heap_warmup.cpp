@@ -11,11 +11,12 @@ namespace vorlin {
 void warm_heap(std::size_t bytes) {
   constexpr std::size_t kHuge = std::size_t{2} << 20;
   if (bytes < kHuge) return;
-  void* block = std::malloc(bytes + kHuge);
+  // Whole huge pages, rounded up: a part page would be faulted 4 KiB at a time.
+  const std::size_t length = (bytes + kHuge - 1) & ~(kHuge - 1);
+  void* block = std::malloc(length + kHuge);
   if (block == nullptr) return;
   // madvise wants page-aligned ranges; huge pages want 2 MiB-aligned ones.
   const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-  const std::size_t length = bytes & ~(kHuge - 1);
   char* const aligned = reinterpret_cast<char*>(start);
   madvise(aligned, length, MADV_HUGEPAGE);
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -23,7 +24,20 @@ void warm_heap(std::size_t bytes) {
   for (std::size_t at = 0; at < length; at += page) {
     reinterpret_cast<volatile char*>(aligned)[at] = 0;
   }
-  std::free(block);
+  // Keep the part below the first huge page allocated and give back the
+  // rest: the run's tables are then carved from the warmed pages rather than
+  // from the stretch before them, which would be faulted 4 KiB at a time.
+  // The part kept is never touched, so it costs no memory; it is held for
+  // the life of the process. (glibc shrinks a block where it is.)
+  const std::size_t head = start - reinterpret_cast<std::uintptr_t>(block);
+  void* const kept = head < 64 ? nullptr : std::realloc(block, head);
+  if (kept == nullptr) {
+    std::free(block);
+    return;
+  }
+  static void* held = nullptr;  // reachable, so never taken for a leak
+  std::free(held);
+  held = kept;
 }
 
 }  // namespace vorlin

@@ -100,31 +100,29 @@ inline void skip_space(const char*& p, long& newlines) {
 }
 
 // Takes the plain number at `p` (see next_plain_number) and moves past it;
-// false, leaving `p`, when there is none. `end` is where the bytes held end.
-inline bool take_plain_number(const char*& p, const char* end, std::int32_t& value) {
+// false, leaving `p`, when there is none.
+inline bool take_plain_number(const char*& p, std::int32_t& value) {
   const bool negative = *p == '-';
   const char* const digits = p + (negative || *p == '+');
   std::uint64_t word;
   std::memcpy(&word, digits, sizeof word);
   const std::uint64_t stops = non_digits(word);
-  const char* q;
-  std::uint64_t magnitude;
-  if (stops != 0) {  // fewer than eight digits: the usual case, done in one go
+  // Only a whole token qualifies: white space after it. The NUL after the
+  // bytes held is none, so a token the end of the buffer may cut is left.
+  if (stops != 0) {  // fewer than eight digits, the usual case: done in one go
     const unsigned count = static_cast<unsigned>(__builtin_ctzll(stops)) / 8;
-    if (count == 0) return false;
-    q = digits + count;
-    magnitude = digits_value(word, count);
-  } else {
-    q = digits;
-    magnitude = 0;  // wraps harmlessly past 19 digits: refused below
-    while (static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'} <= 9) {
-      magnitude = magnitude * 10 + static_cast<unsigned>(*q++ - '0');
-    }
-    if (q - digits > 10) return false;
+    if (count == 0 || !is_space_fast(digits[count])) return false;
+    const auto magnitude = static_cast<std::int32_t>(digits_value(word, count));  // < 10^7
+    value = negative ? -magnitude : magnitude;
+    p = digits + count;
+    return true;
   }
-  // Only a whole token qualifies: white space after it, not the end of the
-  // bytes held, which may cut it.
-  if (q == end || !is_space_fast(*q)) return false;
+  const char* q = digits;
+  std::uint64_t magnitude = 0;  // wraps harmlessly past 19 digits: refused below
+  while (static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'} <= 9) {
+    magnitude = magnitude * 10 + static_cast<unsigned>(*q++ - '0');
+  }
+  if (q - digits > 10 || !is_space_fast(*q)) return false;
   const std::int64_t signed_value =
       negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   if (signed_value < INT32_MIN || signed_value > INT32_MAX) return false;
@@ -145,7 +143,7 @@ std::string_view TokenScanner::next_plain_number(std::int32_t& value) {
   position_line_ += newlines;
   begin_ = static_cast<std::size_t>(p - data);
   const char* const start = p;
-  if (!take_plain_number(p, data + end_, value)) return {};
+  if (!take_plain_number(p, value)) return {};
   begin_ = static_cast<std::size_t>(p - data);
   line_ = position_line_;
   cut_ = false;
@@ -160,7 +158,7 @@ bool TokenScanner::next_plain_numbers(std::int32_t* values, int count, long& fir
   for (int k = 0; k < count; ++k) {
     skip_space(p, newlines);
     if (k == 0) first_newlines = newlines;
-    if (!take_plain_number(p, data + end_, values[k])) return false;
+    if (!take_plain_number(p, values[k])) return false;
   }
   first_line = position_line_ + first_newlines;
   position_line_ += newlines;
