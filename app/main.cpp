@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
-#include <iostream>
 #include <new>
 
 #include "app/failure.hpp"
@@ -26,7 +25,7 @@ int main() {
     if (outcome.searched) {
       // Whole seconds of processor time, truncated.
       const long long millis = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
-      std::cerr << millis / 1000 << "\n";
+      std::fprintf(stderr, "%lld\n", millis / 1000);
     }
     return 0;
   } catch (const vorlin::Failure& failure) {
