@@ -162,21 +162,24 @@ std::int32_t find_start(std::int32_t u, std::int32_t parent) {
 }
 
 void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent) {
-  walk(
-      u, sum, len, parent,
-      [parent](std::int32_t v, std::int64_t path_sum, std::int32_t path_len) {
-        // A path of NL edges can only end at the centroid (the walk starts
-        // below it, so `parent` is the centroid); two subtrees' paths meet
-        // there with fewer edges each. Nothing deeper can be part of an answer.
-        if (path_len == NL) {
-          if (path_sum == NS) offer(id_of[parent], id_of[v]);
-          return false;
-        }
-        nw.push_back({path_sum, path_len, id_of[v]});
-        deepest_recorded = std::max(deepest_recorded, path_len);
-        return true;
-      },
-      [](std::int32_t, std::int32_t) {});
+  const auto enter = [parent](std::int32_t v, std::int64_t path_sum, std::int32_t path_len) {
+    // A path of NL edges can only end at the centroid (the walk starts below
+    // it, so `parent` is the centroid); two subtrees' paths meet there with
+    // fewer edges each. Nothing deeper can be part of an answer.
+    if (path_len == NL) {
+      if (path_sum == NS) offer(id_of[parent], id_of[v]);
+      return false;
+    }
+    nw.push_back({path_sum, path_len, id_of[v]});
+    deepest_recorded = std::max(deepest_recorded, path_len);
+    return true;
+  };
+  // A leaf needs no walk, and most subtrees of the later centroids are one.
+  if (g.end(u) - g.begin(u) == 1) {
+    enter(u, sum, len);
+    return;
+  }
+  walk(u, sum, len, parent, enter, [](std::int32_t, std::int32_t) {});
 }
 
 void get(std::int32_t a) {

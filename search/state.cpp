@@ -27,13 +27,11 @@ namespace {
 KeyBox record_keys() {
   std::int64_t lightest = 0;
   std::int64_t heaviest = 0;
-  bool any = false;
-  for (std::int32_t u = 0; u <= n; ++u) {
-    for (const auto& [v, w] : g[u]) {
-      lightest = any ? std::min<std::int64_t>(lightest, w) : w;
-      heaviest = any ? std::max<std::int64_t>(heaviest, w) : w;
-      any = true;
-    }
+  const std::uint32_t entries = g.end(n);
+  if (entries > 0) lightest = heaviest = g.entry(0).second;
+  for (std::uint32_t at = 1; at < entries; ++at) {
+    lightest = std::min<std::int64_t>(lightest, g.entry(at).second);
+    heaviest = std::max<std::int64_t>(heaviest, g.entry(at).second);
   }
   const std::int64_t longest = std::max(NL - 1, 0);
   return {std::min(lightest, lightest * longest), std::max(heaviest, heaviest * longest),
