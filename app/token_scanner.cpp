@@ -6,7 +6,7 @@
 namespace vorlin {
 
 TokenScanner::TokenScanner(Refill refill, std::size_t chunk)
-    : refill_(std::move(refill)), buffer_(chunk + 1 + kPadding, '\0'), chunk_(chunk) {}
+    : refill_(std::move(refill)), buffer_(kCarry + chunk + 1 + kPadding, '\0'), chunk_(chunk) {}
 
 TokenScanner TokenScanner::over_text(std::string_view text, std::size_t chunk) {
   return TokenScanner(
@@ -28,7 +28,12 @@ bool TokenScanner::fill() {
     begin_ = 0;
     end_ = kept;
   }
-  if (buffer_.size() - end_ < chunk_ + 1 + kPadding) buffer_.resize(end_ + chunk_ + 1 + kPadding);
+  const std::size_t need = end_ + chunk_ + 1 + kPadding;
+  if (buffer_.size() < need) {
+    // Only a token longer than kCarry gets here: grow to fit, not double.
+    buffer_.reserve(need);
+    buffer_.resize(need);
+  }
   const std::size_t got = refill_(buffer_.data() + end_, chunk_);
   end_ += got;
   buffer_[end_] = '\0';

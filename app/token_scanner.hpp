@@ -72,6 +72,9 @@ class TokenScanner {
   // Bytes kept readable past the NUL after the last byte held, so that a
   // number can be read a word at a time.
   static constexpr std::size_t kPadding = 8;
+  // Room for the start of a token that a refill has to carry over, so that
+  // the buffer need not grow for one.
+  static constexpr std::size_t kCarry = 256;
 
   bool fill();  // false at the end of the stream
   void skip_rest_of_token();
