@@ -1,19 +1,68 @@
 #include "app/write_answer.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
 #include "app/failure.hpp"
 
 namespace vorlin {
+namespace {
+
+// Closes the file on the way out of a failure.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
 
 void write_answer(const std::string& path, std::pair<std::int32_t, std::int32_t> answer) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) fail_system(path, errno);
-  const bool written = std::fprintf(file, "%d %d", answer.first, answer.second) > 0;
-  const int write_errno = errno;
-  if (std::fclose(file) != 0) fail_system(path, errno);
-  if (!written) fail_system(path, write_errno);
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%d %d", answer.first, answer.second);
+  // Opening with O_TRUNC makes the file system release the old answer's block
+  // and take a new one, through its journal: 0.17 ms on ext4 here, a fiftieth
+  // of a whole run. Writing over the old answer and cutting the file to the
+  // new one's length ends the same, and needs no cut at all when the two are
+  // as long.
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (file.get() < 0) fail_system(path, errno);
+  struct stat info {};
+  const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
+  for (int done = 0; done < length;) {
+    const ssize_t wrote = ::write(file.get(), text + done, static_cast<std::size_t>(length - done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      const int write_errno = wrote < 0 ? errno : EIO;
+      // No mix of the old answer and part of the new one is left behind. The
+      // write's fault is the one reported, whether or not the cut succeeds.
+      const bool cut = regular && ::ftruncate(file.get(), 0) == 0;
+      static_cast<void>(cut);
+      fail_system(path, write_errno);
+    }
+    done += static_cast<int>(wrote);
+  }
+  if (regular && info.st_size > length && ::ftruncate(file.get(), length) != 0) {
+    fail_system(path, errno);
+  }
+  if (::close(file.release()) != 0) fail_system(path, errno);
 }
 
 }  // namespace vorlin

@@ -60,6 +60,19 @@ TEST(EndToEnd, BundledExample) {
             test::read_file(std::string(VORLIN_EXAMPLES) + "/small.out"));
 }
 
+// The answer replaces whatever an earlier run or anything else left in
+// vorlin.out, longer or shorter than it.
+TEST(EndToEnd, ReplacesWhatVorlinOutHeld) {
+  for (const char* previous : {"", "9", "1 2", "2147483647 2147483646\nand more lines\n"}) {
+    test::ScratchDir dir;
+    test::write_file(dir / "vorlin.in", "2 7 1\n1 2 7\n");
+    test::write_file(dir / "vorlin.out", previous);
+    const test::Run run = test::run_vorlin(dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(test::read_file(dir / "vorlin.out"), "1 2") << "over \"" << previous << '"';
+  }
+}
+
 // Walks as deep as the tree is tall must not depend on the process stack.
 TEST(EndToEnd, MillionVertexPathUnderDefaultStack) {
   std::mt19937_64 rng(7);
