@@ -77,6 +77,7 @@ class Reader {
       // Vertices that no edge names are left for the walk below to find.
       in.tree.id_of.resize(static_cast<std::size_t>(in.n) + 1);
       std::iota(in.tree.id_of.begin(), in.tree.id_of.end(), 0);
+      in.tree.ids_are_indices = true;
       in.tree.start = 1;
     } else if (in.n == 1) {
       vertex(1);

@@ -72,11 +72,20 @@ bool relabel_preorder(Tree& tree) {
   }
   tree.sizes.assign(count + 1, 0);
   std::vector<std::int32_t> id_of(count + 1, 0);
-  for (std::size_t at = 0; at < count; ++at) {
-    label[order[at]] = number[at];
-    tree.sizes[number[at]] = size[at];
-    id_of[number[at]] = tree.id_of[order[at]];
+  // Each lookup of an id is a cache miss; ids that are indices need none.
+  const auto renumber = [&](auto input_id) {
+    for (std::size_t at = 0; at < count; ++at) {
+      label[order[at]] = number[at];
+      tree.sizes[number[at]] = size[at];
+      id_of[number[at]] = input_id(order[at]);
+    }
+  };
+  if (tree.ids_are_indices) {
+    renumber([](std::int32_t v) { return v; });
+  } else {
+    renumber([&](std::int32_t v) { return tree.id_of[v]; });
   }
+  tree.ids_are_indices = false;
   std::vector<std::int32_t>().swap(order);
   std::vector<std::int32_t>().swap(above);
   std::vector<std::int32_t>().swap(size);

@@ -13,6 +13,9 @@ namespace vorlin {
 struct Tree {
   // id_of[i] is the input's id of dense vertex i; id_of[0] is 0.
   std::vector<std::int32_t> id_of{0};
+  // Set while id_of[i] is i itself, as it is when the input numbers its
+  // vertices 1 to n; spares a lookup per vertex.
+  bool ids_are_indices = false;
   // Edges in input order; each joins two dense indices.
   std::vector<Edge> edges;
   // The same edges as adjacency lists, once relabel_preorder has built them
