@@ -99,24 +99,43 @@ std::uint32_t digits_value(std::uint64_t word, unsigned count) {
 
 namespace {
 
+// White space below 64 as bits, for a test with no load.
+constexpr std::uint64_t kSpaceBits = [] {
+  std::uint64_t bits = 0;
+  for (unsigned c = 0; c < 64; ++c) bits |= std::uint64_t{is_space(static_cast<char>(c))} << c;
+  return bits;
+}();
+
+inline bool is_space_byte(std::uint64_t c) {
+  return ((kSpaceBits >> (c & 63)) & static_cast<std::uint64_t>(c < 64)) != 0;
+}
+
 // Moves `p` past white space, counting the line breaks.
 inline void skip_space(const char*& p, long& newlines) {
   while (is_space_fast(*p)) newlines += *p++ == '\n';
 }
 
 // Takes the plain number at `p` (see next_plain_number) and moves past it;
-// false, leaving `p`, when there is none.
+// false, leaving `p`, when there is none. The byte at `p` is then white space.
 inline bool take_plain_number(const char*& p, std::int32_t& value) {
-  const bool negative = *p == '-';
-  const char* const digits = p + (negative || *p == '+');
+  // Each number's end is where the next one starts: the steps from one to the
+  // next are kept to a few operations on one word, and the sign is a branch
+  // (rarely taken) rather than a load the next address would wait for.
+  const char* digits = p;
+  bool negative = false;
+  if (*p == '-' || *p == '+') {
+    negative = *p == '-';
+    ++digits;
+  }
   std::uint64_t word;
   std::memcpy(&word, digits, sizeof word);
   const std::uint64_t stops = non_digits(word);
   // Only a whole token qualifies: white space after it. The NUL after the
   // bytes held is none, so a token the end of the buffer may cut is left.
   if (stops != 0) {  // fewer than eight digits, the usual case: done in one go
-    const unsigned count = static_cast<unsigned>(__builtin_ctzll(stops)) / 8;
-    if (count == 0 || !is_space_fast(digits[count])) return false;
+    const unsigned bit = static_cast<unsigned>(__builtin_ctzll(stops));
+    const unsigned count = bit / 8;
+    if (count == 0 || !is_space_byte((word >> (bit - 7)) & 0xff)) return false;
     const auto magnitude = static_cast<std::int32_t>(digits_value(word, count));  // < 10^7
     value = negative ? -magnitude : magnitude;
     p = digits + count;
