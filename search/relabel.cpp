@@ -23,8 +23,6 @@ bool relabel_preorder(Tree& tree) {
   // passes that read the order from one end to the other.
   std::vector<std::int32_t> order(count);  // vertices, breadth first
   std::vector<std::int32_t> above(count);  // place of each one's parent in `order`
-  // Until it gets the pre-order numbers, marks the vertices reached.
-  std::vector<std::int32_t> label(count + 1, 0);
   {
     // Each vertex's neighbours, in the order of its edges: the walk needs no
     // weights, and a bare neighbour takes half the room of an adjacency entry.
@@ -32,20 +30,30 @@ bool relabel_preorder(Tree& tree) {
     std::vector<std::uint32_t> begin;
     std::vector<std::int32_t> neighbours;
     sort_by_end(n, tree.edges, begin, neighbours, [](std::int32_t v, std::int32_t) { return v; });
+    // No vertex is marked as reached: a walk that never turns back along the
+    // edge it came by ends exactly when the part of the graph it is in has no
+    // cycle, a pair of edges given twice included, and it then meets each
+    // vertex of that part once. So the n - 1 edges form a tree when the walk
+    // meets n vertices, and do not when it meets fewer or would meet more.
+    // (Marks would cost a cache miss per vertex.)
     std::size_t reached = 1;
     order[0] = tree.start;
     above[0] = 0;
-    label[tree.start] = 1;
     for (std::size_t at = 0; at < reached; ++at) {
       if (at + 2 * kAhead < reached) __builtin_prefetch(&begin[order[at + 2 * kAhead]]);
       if (at + kAhead < reached) __builtin_prefetch(&neighbours[begin[order[at + kAhead]]]);
       const std::int32_t u = order[at];
-      const std::int32_t parent = at == 0 ? 0 : order[above[at]];
-      for (std::uint32_t i = begin[u]; i < begin[u + 1]; ++i) {
+      // The edge back to the parent is skipped once; a second edge to it is
+      // a way back the walk takes, as it would take any cycle.
+      std::int32_t parent = at == 0 ? 0 : order[above[at]];
+      const std::uint32_t end = begin[u + 1];
+      if (end - begin[u] > count - reached + (parent != 0)) return false;  // more than there are
+      for (std::uint32_t i = begin[u]; i < end; ++i) {
         const std::int32_t v = neighbours[i];
-        if (v == parent) continue;
-        if (label[v] != 0) return false;  // reached again: a cycle or an edge given twice
-        label[v] = 1;
+        if (v == parent) {
+          parent = 0;
+          continue;
+        }
         above[reached] = static_cast<std::int32_t>(at);
         order[reached++] = v;
       }
@@ -70,6 +78,7 @@ bool relabel_preorder(Tree& tree) {
     number[at] = next;
     next += size[at];
   }
+  std::vector<std::int32_t> label(count + 1, 0);
   tree.sizes.assign(count + 1, 0);
   std::vector<std::int32_t> id_of(count + 1, 0);
   // Each lookup of an id is a cache miss; ids that are indices need none.

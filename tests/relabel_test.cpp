@@ -71,6 +71,11 @@ TEST(RelabelPreorder, RefusesWhatIsNoTreeAndLeavesItAsItWas) {
       {{1, 2, 1}, {3, 4, 1}, {4, 5, 1}, {4, 3, 1}},
       {{1, 2, 1}, {2, 1, 1}, {2, 3, 1}, {4, 5, 1}},
       {{2, 3, 1}, {3, 4, 1}, {4, 2, 1}, {4, 5, 1}},
+      // Edges given twice where a walk that met the doubled vertex twice
+      // would still count five vertices.
+      {{1, 2, 1}, {1, 2, 1}, {2, 3, 1}, {4, 5, 1}},
+      {{1, 2, 1}, {2, 1, 1}, {1, 3, 1}, {1, 4, 1}},
+      {{1, 2, 1}, {2, 3, 1}, {3, 1, 1}, {4, 5, 1}},
   };
   for (const auto& edges : cases) {
     Tree tree = test::tree_of(5, edges);
