@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/plain_numbers.hpp"
+
 namespace vorlin {
 
 TokenScanner::TokenScanner(Refill refill, std::size_t chunk)
@@ -72,102 +74,17 @@ void TokenScanner::skip_rest_of_token() {
   }
 }
 
-namespace {
-
-// Bytes of an 8-byte little-endian word that are not ASCII digits, as their
-// high bits.
-std::uint64_t non_digits(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  const std::uint64_t low7 = word & (0x7f * kOnes);  // no carry leaves a byte below
-  // High bit of low7 + 0x46 per byte: >= ':'; of low7 + 0x50: >= '0'.
-  return (word | (low7 + 0x46 * kOnes) | ~(low7 + 0x50 * kOnes)) & (0x80 * kOnes);
-}
-
-// The value of the first `count` (1 to 8) digits of a word, first digit in
-// the lowest byte: each step joins neighbouring groups of digits.
-std::uint32_t digits_value(std::uint64_t word, unsigned count) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  // The digits' bytes borrow nothing, so what follows them cannot change
-  // them; the shift drops it and leaves leading zeros.
-  std::uint64_t v = (word - 0x30 * kOnes) << (64 - 8 * count);
-  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ff;
-  v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffff;
-  return static_cast<std::uint32_t>(v * 10000 + (v >> 32));
-}
-
-}  // namespace
-
-namespace {
-
-// White space below 64 as bits, for a test with no load.
-constexpr std::uint64_t kSpaceBits = [] {
-  std::uint64_t bits = 0;
-  for (unsigned c = 0; c < 64; ++c) bits |= std::uint64_t{is_space(static_cast<char>(c))} << c;
-  return bits;
-}();
-
-inline bool is_space_byte(std::uint64_t c) {
-  return ((kSpaceBits >> (c & 63)) & static_cast<std::uint64_t>(c < 64)) != 0;
-}
-
-// Moves `p` past white space, counting the line breaks.
-inline void skip_space(const char*& p, long& newlines) {
-  while (is_space_fast(*p)) newlines += *p++ == '\n';
-}
-
-// Takes the plain number at `p` (see next_plain_number) and moves past it;
-// false, leaving `p`, when there is none. The byte at `p` is then white space.
-inline bool take_plain_number(const char*& p, std::int32_t& value) {
-  // Each number's end is where the next one starts: the steps from one to the
-  // next are kept to a few operations on one word, and the sign is a branch
-  // (rarely taken) rather than a load the next address would wait for.
-  const char* digits = p;
-  bool negative = false;
-  if (*p == '-' || *p == '+') {
-    negative = *p == '-';
-    ++digits;
-  }
-  std::uint64_t word;
-  std::memcpy(&word, digits, sizeof word);
-  const std::uint64_t stops = non_digits(word);
-  // Only a whole token qualifies: white space after it. The NUL after the
-  // bytes held is none, so a token the end of the buffer may cut is left.
-  if (stops != 0) {  // fewer than eight digits, the usual case: done in one go
-    const unsigned bit = static_cast<unsigned>(__builtin_ctzll(stops));
-    const unsigned count = bit / 8;
-    if (count == 0 || !is_space_byte((word >> (bit - 7)) & 0xff)) return false;
-    const auto magnitude = static_cast<std::int32_t>(digits_value(word, count));  // < 10^7
-    value = negative ? -magnitude : magnitude;
-    p = digits + count;
-    return true;
-  }
-  const char* q = digits;
-  std::uint64_t magnitude = 0;  // wraps harmlessly past 19 digits: refused below
-  while (static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'} <= 9) {
-    magnitude = magnitude * 10 + static_cast<unsigned>(*q++ - '0');
-  }
-  if (q - digits > 10 || !is_space_fast(*q)) return false;
-  const std::int64_t signed_value =
-      negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-  if (signed_value < INT32_MIN || signed_value > INT32_MAX) return false;
-  value = static_cast<std::int32_t>(signed_value);
-  p = q;
-  return true;
-}
-
-}  // namespace
-
 std::string_view TokenScanner::next_plain_number(std::int32_t& value) {
   // No bounds checks: the NUL kept after the last byte held stops the loops,
   // and kPadding readable bytes follow it for the word-wide reads.
   const char* const data = buffer_.data();
   const char* p = data + begin_;
   long newlines = 0;
-  skip_space(p, newlines);
+  plain::skip_space(p, newlines);
   position_line_ += newlines;
   begin_ = static_cast<std::size_t>(p - data);
   const char* const start = p;
-  if (!take_plain_number(p, value)) return {};
+  if (!plain::take_plain_number(p, value)) return {};
   begin_ = static_cast<std::size_t>(p - data);
   line_ = position_line_;
   cut_ = false;
@@ -179,10 +96,27 @@ bool TokenScanner::next_plain_numbers(std::int32_t* values, int count, long& fir
   const char* p = data + begin_;
   long newlines = 0;
   long first_newlines = 0;
+#if defined(__SSE2__)
+  if (count == 3) {
+    plain::skip_space(p, newlines);
+    std::size_t end = 0;
+    long inside = 0;
+    if (plain::take_plain_triple(p, values, end, inside)) {
+      first_line = position_line_ + newlines;
+      position_line_ += newlines + inside;
+      line_ = position_line_;
+      begin_ = static_cast<std::size_t>(p + end - data);
+      cut_ = false;
+      return true;
+    }
+    p = data + begin_;
+    newlines = 0;
+  }
+#endif
   for (int k = 0; k < count; ++k) {
-    skip_space(p, newlines);
+    plain::skip_space(p, newlines);
     if (k == 0) first_newlines = newlines;
-    if (!take_plain_number(p, values[k])) return false;
+    if (!plain::take_plain_number(p, values[k])) return false;
   }
   first_line = position_line_ + first_newlines;
   position_line_ += newlines;

@@ -69,9 +69,9 @@ class TokenScanner {
   long line() const { return line_; }
 
  private:
-  // Bytes kept readable past the NUL after the last byte held, so that a
-  // number can be read a word at a time.
-  static constexpr std::size_t kPadding = 8;
+  // Bytes kept readable past the NUL after the last byte held, so that
+  // numbers can be read a word, and an edge a block of 32 bytes, at a time.
+  static constexpr std::size_t kPadding = 64;
   // Room for the start of a token that a refill has to carry over, so that
   // the buffer need not grow for one.
   static constexpr std::size_t kCarry = 256;

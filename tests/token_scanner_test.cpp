@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "app/parse_int.hpp"
@@ -137,6 +138,58 @@ TEST(TokenScanner, SeveralPlainNumbersAreTakenAllOrNone) {
   EXPECT_EQ(scanner.line(), 1);
   EXPECT_EQ(scanner.next(), "4");
   EXPECT_EQ(scanner.line(), 3);
+}
+
+// Whatever the bytes, three numbers taken at once are the three tokens that
+// come next, with their values and lines, and the scanner stands after them;
+// refused, they are all still there. Random text from pieces that sit on the
+// edges of every path: numbers of every length and sign, bytes that are
+// neither, every kind of white space and runs of it longer than a block.
+TEST(TokenScanner, PlainNumbersAgreeWithTokenByToken) {
+  const std::vector<std::string> numbers = {
+      "0",  "7",  "42",         "100099",     "1234567",     "12345678",
+      "-5", "+6", "2147483647", "2147483648", "-2147483648", "0000000",
+      "x",  "1x", "\x80",       "9:",         "/0",          "12345678901"};
+  const std::vector<std::string> spaces = {
+      " ", "\n", "\t", "\r\n", "\v", "\f", "  ", " \n ", std::string(40, ' ')};
+  std::mt19937 rng(11);
+  auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) {
+      // Mostly short plain numbers, as in real input.
+      text += rng() % 3 != 0 ? std::to_string(rng() % 200000) : pick(numbers);
+      text += rng() % 3 != 0 ? (i % 3 == 2 ? "\n" : " ") : pick(spaces);
+    }
+    const std::size_t chunk = std::size_t{1} << (rng() % 10);  // 1 to 512 bytes
+    SCOPED_TRACE(testing::Message() << "round " << round << ", chunk " << chunk);
+    TokenScanner fast = TokenScanner::over_text(text, chunk);
+    TokenScanner slow = TokenScanner::over_text(text, chunk);
+    ASSERT_EQ(fast.next(), slow.next());  // the fast path works on bytes already held
+    for (;;) {
+      std::int32_t values[3] = {};
+      long first_line = 0;
+      if (!fast.next_plain_numbers(values, 3, first_line)) {
+        const std::string_view token = fast.next();
+        ASSERT_EQ(token, slow.next());
+        if (token.empty()) break;
+        ASSERT_EQ(fast.line(), slow.line());
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) {
+        const std::string token(slow.next());
+        std::int32_t expected = 0;
+        ASSERT_EQ(parse_int32(token, expected), Parsed::ok) << token;
+        EXPECT_EQ(values[k], expected);
+        if (k == 0) {
+          EXPECT_EQ(first_line, slow.line());
+        }
+      }
+      ASSERT_EQ(fast.line(), slow.line());
+    }
+  }
 }
 
 }  // namespace
