@@ -54,6 +54,11 @@ void walk(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t paren
       if (del[v] == 0 && v != above) {
         const std::int64_t child_sum = top.sum + w;
         if (!enter(v, child_sum, len + static_cast<std::int32_t>(stack.size()))) continue;
+        // A leaf's one neighbour is `top`: nothing to go below, so no frame.
+        if (g.end(v) - g.begin(v) == 1) {
+          leave(v, top.u);
+          continue;
+        }
         stack.push_back({v, g.begin(v), child_sum});  // may move `top`: not used past here
         descended = true;
         break;
