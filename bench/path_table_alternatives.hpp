@@ -34,7 +34,7 @@ struct PathKeyHasher {
 class PathTable {
  public:
   void expect_keys(const KeyBox&, std::size_t) {}
-  void prepare(std::size_t keys) {
+  void prepare(std::size_t keys, std::size_t) {
 #if VORLIN_PATH_TABLE_ALTERNATIVE != 1
     table_.reserve(keys);
 #else

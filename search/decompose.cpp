@@ -106,14 +106,20 @@ void split(std::int32_t a) {
     // Subtree i can meet an earlier one only if their depths add up to NL,
     // and is worth merging only if a later one reaches far enough: in a
     // bushy component most centroids need no table at all.
+    //
+    // There are at most as many keys as records to merge, but many paths may
+    // share one (a star of 100,000 leaves has one per weight): the table
+    // starts small and, past that, grows at once to room for them all.
     std::int32_t later = 0;
+    std::size_t to_merge = 0;
     for (std::size_t i = segments.size(); i-- > 0;) {
       segments[i].deepest_after = later;
       later = std::max(later, segments[i].deepest);
+      if (segments[i].deepest + segments[i].deepest_after >= NL) {
+        to_merge += segments[i].last - (i == 0 ? 0 : segments[i - 1].last);
+      }
     }
-    // Sized for the component, up to a bound: many paths share a key (a
-    // star of 100,000 leaves has one per weight), and the table grows.
-    have.prepare(std::min(static_cast<std::size_t>(size), std::size_t{4096}));
+    have.prepare(std::min(to_merge, std::size_t{4096}), to_merge);
     std::int32_t earlier = 0;
     std::size_t first = 0;
     for (const Segment& part : segments) {

@@ -49,11 +49,15 @@ class PathTable {
     cells_.assign(cells, 0);
   }
 
-  // Makes room for `keys` keys without growing; a hint, not a limit.
+  // Makes room for `likely` keys without growing, and should more come, grows
+  // at once to room for `most`: both hints, not limits. Growing step by step
+  // would rehash every key at each step and, as the slots of each step are
+  // new memory, touch about twice the final table.
   // Precondition: the table is empty.
-  void prepare(std::size_t keys) {
+  void prepare(std::size_t likely, std::size_t most) {
+    most_keys_ = most;
     if (direct_) return;
-    const std::size_t want = std::max(kMinSlots, std::bit_ceil(2 * keys));
+    const std::size_t want = slots_for(likely);
     if (want > capacity()) resize(want);
     used_ = std::min(capacity(), want);
   }
@@ -142,6 +146,11 @@ class PathTable {
 
   std::size_t capacity() const { return slots_.size(); }
 
+  // At most half full: probes stay short.
+  static std::size_t slots_for(std::size_t keys) {
+    return std::max(kMinSlots, std::bit_ceil(2 * keys));
+  }
+
   std::size_t home(PathKey key) const {
     return static_cast<std::size_t>(path_key_hash(key) >> 32) & (used_ - 1);
   }
@@ -152,13 +161,14 @@ class PathTable {
     used_ = slots;
   }
 
-  // Doubles the slots in use, moving every entry to its new home. Rare, so
-  // kept out of keep_smallest's way.
+  // Makes room for the most keys expected (at least twice the slots in use),
+  // moving every entry to its new home. Rare, so kept out of keep_smallest's
+  // way.
   [[gnu::noinline, gnu::cold]] void grow() {
     moving_.clear();
     for (std::uint32_t at : filled_) moving_.push_back(slots_[at]);
     clear();
-    used_ *= 2;
+    used_ = std::max(2 * used_, slots_for(most_keys_));
     if (used_ > capacity()) resize(used_);
     for (const Slot& s : moving_) {
       // Keys are distinct here: only a free slot is looked for.
@@ -176,8 +186,9 @@ class PathTable {
   std::uint64_t rows_ = 0;
   std::vector<std::int32_t> cells_;  // direct addressing: 0 is free
   std::vector<std::uint32_t> filled_;
-  std::vector<Slot> moving_;  // grow's scratch, kept for its capacity
-  std::size_t used_ = 0;      // slots in play, a power of two
+  std::vector<Slot> moving_;   // grow's scratch, kept for its capacity
+  std::size_t used_ = 0;       // slots in play, a power of two
+  std::size_t most_keys_ = 0;  // prepare's second hint
 };
 
 }  // namespace vorlin

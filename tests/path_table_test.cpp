@@ -25,7 +25,9 @@ TEST(PathTable, HashedAndDirectKeysBehaveAsAMapOfSmallestVertices) {
       table.clear();
       ASSERT_TRUE(table.empty());
       std::map<PathKey, std::int32_t> expected;
-      table.prepare(16);  // smaller than what comes: the table must grow
+      // Smaller than what comes, so that the table must grow: at once, or,
+      // when the second hint falls short too, step by step.
+      table.prepare(16, round % 2 == 0 ? 300 : 20);
       for (int i = 0; i < 300; ++i) {
         const PathKey key{sum(random), len(random)};
         const std::int32_t v = vertex(random);
