@@ -4,25 +4,28 @@
 # time, the parse-only time (the same file with NL = 0, so no search runs) and
 # the peak memory of one run.
 #
-#   bench/run.sh [--small] [--runs N] [--binary PATH]
+#   bench/run.sh [--small] [--runs N] [--binary PATH] [--generate-only]
 #
 # --small runs tiny trees, as a smoke test. --binary measures another build
-# (an older commit, say) on the same cases.
+# (an older commit, say) on the same cases. --generate-only writes the cases
+# and prints their directories, in order, without running anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-small=0 runs=10 binary=""
+small=0 runs=10 binary="" generate_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --small) small=1 ;;
     --runs) runs="$2"; shift ;;
     --binary) binary="$(realpath "$2")"; shift ;;
-    *) echo "usage: bench/run.sh [--small] [--runs N] [--binary PATH]" >&2; exit 2 ;;
+    --generate-only) generate_only=1 ;;
+    *) echo "usage: bench/run.sh [--small] [--runs N] [--binary PATH] [--generate-only]" >&2; exit 2 ;;
   esac
   shift
 done
 
-command -v hyperfine >/dev/null || { echo "bench/run.sh: needs hyperfine (apt-get install hyperfine)" >&2; exit 1; }
+[ "$generate_only" = 1 ] || command -v hyperfine >/dev/null ||
+  { echo "bench/run.sh: needs hyperfine (apt-get install hyperfine)" >&2; exit 1; }
 cmake --preset release >/dev/null
 cmake --build --preset release -j >/dev/null
 gen=build/release/bench/vorlin-gen
@@ -56,15 +59,27 @@ median_ms() {  # hyperfine's median of one command, in milliseconds
   awk -F, 'NR == 2 { printf "%.1f\n", $4 * 1000 }' "$2"
 }
 
-echo "| case | vertices | median ms | parse-only ms | peak MiB | answer |"
-echo "| --- | ---: | ---: | ---: | ---: | --- |"
-for entry in "${cases[@]}"; do
-  read -r name vertices shape extra <<<"$entry"
+generate() {  # writes case $1 and its parse-only twin
+  read -r name vertices shape extra <<<"$1"
   dir="$out/$name"
   mkdir -p "$dir/parse"
   # shellcheck disable=SC2086
   "$gen" "$shape" "$vertices" --seed 1 $extra >"$dir/vorlin.in"
   awk 'NR == 1 { $3 = 0 } { print }' "$dir/vorlin.in" >"$dir/parse/vorlin.in"
+}
+
+if [ "$generate_only" = 1 ]; then
+  for entry in "${cases[@]}"; do
+    generate "$entry"
+    echo "$dir"
+  done
+  exit 0
+fi
+
+echo "| case | vertices | median ms | parse-only ms | peak MiB | answer |"
+echo "| --- | ---: | ---: | ---: | ---: | --- |"
+for entry in "${cases[@]}"; do
+  generate "$entry"
   full=$(cd "$dir" && median_ms "$binary" ../"$name".csv)
   parse=$(cd "$dir/parse" && median_ms "$binary" ../../"$name"-parse.csv)
   peak_kb=$(cd "$dir" && /usr/bin/time -f %M "$binary" 2>&1 >/dev/null | tail -n 1)

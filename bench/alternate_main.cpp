@@ -1,0 +1,66 @@
+// vorlin-alternate: runs several programs in turn, one run of each per round,
+// in the current directory, and prints each one's median and 10th-percentile
+// wall time in milliseconds.
+//
+//   vorlin-alternate ROUNDS PROGRAM...
+//
+// On a shared machine the speed drifts from one minute to the next; taking
+// the programs in turn exposes them all to the same drift, where one batch
+// of runs after another would not. Standard output and error of the runs go
+// to /dev/null; a run that fails stops the measurement with status 1.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Wall time of one run of `program`, in milliseconds; exits on a failed run.
+double run_once(const char* program) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(program), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int status = 0;
+  const int failed = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "vorlin-alternate: %s failed\n", program);
+    std::exit(1);
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc >= 3 ? std::atoi(argv[1]) : 0;
+  if (rounds < 1) {
+    std::fprintf(stderr, "usage: vorlin-alternate ROUNDS PROGRAM...\n");
+    return 2;
+  }
+  const int programs = argc - 2;
+  std::vector<std::vector<double>> times(static_cast<std::size_t>(programs));
+  for (int round = 0; round < rounds; ++round) {
+    for (int p = 0; p < programs; ++p) times[p].push_back(run_once(argv[2 + p]));
+  }
+  for (int p = 0; p < programs; ++p) {
+    std::vector<double>& t = times[p];
+    std::sort(t.begin(), t.end());
+    std::printf("%s %.1f %.1f\n", argv[2 + p], t[t.size() / 2], t[t.size() / 10]);
+  }
+  return 0;
+}
