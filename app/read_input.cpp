@@ -61,7 +61,7 @@ class Reader {
     // The run's tables take four to eight times the input's size, 64 to 120
     // bytes a vertex, the most on long paths. Warming five times, 80 bytes a
     // vertex, spares the long ones most of their page faults (100,099
-    // vertices: path, broom and deep 5 to 7 % faster) at little cost to the
+    // vertices: path, broom and deep 4 to 7 % faster) at little cost to the
     // rest; warming more raises the peak of runs that need less. A file that
     // is mostly left unread must not make it warm gigabytes.
     warm_heap(std::min(size_hint_ * 5, (room + 1) * 80));
