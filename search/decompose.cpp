@@ -180,11 +180,6 @@ void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent
     deepest_recorded = std::max(deepest_recorded, path_len);
     return true;
   };
-  // A leaf needs no walk, and most subtrees of the later centroids are one.
-  if (g.end(u) - g.begin(u) == 1) {
-    enter(u, sum, len);
-    return;
-  }
   walk(u, sum, len, parent, enter, [](std::int32_t, std::int32_t) {});
 }
 

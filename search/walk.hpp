@@ -41,6 +41,12 @@ void walk(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t paren
   std::vector<WalkFrame>& stack = walk_stack();
   stack.clear();
   if (!enter(u, sum, len)) return;
+  // A leaf's one neighbour is the vertex it was entered from: nothing to go
+  // below, so no frame (most subtrees below the later centroids are one).
+  const auto is_leaf_below = [](std::int32_t v, std::int32_t from) {
+    return g.end(v) - g.begin(v) == 1 && g.entry(g.begin(v)).first == from;
+  };
+  if (is_leaf_below(u, parent)) return;
   stack.push_back({u, g.begin(u), sum});
   // A frame's parent is the frame below it, and its path length the base
   // length plus its depth, so neither is stored.
@@ -54,8 +60,7 @@ void walk(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t paren
       if (del[v] == 0 && v != above) {
         const std::int64_t child_sum = top.sum + w;
         if (!enter(v, child_sum, len + static_cast<std::int32_t>(stack.size()))) continue;
-        // A leaf's one neighbour is `top`: nothing to go below, so no frame.
-        if (g.end(v) - g.begin(v) == 1) {
+        if (g.end(v) - g.begin(v) == 1) {  // a leaf: its one neighbour is `top`
           leave(v, top.u);
           continue;
         }
