@@ -2,19 +2,26 @@
 // indices, so that memory follows the number of vertices, not the largest id.
 // Ids below a limit the caller sets from the vertex count are looked up in a
 // plain array, as most inputs number their vertices from 1; the rest go to an
-// open-addressing table with linear probing and Fibonacci hashing, kept at
-// most half full. Time: O(1) per lookup, expected for the table.
+// open-addressing table with linear probing, kept at most half full, and
+// multiply-shift hashing with an odd multiplier drawn for each run (see
+// search/path_key.hpp): with a fixed one, 100,000 ids chosen to share slots
+// took 15 s. Time: O(1) expected per lookup, whatever the ids.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "search/random_seed.hpp"
 
 namespace vorlin {
 
 class IdIndex {
  public:
   // Ids below `direct_limit` use the array: 4 bytes each.
-  explicit IdIndex(std::size_t direct_limit) : direct_(direct_limit, 0) { rehash(16); }
+  explicit IdIndex(std::size_t direct_limit, std::uint64_t seed = random_seed())
+      : direct_(direct_limit, 0), factor_(mix(seed) | 1) {
+    rehash(16);
+  }
 
   // The index stored for `id`, or `fresh` after storing it there when `id`
   // is new; `inserted` tells which. Preconditions: id >= 1 (0 marks a free
@@ -40,6 +47,16 @@ class IdIndex {
     return fresh;
   }
 
+  // How far the ids in the table sit from their home slots, added up (see
+  // PathTable::displacement).
+  std::size_t displacement() const {
+    std::size_t total = 0;
+    for (std::uint32_t at = 0; at <= mask_; ++at) {
+      if (slots_[at].id != 0) total += (at - slot_of(slots_[at].id)) & mask_;
+    }
+    return total;
+  }
+
  private:
   struct Slot {
     std::int32_t id;
@@ -47,14 +64,14 @@ class IdIndex {
   };
 
   std::uint32_t slot_of(std::int32_t id) const {
-    return (static_cast<std::uint32_t>(id) * 2654435769u) >> shift_;
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(id) * factor_) >> shift_);
   }
 
   void rehash(std::size_t capacity) {
     std::vector<Slot> old(capacity, Slot{0, 0});
     old.swap(slots_);
     mask_ = static_cast<std::uint32_t>(capacity - 1);
-    shift_ = 32 - static_cast<unsigned>(__builtin_ctzll(capacity));
+    shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(capacity));
     for (const Slot& s : old) {
       if (s.id == 0) continue;
       std::uint32_t at = slot_of(s.id);
@@ -65,8 +82,9 @@ class IdIndex {
 
   std::vector<std::int32_t> direct_;  // 0: not seen
   std::vector<Slot> slots_;
+  std::uint64_t factor_;
   std::uint32_t mask_ = 0;
-  unsigned shift_ = 32;
+  unsigned shift_ = 64;
   std::size_t size_ = 0;
 };
 

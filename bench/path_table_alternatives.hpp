@@ -3,7 +3,7 @@
 // interface the search uses. VORLIN_PATH_TABLE_ALTERNATIVE picks one:
 //   1 std::map, 2 std::unordered_map, 3 boost::unordered_flat_map,
 //   4 absl::flat_hash_map.
-// The hash maps all use path_key_hash, so that only the containers differ.
+// The hash maps all use PathKeyHash, so that only the containers differ.
 #pragma once
 
 #include <cstddef>
@@ -26,14 +26,13 @@
 namespace vorlin {
 
 struct PathKeyHasher {
-  std::size_t operator()(PathKey key) const {
-    return static_cast<std::size_t>(path_key_hash(key) >> 32);
-  }
+  PathKeyHash hash;
+  std::size_t operator()(PathKey key) const { return static_cast<std::size_t>(hash(key) >> 32); }
 };
 
 class PathTable {
  public:
-  void expect_keys(const KeyBox&, std::size_t) {}
+  void expect_keys(const KeyBox&, std::int32_t) {}
   void prepare(std::size_t keys, std::size_t) {
 #if VORLIN_PATH_TABLE_ALTERNATIVE != 1
     table_.reserve(keys);

@@ -1,8 +1,12 @@
-// The key of `have`: a path's exact weight sum and its edge count, and the
-// hash every table keyed by it uses.
+// The key of `have`: a path's exact weight sum and its edge count; the box
+// that bounds the keys a table will store; and the hash every table keyed by
+// it uses.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "search/random_seed.hpp"
 
 namespace vorlin {
 
@@ -19,19 +23,43 @@ struct KeyBox {
   std::int64_t sum_hi;
   std::int32_t max_len;
 
-  // Keys in the box; 0 when it is empty.
-  std::uint64_t cells() const {
+  // Keys in the box (0 when it is empty), or nullopt when they are too many
+  // to count in 64 bits: a span of sums near 2^63 times a long path length.
+  std::optional<std::uint64_t> cells() const {
     if (sum_hi < sum_lo || max_len < 1) return 0;
-    return (static_cast<std::uint64_t>(sum_hi - sum_lo) + 1) * static_cast<std::uint64_t>(max_len);
+    // sum_hi - sum_lo is below 2^64; the + 1 and the product may not be.
+    const std::uint64_t rows =
+        static_cast<std::uint64_t>(sum_hi) - static_cast<std::uint64_t>(sum_lo);
+    std::uint64_t cells = 0;
+    if (rows == UINT64_MAX ||
+        __builtin_mul_overflow(rows + 1, static_cast<std::uint64_t>(max_len), &cells)) {
+      return std::nullopt;
+    }
+    return cells;
   }
 };
 
-// Multiplicative mixing; the high half is well spread, so callers take
-// their bits from there.
-constexpr std::uint64_t path_key_hash(PathKey key) {
-  return (static_cast<std::uint64_t>(key.sum) * 0x9E3779B97F4A7C15ull +
-          static_cast<std::uint32_t>(key.len)) *
-         0xC2B2AE3D27D4EB4Full;
-}
+// Multiply-shift hashing (Dietzfelbinger, Hagerup, Katajainen, Penttonen,
+// "A reliable randomized algorithm for the closest-pair problem", 1997) of
+// both key fields, with odd multipliers drawn for each run: the high bits of
+// the result are the slot. Input cannot choose keys that share slots, as it
+// cannot know the multipliers; fixed ones let a star of 100,000 leaves with
+// chosen weights drive a table to quadratic time. Only lookups are
+// observable, never an order, so answers do not depend on the draw.
+class PathKeyHash {
+ public:
+  explicit PathKeyHash(std::uint64_t seed = random_seed())
+      : sum_factor_(mix(seed) | 1), len_factor_(mix(seed + 1) | 1) {}
+
+  // Use the high bits: the low ones are poorly spread.
+  std::uint64_t operator()(PathKey key) const {
+    return static_cast<std::uint64_t>(key.sum) * sum_factor_ +
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.len)) * len_factor_;
+  }
+
+ private:
+  std::uint64_t sum_factor_;
+  std::uint64_t len_factor_;
+};
 
 }  // namespace vorlin

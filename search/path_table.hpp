@@ -4,7 +4,8 @@
 // as 0, "no vertex".
 //
 // Only lookup and keep-the-smallest are observable, never an order, so this is
-// an open-addressing hash table with linear probing: a free slot holds vertex
+// an open-addressing hash table with linear probing, its hash seeded per run
+// (path_key.hpp): a free slot holds vertex
 // 0, the table is kept at most half full, and it remembers which slots it
 // filled, so that emptying it per centroid costs time in proportion to the
 // keys stored, not to the table. `prepare` sizes the slots in play to the
@@ -26,28 +27,42 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vorlin {
 
 class PathTable {
  public:
-  PathTable() { resize(kMinSlots); }
+  explicit PathTable(std::uint64_t seed = random_seed()) : hash_(seed) { resize(kMinSlots); }
 
-  // Every key stored from now on lies in `box`: when it holds at most
-  // `max_cells` keys, they are addressed directly, else hashed. Lookups may
-  // ask for any key. Precondition: the table is empty.
-  void expect_keys(const KeyBox& box, std::size_t max_cells) {
-    const std::uint64_t cells = box.cells();
-    direct_ = cells != 0 && cells <= max_cells;
+  // The most cells a direct array may have for a tree of `vertex_count`
+  // vertices: two a vertex (8 bytes, less than a vertex's share of the
+  // tree's own tables), and never fewer than 2^16 (256 KiB, which stays in
+  // the second-level cache), so that small trees with small weights use it.
+  static std::uint64_t direct_cells_limit(std::int32_t vertex_count) {
+    return std::max<std::uint64_t>(std::uint64_t{1} << 16,
+                                   2 * static_cast<std::uint64_t>(std::max(vertex_count, 0)));
+  }
+
+  // The one place that chooses how keys are addressed. Every key stored from
+  // now on lies in `box`: when the box holds at most direct_cells_limit keys,
+  // they are addressed directly, else hashed, as they are when the box is too
+  // large to count. Lookups may ask for any key. Precondition: the table is
+  // empty.
+  void expect_keys(const KeyBox& box, std::int32_t vertex_count) {
+    const std::optional<std::uint64_t> cells = box.cells();
+    direct_ = cells && *cells != 0 && *cells <= direct_cells_limit(vertex_count);
     if (!direct_) {
       std::vector<std::int32_t>().swap(cells_);
       return;
     }
     box_ = box;
-    rows_ = static_cast<std::uint64_t>(box.sum_hi - box.sum_lo) + 1;
-    cells_.assign(cells, 0);
+    rows_ = static_cast<std::uint64_t>(box.sum_hi) - static_cast<std::uint64_t>(box.sum_lo) + 1;
+    cells_.assign(*cells, 0);
   }
+
+  bool direct() const { return direct_; }
 
   // Makes room for `likely` keys without growing, and should more come, grows
   // at once to room for `most`: both hints, not limits. Growing step by step
@@ -59,7 +74,7 @@ class PathTable {
     if (direct_) return;
     const std::size_t want = slots_for(likely);
     if (want > capacity()) resize(want);
-    used_ = std::min(capacity(), want);
+    use_slots(std::min(capacity(), want));
   }
 
   // The vertex stored at `key`, or 0 when there is none.
@@ -116,6 +131,18 @@ class PathTable {
 
   bool empty() const { return filled_.empty(); }
 
+  // How far the keys stored sit from their home slots, added up: the probes
+  // that finding all of them again takes beyond one each. Stays near half the
+  // keys stored at this load, whatever the keys; 0 when addressed directly.
+  std::size_t displacement() const {
+    if (direct_) return 0;
+    std::size_t total = 0;
+    for (std::uint32_t at : filled_) {
+      total += (at - home({slots_[at].sum, slots_[at].len})) & (used_ - 1);
+    }
+    return total;
+  }
+
   // Brings `key`'s first slot towards the cache ahead of a find or store.
   void prefetch(PathKey key) const {
     if (direct_) {
@@ -151,14 +178,18 @@ class PathTable {
     return std::max(kMinSlots, std::bit_ceil(2 * keys));
   }
 
-  std::size_t home(PathKey key) const {
-    return static_cast<std::size_t>(path_key_hash(key) >> 32) & (used_ - 1);
+  std::size_t home(PathKey key) const { return static_cast<std::size_t>(hash_(key) >> shift_); }
+
+  // Plays with the first `slots` slots, a power of two.
+  void use_slots(std::size_t slots) {
+    used_ = slots;
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots));
   }
 
   void resize(std::size_t slots) {
     std::vector<Slot>().swap(slots_);  // let go of the old slots first
     slots_.assign(slots, Slot{0, 0, 0});
-    used_ = slots;
+    use_slots(slots);
   }
 
   // Makes room for the most keys expected (at least twice the slots in use),
@@ -168,8 +199,9 @@ class PathTable {
     moving_.clear();
     for (std::uint32_t at : filled_) moving_.push_back(slots_[at]);
     clear();
-    used_ = std::max(2 * used_, slots_for(most_keys_));
-    if (used_ > capacity()) resize(used_);
+    const std::size_t slots = std::max(2 * used_, slots_for(most_keys_));
+    if (slots > capacity()) resize(slots);
+    use_slots(slots);
     for (const Slot& s : moving_) {
       // Keys are distinct here: only a free slot is looked for.
       std::size_t at = home({s.sum, s.len});
@@ -179,6 +211,7 @@ class PathTable {
     }
   }
 
+  PathKeyHash hash_;
   // Beyond the slots (or cells) listed in filled_, every one is free.
   std::vector<Slot> slots_;
   bool direct_ = false;
@@ -188,6 +221,7 @@ class PathTable {
   std::vector<std::uint32_t> filled_;
   std::vector<Slot> moving_;   // grow's scratch, kept for its capacity
   std::size_t used_ = 0;       // slots in play, a power of two
+  unsigned shift_ = 64;        // a hash's bits past the slot's
   std::size_t most_keys_ = 0;  // prepare's second hint
 };
 

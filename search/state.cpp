@@ -22,8 +22,10 @@ std::vector<path_rec> nw;
 
 namespace {
 
-// The keys `have` can hold: a record's path has 1 to NL - 1 edges, so its sum
-// lies between that many times the lightest and the heaviest weight.
+// The keys `have` can hold: a record's path has 1 to NL - 1 edges, and no
+// more than the tree's n - 1, so its sum lies between that many times the
+// lightest and the heaviest weight. In 64 bits: NL - 1 of NL = -2^31 is not
+// a 32-bit number, and the sums reach 2^62.
 KeyBox record_keys() {
   std::int64_t lightest = 0;
   std::int64_t heaviest = 0;
@@ -33,7 +35,8 @@ KeyBox record_keys() {
     lightest = std::min<std::int64_t>(lightest, g.entry(at).second);
     heaviest = std::max<std::int64_t>(heaviest, g.entry(at).second);
   }
-  const std::int64_t longest = std::max(NL - 1, 0);
+  const std::int64_t longest = std::clamp(std::int64_t{NL} - 1, std::int64_t{0},
+                                          std::max(std::int64_t{n} - 1, std::int64_t{0}));
   return {std::min(lightest, lightest * longest), std::max(heaviest, heaviest * longest),
           static_cast<std::int32_t>(longest)};
 }
@@ -63,7 +66,7 @@ void load(Tree tree, std::int32_t required_sum, std::int32_t required_len) {
   ans = {0, 0};
   have.clear();
   nw.clear();
-  have.expect_keys(record_keys(), std::max<std::size_t>(std::size_t{1} << 16, 2 * std::size_t(n)));
+  have.expect_keys(record_keys(), n);
 }
 
 void offer(std::int32_t u, std::int32_t x) {

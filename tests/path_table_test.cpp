@@ -13,10 +13,13 @@ namespace {
 // and for lookups far outside the keys stored.
 TEST(PathTable, HashedAndDirectKeysBehaveAsAMapOfSmallestVertices) {
   const KeyBox box{-40, 25, 6};
-  for (const std::size_t max_cells : {std::size_t{0}, std::size_t{1} << 20}) {
-    SCOPED_TRACE(max_cells == 0 ? "hashed" : "direct");
+  // A box of sums too wide to count is hashed; the keys drawn stay in `box`.
+  const KeyBox too_wide{INT64_MIN, INT64_MAX, 6};
+  for (const bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct" : "hashed");
     PathTable table;
-    table.expect_keys(box, max_cells);
+    table.expect_keys(direct ? box : too_wide, 10);
+    ASSERT_EQ(table.direct(), direct);
     std::mt19937 random(7);
     std::uniform_int_distribution<std::int64_t> sum(box.sum_lo, box.sum_hi);
     std::uniform_int_distribution<std::int32_t> len(1, box.max_len);
