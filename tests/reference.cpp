@@ -1,20 +1,29 @@
 #include "reference.hpp"
 
+#include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <vector>
 
 namespace vorlin::test {
+namespace {
 
-std::pair<std::int32_t, std::int32_t> brute_force(const gen::GenTree& tree, std::int32_t NS,
-                                                  std::int32_t NL) {
-  if (NL == 0) return NS == 0 ? std::pair{1, 1} : std::pair{0, 0};
+void keep_smaller(Pair& best, std::int32_t a, std::int32_t b) {
+  const Pair p{std::min(a, b), std::max(a, b)};
+  if (best.first == 0 || p < best) best = p;
+}
+
+}  // namespace
+
+Pair brute_force(const gen::GenTree& tree, std::int32_t NS, std::int32_t NL) {
+  if (NL == 0) return NS == 0 ? Pair{1, 1} : Pair{0, 0};
   std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> adj;
   adj[1];
   for (const auto& e : tree.edges) {
     adj[e.u].emplace_back(e.v, e.w);
     adj[e.v].emplace_back(e.u, e.w);
   }
-  std::pair<std::int32_t, std::int32_t> best{0, 0};
+  Pair best{0, 0};
   struct Step {
     std::int32_t u, parent;
     std::int64_t sum, len;
@@ -24,11 +33,76 @@ std::pair<std::int32_t, std::int32_t> brute_force(const gen::GenTree& tree, std:
     while (!todo.empty()) {
       const Step s = todo.back();
       todo.pop_back();
-      if (from < s.u && s.sum == NS && s.len == NL) {
-        if (best.first == 0 || std::pair{from, s.u} < best) best = {from, s.u};
-      }
+      if (from < s.u && s.sum == NS && s.len == NL) keep_smaller(best, from, s.u);
       for (auto [v, w] : adj[s.u]) {
         if (v != s.parent) todo.push_back({v, s.u, s.sum + w, s.len + 1});
+      }
+    }
+  }
+  return best;
+}
+
+gen::GenTree Caterpillar::to_tree(std::mt19937_64& rng) const {
+  gen::GenTree tree;
+  tree.n = static_cast<std::int32_t>(spine.size() + legs.size());
+  for (std::size_t i = 0; i + 1 < spine.size(); ++i) {
+    tree.edges.push_back({spine[i], spine[i + 1], spine_w[i]});
+  }
+  for (const Leg& leg : legs) tree.edges.push_back({spine[leg.at], leg.id, leg.w});
+  for (gen::GenEdge& e : tree.edges) {
+    if (rng() & 1) std::swap(e.u, e.v);
+  }
+  std::shuffle(tree.edges.begin(), tree.edges.end(), rng);
+  return tree;
+}
+
+Pair caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::int32_t NL) {
+  if (NL == 0) return NS == 0 ? Pair{1, 1} : Pair{0, 0};
+  if (NL < 0) return {0, 0};
+  const std::size_t count = tree.spine.size();
+  std::vector<std::int64_t> prefix(count, 0);  // weight from spine[0]
+  for (std::size_t i = 1; i < count; ++i) prefix[i] = prefix[i - 1] + tree.spine_w[i - 1];
+  // Per spine vertex, by leg weight: the two smallest leg ids (0: none).
+  std::vector<std::unordered_map<std::int64_t, std::array<std::int32_t, 2>>> legs(count);
+  std::vector<std::vector<const Caterpillar::Leg*>> legs_at(count);
+  for (const Caterpillar::Leg& leg : tree.legs) {
+    legs_at[leg.at].push_back(&leg);
+    auto& two = legs[leg.at].try_emplace(leg.w, std::array<std::int32_t, 2>{0, 0}).first->second;
+    if (two[0] == 0 || leg.id < two[0]) {
+      two = {leg.id, two[0]};
+    } else if (two[1] == 0 || leg.id < two[1]) {
+      two[1] = leg.id;
+    }
+  }
+  // The smallest end at spine vertex j, on a leg when `on_leg`, whose own
+  // weight (0 for the spine vertex) is `w`, other than `not_this`.
+  const auto smallest_end = [&](std::size_t j, bool on_leg, std::int64_t w,
+                                std::int32_t not_this) -> std::int32_t {
+    if (!on_leg) return w == 0 && tree.spine[j] != not_this ? tree.spine[j] : 0;
+    const auto at = legs[j].find(w);
+    if (at == legs[j].end()) return 0;
+    return at->second[0] != not_this ? at->second[0] : at->second[1];
+  };
+  Pair best{0, 0};
+  for (std::size_t i = 0; i < count; ++i) {
+    // One end at spine vertex i (on it, or on one of its legs) with the
+    // weight `wa` from it, `la` edges; the other `lb` edges off spine vertex
+    // j = i + NL - la - lb, or off i itself.
+    struct End {
+      std::int32_t id;
+      std::int64_t w;
+      int len;
+    };
+    std::vector<End> ends{{tree.spine[i], 0, 0}};
+    for (const Caterpillar::Leg* leg : legs_at[i]) ends.push_back({leg->id, leg->w, 1});
+    for (const End& a : ends) {
+      for (const int lb : {0, 1}) {
+        const std::int64_t along = std::int64_t{NL} - a.len - lb;  // spine edges between
+        if (along < 0 || i + static_cast<std::size_t>(along) >= count) continue;
+        const std::size_t j = i + static_cast<std::size_t>(along);
+        const std::int64_t rest = std::int64_t{NS} - (prefix[j] - prefix[i]) - a.w;
+        const std::int32_t b = smallest_end(j, lb == 1, rest, a.id);
+        if (b != 0) keep_smaller(best, a.id, b);
       }
     }
   }

@@ -1,16 +1,39 @@
-// The answer by brute force, to check the search against: from every vertex,
-// walk the whole tree with exact 64-bit sums and keep the smallest qualifying
-// pair. O(n^2).
+// Answers by brute force, to check the search against.
 #pragma once
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "tree_gen.hpp"
 
 namespace vorlin::test {
 
-std::pair<std::int32_t, std::int32_t> brute_force(const gen::GenTree& tree, std::int32_t NS,
-                                                  std::int32_t NL);
+using Pair = std::pair<std::int32_t, std::int32_t>;
+
+// Any tree: from every vertex, walk the whole tree with exact 64-bit sums and
+// keep the smallest qualifying pair. O(n^2).
+Pair brute_force(const gen::GenTree& tree, std::int32_t NS, std::int32_t NL);
+
+// A caterpillar: a spine, and legs of one edge hung on spine vertices. A path
+// is one with no legs, a star one with a spine of one vertex.
+struct Caterpillar {
+  struct Leg {
+    std::int32_t at;  // index on the spine
+    std::int32_t id;
+    std::int32_t w;
+  };
+  std::vector<std::int32_t> spine;    // input ids, in spine order
+  std::vector<std::int32_t> spine_w;  // spine_w[i] joins spine[i] and spine[i + 1]
+  std::vector<Leg> legs;
+
+  // Its edges in a shuffled order with shuffled ends, for the reader.
+  gen::GenTree to_tree(std::mt19937_64& rng) const;
+};
+
+// A caterpillar's answer in O(n) expected: a path's ends are each a spine
+// vertex or a leg on one, so for each spine vertex and each of the few ways
+// the ends can sit, one lookup by weight finds the smallest partner.
+Pair caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::int32_t NL);
 
 }  // namespace vorlin::test
