@@ -1,7 +1,6 @@
 #include "app/heap_warmup.hpp"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +11,9 @@ void warm_heap(std::size_t bytes) {
   constexpr std::size_t kHuge = std::size_t{2} << 20;
   if (bytes < kHuge) return;
   // Whole huge pages, rounded up: a part page would be faulted 4 KiB at a time.
+  // Blocks past malloc's mmap threshold (main sets it at 1 GiB) would be
+  // unmapped when freed, taking the mark with them.
+  if (bytes > (std::size_t{1} << 30) - 2 * kHuge) bytes = (std::size_t{1} << 30) - 2 * kHuge;
   const std::size_t length = (bytes + kHuge - 1) & ~(kHuge - 1);
   void* block = std::malloc(length + kHuge);
   if (block == nullptr) return;
@@ -19,16 +21,14 @@ void warm_heap(std::size_t bytes) {
   const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
   char* const aligned = reinterpret_cast<char*>(start);
   madvise(aligned, length, MADV_HUGEPAGE);
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  // A write per page faults it in; with huge pages, one in 512 faults.
-  for (std::size_t at = 0; at < length; at += page) {
-    reinterpret_cast<volatile char*>(aligned)[at] = 0;
-  }
   // Keep the part below the first huge page allocated and give back the
   // rest: the run's tables are then carved from the warmed pages rather than
   // from the stretch before them, which would be faulted 4 KiB at a time.
   // The part kept is never touched, so it costs no memory; it is held for
-  // the life of the process. (glibc shrinks a block where it is.)
+  // the life of the process. (glibc shrinks a block where it is.) Faulting
+  // the pages in here, before the tables are made, was measured too: no
+  // faster (bench/README.md), and it made memory follow the file's claimed
+  // size rather than use.
   const std::size_t head = start - reinterpret_cast<std::uintptr_t>(block);
   void* const kept = head < 64 ? nullptr : std::realloc(block, head);
   if (kept == nullptr) {

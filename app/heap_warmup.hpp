@@ -1,19 +1,21 @@
-// Pre-faults heap memory that the run is about to use, backed by huge pages
-// where the kernel allows.
+// Readies heap memory that the run is about to use for huge pages.
 //
 // On the virtual machines this program runs on, the first touch of each 4 KiB
 // page costs microseconds, which for a tree of 100,000 vertices added up to a
-// third of the run. One huge page is faulted in at once instead of 512 small
-// ones, and a block freed back to malloc (which main keeps from returning
-// memory to the kernel) is then handed out again without new faults. The
-// reader calls it once it knows how large the input is.
+// third of the run. Marked for transparent huge pages, the heap is faulted in
+// 2 MiB at a time instead, one fault where there were 512. Nothing is touched
+// here: memory is taken only as the run uses it. The mark stays on the heap's
+// pages when the block is freed, provided malloc keeps freed memory rather
+// than returning it to the kernel (main's mallopt settings), so the tables
+// made next are carved from marked pages. main decides how much, and when.
 #pragma once
 
 #include <cstddef>
 
 namespace vorlin {
 
-// Best effort: does nothing when memory is short or the kernel says no.
+// Best effort: does nothing when the heap cannot grow by `bytes` or the
+// kernel says no.
 void warm_heap(std::size_t bytes);
 
 }  // namespace vorlin

@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/token_scanner.hpp"
+#include "app/white_space.hpp"
 
 namespace vorlin::plain {
 
@@ -145,13 +145,20 @@ inline unsigned lowest_bit(std::uint64_t mask) {
   return static_cast<unsigned>(__builtin_ctzll(mask));
 }
 
+// Where take_plain_triple found the numbers, in bytes from `p`, and the line
+// breaks before each.
+struct TriplePlaces {
+  unsigned start[3];
+  unsigned end[3];
+  long breaks_before[3];
+};
+
 // The usual edge: three numbers of one to seven digits and no sign, each
 // followed by white space, all within the 32 bytes from `p`. Where each
 // number ends and the next starts is found from masks of the block, a few
 // operations on registers per number rather than a load and test per byte.
-// False when the bytes are not such an edge; otherwise `end` gets the place
-// after the third number and `inside` the line breaks before it.
-inline bool take_plain_triple(const char* p, std::int32_t* values, std::size_t& end, long& inside) {
+// False when the bytes are not such an edge.
+inline bool take_plain_triple(const char* p, std::int32_t* values, TriplePlaces& places) {
   const ByteClasses c = classify_32(p);
   // Past the block the masks read as neither digits nor white space, so
   // every run found below ends by byte 32.
@@ -168,15 +175,17 @@ inline bool take_plain_triple(const char* p, std::int32_t* values, std::size_t& 
   const bool plain = (end1 - 1 < 7) & (end2 - start2 - 1 < 7) & (end3 - start3 - 1 < 7) &
                      (start2 > end1) & (start3 > end2) & (((c.spaces >> end3) & 1) != 0);
   if (!plain) return false;
-  const unsigned starts[3] = {0, start2, start3};
-  const unsigned ends[3] = {end1, end2, end3};
+  places = {{0, start2, start3}, {end1, end2, end3}, {0, 0, 0}};
   for (int k = 0; k < 3; ++k) {
     std::uint64_t word;
-    std::memcpy(&word, p + starts[k], sizeof word);
-    values[k] = static_cast<std::int32_t>(digits_value(word, ends[k] - starts[k]));
+    std::memcpy(&word, p + places.start[k], sizeof word);
+    values[k] = static_cast<std::int32_t>(digits_value(word, places.end[k] - places.start[k]));
   }
-  end = end3;
-  inside = count_bits(c.newlines & below(start3));
+  const std::uint64_t breaks = c.newlines & below(start3);
+  if (breaks != 0) {  // seldom: an edge is mostly on one line
+    places.breaks_before[1] = count_bits(breaks & below(start2));
+    places.breaks_before[2] = count_bits(breaks);
+  }
   return true;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/plain_numbers.hpp"
+#include "app/parse_int.hpp"
 
 namespace vorlin {
 
@@ -23,12 +23,14 @@ TokenScanner TokenScanner::over_text(std::string_view text, std::size_t chunk) {
 
 bool TokenScanner::fill() {
   if (at_end_) return false;
-  // Keep the unconsumed bytes (a token cut by the chunk border) at the front.
-  const std::size_t kept = end_ - begin_;
-  if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
-    begin_ = 0;
-    end_ = kept;
+  // Keep the unconsumed bytes (a token cut by the chunk border), and those
+  // pinned, at the front.
+  const std::size_t keep = std::min(begin_, pin_);
+  if (keep > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + keep, end_ - keep);
+    begin_ -= keep;
+    end_ -= keep;
+    if (pin_ != kUnpinned) pin_ -= keep;
   }
   const std::size_t need = end_ + chunk_ + 1 + kPadding;
   if (buffer_.size() < need) {
@@ -38,43 +40,66 @@ bool TokenScanner::fill() {
   }
   const std::size_t got = refill_(buffer_.data() + end_, chunk_);
   end_ += got;
+  bytes_read_ += got;
   buffer_[end_] = '\0';
   if (got == 0) at_end_ = true;
   return got != 0;
 }
 
-void TokenScanner::skip_rest_of_token() {
-  // Keep the first kMaxToken bytes at the front and read past the rest
-  // without holding it.
-  cut_ = true;
-  if (buffer_.size() < kMaxToken + chunk_ + 1 + kPadding) {
-    buffer_.resize(kMaxToken + chunk_ + 1 + kPadding);
-  }
-  if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, kMaxToken);
-    begin_ = 0;
-  }
+TokenScanner::Token TokenScanner::next_token() {
   for (;;) {
-    end_ = kMaxToken;
-    const std::size_t got = at_end_ ? 0 : refill_(buffer_.data() + end_, chunk_);
-    if (got == 0) {
-      at_end_ = true;
-      buffer_[end_] = '\0';
-      return;
+    while (begin_ < end_ && is_space_fast(buffer_[begin_])) {
+      if (buffer_[begin_] == '\n') ++position_line_;
+      ++begin_;
     }
-    std::size_t at = end_;
-    while (at < end_ + got && !is_space_fast(buffer_[at])) ++at;
-    if (at < end_ + got) {
-      // Keep what follows the token for the next call.
-      std::memmove(buffer_.data() + kMaxToken, buffer_.data() + at, end_ + got - at);
-      end_ = kMaxToken + (end_ + got - at);
-      buffer_[end_] = '\0';
-      return;
-    }
+    if (begin_ < end_) break;
+    if (!fill()) return {begin_, 0, false};  // the end keeps the last token's line
   }
+  line_ = position_line_;
+  std::size_t stop = begin_;
+  for (;;) {
+    // One byte past the limit tells a token of kMaxToken bytes, which is
+    // taken, from a longer one, whatever the chunks.
+    const std::size_t limit = std::min(end_, begin_ + kMaxToken + 1);
+    while (stop < limit && !is_space_fast(buffer_[stop])) ++stop;
+    if (stop - begin_ > kMaxToken) {
+      // The rest of it is not read: it may never end (/dev/zero).
+      const Token token{begin_, kMaxToken, true};
+      begin_ = end_;
+      at_end_ = true;
+      return token;
+    }
+    if (stop < end_) break;
+    const std::size_t offset = stop - begin_;
+    const bool more = fill();  // moves the token to the front of the buffer
+    stop = begin_ + offset;
+    if (!more) break;
+  }
+  const Token token{begin_, stop - begin_, false};
+  begin_ = stop;
+  return token;
 }
 
-std::string_view TokenScanner::next_plain_number(std::int32_t& value) {
+TokenScanner::Number TokenScanner::number_from(const Token& token) {
+  using Status = Number::Status;
+  if (token.length == 0) return {Status::end, 0, {}, line_};
+  const std::string_view text(buffer_.data() + token.at, token.length);
+  if (token.too_long) return {Status::too_long, 0, text, line_};
+  Number number{Status::ok, 0, text, line_};
+  switch (parse_int32(text, number.value)) {
+    case Parsed::ok:
+      break;
+    case Parsed::not_a_number:
+      number.status = Status::not_a_number;
+      break;
+    case Parsed::out_of_range:
+      number.status = Status::out_of_range;
+      break;
+  }
+  return number;
+}
+
+bool TokenScanner::take_plain(Number& number) {
   // No bounds checks: the NUL kept after the last byte held stops the loops,
   // and kPadding readable bytes follow it for the word-wide reads.
   const char* const data = buffer_.data();
@@ -84,77 +109,33 @@ std::string_view TokenScanner::next_plain_number(std::int32_t& value) {
   position_line_ += newlines;
   begin_ = static_cast<std::size_t>(p - data);
   const char* const start = p;
-  if (!plain::take_plain_number(p, value)) return {};
+  std::int32_t value = 0;
+  if (!plain::take_plain_number(p, value)) return false;
   begin_ = static_cast<std::size_t>(p - data);
   line_ = position_line_;
-  cut_ = false;
-  return {start, static_cast<std::size_t>(p - start)};
-}
-
-bool TokenScanner::next_plain_numbers(std::int32_t* values, int count, long& first_line) {
-  const char* const data = buffer_.data();
-  const char* p = data + begin_;
-  long newlines = 0;
-  long first_newlines = 0;
-#if defined(__SSE2__)
-  if (count == 3) {
-    plain::skip_space(p, newlines);
-    std::size_t end = 0;
-    long inside = 0;
-    if (plain::take_plain_triple(p, values, end, inside)) {
-      first_line = position_line_ + newlines;
-      position_line_ += newlines + inside;
-      line_ = position_line_;
-      begin_ = static_cast<std::size_t>(p + end - data);
-      cut_ = false;
-      return true;
-    }
-    p = data + begin_;
-    newlines = 0;
-  }
-#endif
-  for (int k = 0; k < count; ++k) {
-    plain::skip_space(p, newlines);
-    if (k == 0) first_newlines = newlines;
-    if (!plain::take_plain_number(p, values[k])) return false;
-  }
-  first_line = position_line_ + first_newlines;
-  position_line_ += newlines;
-  line_ = position_line_;
-  begin_ = static_cast<std::size_t>(p - data);
-  cut_ = false;
+  number = {Number::Status::ok, value, {start, static_cast<std::size_t>(p - start)}, line_};
   return true;
 }
 
-std::string_view TokenScanner::next() {
-  for (;;) {
-    while (begin_ < end_ && is_space_fast(buffer_[begin_])) {
-      if (buffer_[begin_] == '\n') ++position_line_;
-      ++begin_;
-    }
-    if (begin_ < end_) break;
-    if (!fill()) return {};  // the end keeps the last token's line
-  }
-  std::size_t stop = begin_;
-  cut_ = false;
-  for (;;) {
-    while (stop < end_ && !is_space_fast(buffer_[stop])) ++stop;
-    if (stop < end_) break;
-    const std::size_t offset = stop - begin_;
-    if (offset >= kMaxToken) {
-      skip_rest_of_token();
-      stop = begin_ + kMaxToken;
+TokenScanner::Number TokenScanner::next_int32() {
+  Number number;
+  if (take_plain(number)) return number;
+  return number_from(next_token());
+}
+
+TokenScanner::EdgeNumbers TokenScanner::next_edge_one_by_one() {
+  EdgeNumbers edge;
+  for (int k = 0; k < 3; ++k) {
+    const Number number = next_int32();
+    if (k == 0) edge.line = number.line;
+    if (number.status != Number::Status::ok || (k < 2 && number.value < 1)) {
+      edge.stopped_at = k;
+      edge.stop = number;
       break;
     }
-    const bool more = fill();  // moves the token to the front of the buffer
-    stop = begin_ + offset;
-    if (!more) break;
+    edge.values[k] = number.value;
   }
-  if (stop - begin_ > kMaxToken) cut_ = true;
-  const std::string_view token(buffer_.data() + begin_, std::min(stop - begin_, kMaxToken));
-  line_ = position_line_;
-  begin_ = stop;
-  return token;
+  return edge;
 }
 
 }  // namespace vorlin

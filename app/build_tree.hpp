@@ -1,0 +1,20 @@
+// Turns the edges as read into the search's tree: checks that they form one
+// tree that holds vertex 1, and renumbers it for the search (relabel.hpp).
+#pragma once
+
+#include <string>
+
+#include "app/read_input.hpp"
+
+namespace vorlin {
+
+// Fails, naming the line of the first edge that closes a cycle, when the
+// edges are no tree; `name` is the file name used in messages.
+Input build_search_tree(EdgeList edges, const std::string& name);
+
+// Fails at the first of the first `count` edges that closes a cycle, if one
+// does: "edge U-V is given twice" or "edge U-V closes a cycle". Only faulty
+// input comes here, so the edges' own path keeps no union-find.
+void fail_at_first_cycle(const EdgeList& edges, std::size_t count, const std::string& name);
+
+}  // namespace vorlin

@@ -1,0 +1,102 @@
+// Input that once made the program crash, wait, read forever or take memory
+// it had not read: each must now be answered, or refused, at once.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "app/line_steps.hpp"
+#include "fixtures.hpp"
+
+namespace vorlin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A pipe whose writer has sent the whole tree but keeps it open: the answer
+// must not wait for the writer to close. Should the program wait, the test
+// hangs until ctest's timeout, as the writer closes only once it has ended.
+TEST(HostileInput, PipeIsAnsweredOnceTheLastEdgeIsIn) {
+  test::ScratchDir dir;
+  const fs::path in = dir / "vorlin.in";
+  ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    const int fd = ::open(in.c_str(), O_WRONLY);  // waits for the program to open it
+    ASSERT_GE(fd, 0);
+    const std::string tree = "3 3 2\n1 2 1\n2 3 2\n";
+    ASSERT_EQ(::write(fd, tree.data(), tree.size()), static_cast<ssize_t>(tree.size()));
+    while (!done) std::this_thread::yield();
+    ::close(fd);
+  });
+  const test::Run run = test::run_vorlin(dir);
+  done = true;
+  writer.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(test::read_file(dir / "vorlin.out"), "1 3");
+}
+
+struct RefusedCase {
+  const char* name;
+  void (*make)(const fs::path& in);
+  const char* message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RefusedAtOnceTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedAtOnceTest, ReportsTheRealFault) {
+  test::ScratchDir dir;
+  GetParam().make(dir / "vorlin.in");
+  const test::Run run = test::run_vorlin(dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, std::string("vorlin: ") + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedAtOnceTest,
+    ::testing::Values(
+        // One endless token: refused at the limit, not read to its end.
+        RefusedCase{"endless_token",
+                    [](const fs::path& in) { fs::create_symlink("/dev/zero", in); },
+                    "vorlin.in:1: expected the vertex count, found a token of more than 1048576 "
+                    "bytes starting \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
+                    "\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
+                    "\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00...\""},
+        // 16 GiB that promise 2^31 - 1 vertices; the second line is the
+        // fault, and nothing is sized by the size or the promise.
+        RefusedCase{"sparse_file_promising_the_most_vertices",
+                    [](const fs::path& in) {
+                      test::write_file(in, "2147483647 1 1\n1 x 3\n");
+                      fs::resize_file(in, std::uintmax_t{16} << 30);
+                    },
+                    "vorlin.in:2: expected a vertex id, found \"x\""}),
+    [](const auto& info) { return info.param.name; });
+
+// Lines are exact however far apart the edges lie: steps of 2^32 lines and
+// more are kept whole.
+TEST(HostileInput, LineStepsPastTwoToTheThirtyTwo) {
+  const long lines[] = {2,
+                        3,
+                        3,
+                        (1L << 32) + 9,
+                        (1L << 32) + 10,
+                        (1L << 33) + 5,
+                        (1L << 33) + 5 + 4294967295L,
+                        (1L << 33) + 5 + 4294967295L + 4294967294L,
+                        (1L << 62)};
+  LineSteps steps;
+  for (const long line : lines) steps.add(line);
+  LineSteps::Cursor cursor(steps);
+  for (const long line : lines) EXPECT_EQ(cursor.next(), line);
+}
+
+}  // namespace
+}  // namespace vorlin
