@@ -8,7 +8,6 @@
 // short_paths.
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -66,6 +65,8 @@ int main(int argc, char** argv) {
   if (!given_query) {
     if (auto planted = planted_query(tree, rng)) query = *planted;
   }
-  std::cout << render(tree, query);
-  return std::cout.good() ? 0 : 1;
+  // One write of the whole text: std::cout took seconds over a 10M-vertex tree.
+  const std::string text = render(tree, query);
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
 }

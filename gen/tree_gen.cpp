@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
 #include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace vorlin::gen {
 namespace {
@@ -40,6 +40,192 @@ std::int32_t parent_of(Shape shape, std::int32_t i, std::int32_t n, std::mt19937
   return 0;
 }
 
+// Open addressing over positive ids, 0 marking a free slot. Scattered ids
+// are what it holds; std::unordered_set and std::unordered_map spent most of
+// a 10M-vertex run on their nodes.
+class IdTable {
+ public:
+  explicit IdTable(std::size_t count)
+      : slots_(std::bit_ceil(std::max<std::size_t>(16, count + count / 2))),
+        shift_(64 - std::countr_zero(slots_.size())) {}
+
+  // False when `id` was there already.
+  bool insert(std::int32_t id) {
+    Slot& slot = find(id);
+    if (slot.id == id) return false;
+    slot.id = id;
+    return true;
+  }
+
+  // A dense index for `id`: the next unused one the first time it is seen.
+  std::int32_t index_of(std::int32_t id) {
+    Slot& slot = find(id);
+    if (slot.id != id) slot = {id, count_++};
+    return slot.index;
+  }
+
+  // Fetches the slots where `id` would be looked for.
+  void prefetch(std::int32_t id) const { __builtin_prefetch(&slots_[home(id)]); }
+
+  std::int32_t count() const { return count_; }
+
+ private:
+  struct Slot {
+    std::int32_t id = 0, index = 0;
+  };
+
+  // Fibonacci hashing: the top bits of the product, so that runs of
+  // consecutive ids spread out.
+  std::size_t home(std::int32_t id) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15u) >>
+                                    shift_);
+  }
+
+  Slot& find(std::int32_t id) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = home(id);
+    while (slots_[at].id != 0 && slots_[at].id != id) at = (at + 1) & mask;
+    return slots_[at];
+  }
+
+  std::vector<Slot> slots_;
+  int shift_;
+  std::int32_t count_ = 0;
+};
+
+// How far ahead the loops below prefetch. On 10M vertices any distance
+// from 8 to 64 measured the same: what is left is memory traffic.
+constexpr std::size_t kAhead = 16;
+
+// The tree rooted at the first edge's first end, in breadth-first order over
+// the adjacency lists in edge order: the order the draws index, so it must
+// not change. Each vertex is known by its position in that order, with its
+// parent's position, its depth and its weight sum from the root, which makes
+// the walk write its records one after another instead of all over memory.
+class PathSampler {
+ public:
+  explicit PathSampler(const GenTree& tree) : n_(tree.n) {
+    // Dense indices for the ids: the ids less one while they are 1..n, as
+    // before scatter_ids, and from a table otherwise.
+    const std::vector<GenEdge>& edges = tree.edges;
+    const bool dense = std::all_of(edges.begin(), edges.end(), [&](const GenEdge& e) {
+      return e.u >= 1 && e.u <= n_ && e.v >= 1 && e.v <= n_;
+    });
+    std::vector<std::int32_t> mapped;  // the ends' indices when not dense
+    std::int32_t count = n_;
+    if (!dense) {
+      mapped.resize(2 * edges.size());
+      IdTable table(static_cast<std::size_t>(n_));
+      for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (i + kAhead < edges.size()) {
+          table.prefetch(edges[i + kAhead].u);
+          table.prefetch(edges[i + kAhead].v);
+        }
+        mapped[2 * i] = table.index_of(edges[i].u);
+        mapped[2 * i + 1] = table.index_of(edges[i].v);
+      }
+      count = std::max(count, table.count());
+    }
+    const auto end_of = [&](std::size_t i, int side) {
+      return dense ? (side == 0 ? edges[i].u : edges[i].v) - 1 : mapped[2 * i + side];
+    };
+
+    // Adjacency in one array. Each vertex's range is filled from its end
+    // with the edges taken last to first, which leaves its neighbours in edge
+    // order and `start` at the beginnings.
+    std::vector<std::int32_t> start(static_cast<std::size_t>(count) + 1, 0);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      if (i + kAhead < edges.size()) {
+        __builtin_prefetch(&start[end_of(i + kAhead, 0)], 1);
+        __builtin_prefetch(&start[end_of(i + kAhead, 1)], 1);
+      }
+      ++start[end_of(i, 0)];
+      ++start[end_of(i, 1)];
+    }
+    for (std::int32_t i = 1; i < count; ++i) start[i] += start[i - 1];
+    start[count] = static_cast<std::int32_t>(2 * edges.size());
+    std::vector<Neighbour> adj(2 * edges.size());
+    for (std::size_t i = edges.size(); i-- > 0;) {
+      if (i >= kAhead) {
+        __builtin_prefetch(&start[end_of(i - kAhead, 0)], 1);
+        __builtin_prefetch(&start[end_of(i - kAhead, 1)], 1);
+      }
+      const std::int32_t u = end_of(i, 0), v = end_of(i, 1), w = edges[i].w;
+      adj[--start[u]] = {v, w};
+      adj[--start[v]] = {u, w};
+    }
+    const std::int32_t root = end_of(0, 0);
+    mapped = {};
+
+    // The walk. The queue ahead of the current vertex is known, so its
+    // lists are fetched early: first `start`, then the list it points to.
+    // A vertex's parent is found in the queue, where its siblings just
+    // looked it up.
+    std::vector<std::int32_t> order;
+    order.reserve(static_cast<std::size_t>(count));
+    info_.reserve(static_cast<std::size_t>(count));
+    order.push_back(root);
+    info_.push_back({-1, 0, 0});
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i + 2 * kAhead < order.size()) __builtin_prefetch(&start[order[i + 2 * kAhead]]);
+      if (i + kAhead < order.size()) __builtin_prefetch(&adj[start[order[i + kAhead]]]);
+      const std::int32_t u = order[i];
+      const Info at = info_[i];
+      const std::int32_t from = at.parent < 0 ? -1 : order[at.parent];
+      for (std::int32_t k = start[u]; k < start[u + 1]; ++k) {
+        const auto [v, w] = adj[k];
+        if (v == from) continue;
+        order.push_back(v);
+        info_.push_back({static_cast<std::int32_t>(i), at.depth + 1, at.sum + w});
+      }
+    }
+  }
+
+  PathFact draw(std::mt19937_64& rng) const {
+    // Positions stand for the vertices: equal exactly when they are.
+    std::int32_t a, b;
+    do {
+      a = uniform(rng, 0, n_ - 1);
+      b = uniform(rng, 0, n_ - 1);
+    } while (a == b);
+    const Info ia = info_[a], ib = info_[b];
+    while (info_[a].depth > info_[b].depth) a = info_[a].parent;
+    while (info_[b].depth > info_[a].depth) b = info_[b].parent;
+    while (a != b) a = info_[a].parent, b = info_[b].parent;
+    const Info top = info_[a];
+    return {ia.sum + ib.sum - 2 * top.sum, ia.depth + ib.depth - 2 * top.depth};
+  }
+
+ private:
+  struct Neighbour {
+    std::int32_t v, w;
+  };
+  struct Info {
+    std::int32_t parent, depth;  // the parent's position, -1 at the root
+    std::int64_t sum;
+  };
+
+  std::int32_t n_;
+  std::vector<Info> info_;  // by position in the walk
+};
+
+// The length of a number's decimal text. Counted apart from the formatting
+// so that render can size its text before writing it.
+std::size_t width(std::int32_t x) {
+  const std::uint32_t magnitude =
+      x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
+  std::size_t digits = 1;
+  for (std::uint32_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) ++digits;
+  return digits + (x < 0);
+}
+
+// The number's text and `after`; `out` has room for them.
+char* put(char* out, std::int32_t x, char after) {
+  out = std::to_chars(out, out + 11, x).ptr;  // "-2147483648" is the longest
+  *out++ = after;
+  return out;
+}
+
 }  // namespace
 
 std::string_view shape_name(Shape shape) {
@@ -69,7 +255,8 @@ GenTree make_tree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t w
 }
 
 void scatter_ids(GenTree& tree, std::mt19937_64& rng) {
-  std::unordered_set<std::int32_t> used{1};
+  IdTable used(static_cast<std::size_t>(tree.n) + 1);
+  used.insert(1);
   std::vector<std::int32_t> id(tree.n + 1);
   const std::int32_t keep_one = uniform(rng, 1, tree.n);
   for (std::int32_t i = 1; i <= tree.n; ++i) {
@@ -79,7 +266,7 @@ void scatter_ids(GenTree& tree, std::mt19937_64& rng) {
     }
     do {
       id[i] = uniform(rng, 2, std::numeric_limits<std::int32_t>::max());
-    } while (!used.insert(id[i]).second);
+    } while (!used.insert(id[i]));
   }
   for (GenEdge& e : tree.edges) {
     e.u = id[e.u];
@@ -88,44 +275,15 @@ void scatter_ids(GenTree& tree, std::mt19937_64& rng) {
 }
 
 PathFact random_path(const GenTree& tree, std::mt19937_64& rng) {
-  // Root the tree at the first edge's end and record parent, depth and sum.
-  std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> adj;
-  for (const GenEdge& e : tree.edges) {
-    adj[e.u].emplace_back(e.v, e.w);
-    adj[e.v].emplace_back(e.u, e.w);
-  }
-  struct Info {
-    std::int32_t parent, depth;
-    std::int64_t sum;
-  };
-  std::unordered_map<std::int32_t, Info> info;
-  std::vector<std::int32_t> order{tree.edges.front().u};
-  info[order[0]] = {0, 0, 0};
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const std::int32_t u = order[i];
-    for (auto [v, w] : adj[u]) {
-      if (v == info[u].parent) continue;
-      info[v] = {u, info[u].depth + 1, info[u].sum + w};
-      order.push_back(v);
-    }
-  }
-  std::int32_t a = 0, b = 0;
-  while (a == b) {
-    a = order[uniform(rng, 0, tree.n - 1)];
-    b = order[uniform(rng, 0, tree.n - 1)];
-  }
-  const Info ia = info[a], ib = info[b];
-  while (info[a].depth > info[b].depth) a = info[a].parent;
-  while (info[b].depth > info[a].depth) b = info[b].parent;
-  while (a != b) a = info[a].parent, b = info[b].parent;
-  const Info top = info[a];
-  return {ia.sum + ib.sum - 2 * top.sum, ia.depth + ib.depth - 2 * top.depth};
+  return PathSampler(tree).draw(rng);
 }
 
 std::optional<Query> planted_query(const GenTree& tree, std::mt19937_64& rng) {
   if (tree.n < 2) return std::nullopt;
+  // The rooting takes no draws, so one serves every attempt.
+  const PathSampler sampler(tree);
   for (int attempt = 0; attempt < 20; ++attempt) {
-    const PathFact path = random_path(tree, rng);
+    const PathFact path = sampler.draw(rng);
     if (path.sum >= std::numeric_limits<std::int32_t>::min() &&
         path.sum <= std::numeric_limits<std::int32_t>::max()) {
       return Query{static_cast<std::int32_t>(path.sum), path.len};
@@ -135,15 +293,19 @@ std::optional<Query> planted_query(const GenTree& tree, std::mt19937_64& rng) {
 }
 
 std::string render(const GenTree& tree, Query query) {
-  std::string text = std::to_string(tree.n) + " " + std::to_string(query.NS) + " " +
-                     std::to_string(query.NL) + "\n";
+  // Sized exactly first: growing the string, or formatting through
+  // std::to_string, cost more than the rest of a 10M-vertex run.
+  std::size_t size = width(tree.n) + width(query.NS) + width(query.NL) + 3;
+  for (const GenEdge& e : tree.edges) size += width(e.u) + width(e.v) + width(e.w) + 3;
+  std::string text(size, '\0');
+  char* out = text.data();
+  out = put(out, tree.n, ' ');
+  out = put(out, query.NS, ' ');
+  out = put(out, query.NL, '\n');
   for (const GenEdge& e : tree.edges) {
-    text += std::to_string(e.u);
-    text += ' ';
-    text += std::to_string(e.v);
-    text += ' ';
-    text += std::to_string(e.w);
-    text += '\n';
+    out = put(out, e.u, ' ');
+    out = put(out, e.v, ' ');
+    out = put(out, e.w, '\n');
   }
   return text;
 }
