@@ -8,7 +8,7 @@
 // short_paths.
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,10 +62,14 @@ int main(int argc, char** argv) {
   std::mt19937_64 rng(static_cast<std::uint64_t>(seed));
   GenTree tree = make_tree(*shape, static_cast<std::int32_t>(n), static_cast<std::int32_t>(wmin),
                            static_cast<std::int32_t>(wmax), rng);
+  // The sampler is built before the ids are scattered: it takes no draws and
+  // the ids do not change it, and dense ids spare it a hash table.
+  std::optional<PathSampler> sampler;
+  if (!given_query) sampler.emplace(tree);
   if (scatter) scatter_ids(tree, rng);
-  if (!given_query) {
-    if (auto planted = planted_query(tree, rng)) query = *planted;
+  if (sampler) {
+    if (auto planted = planted_query(*sampler, rng)) query = *planted;
   }
-  std::cout << render(tree, query);
-  return std::cout.good() ? 0 : 1;
+  // Not through std::cout, which took seconds over a 10M-vertex tree.
+  return write_input(tree, query, stdout) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -56,15 +57,42 @@ struct PathFact {
   std::int32_t len;
 };
 
-// The exact weight sum and edge count of the path between two distinct
-// random vertices. Precondition: n >= 2.
+// The tree rooted at its first edge's first end, walked breadth first, for
+// drawing random paths. Building it takes no draws, and the ids do not
+// change it: one built before scatter_ids serves the scattered tree too.
+class PathSampler {
+ public:
+  explicit PathSampler(const GenTree& tree);
+
+  std::int32_t vertex_count() const { return n_; }
+
+  // The exact weight sum and edge count of the path between two distinct
+  // random vertices. Precondition: vertex_count() >= 2.
+  PathFact draw(std::mt19937_64& rng) const;
+
+ private:
+  struct Info {
+    std::int32_t parent, depth;  // the parent's position in the walk, -1 at the root
+    std::int64_t sum;            // of the weights from the root
+  };
+
+  std::int32_t n_;
+  std::vector<Info> info_;  // by position in the walk
+};
+
+// PathSampler(tree).draw(rng). Precondition: n >= 2.
 PathFact random_path(const GenTree& tree, std::mt19937_64& rng);
 
 // A random path's sum and edge count, drawn until the sum fits 32 bits
 // (nullopt when 20 draws do not, or n = 1).
 std::optional<Query> planted_query(const GenTree& tree, std::mt19937_64& rng);
+std::optional<Query> planted_query(const PathSampler& sampler, std::mt19937_64& rng);
 
 // The input file's text: header, then one edge per line.
 std::string render(const GenTree& tree, Query query);
+
+// Writes render's text to `out` without holding all of it; false when a
+// write fails.
+bool write_input(const GenTree& tree, Query query, std::FILE* out);
 
 }  // namespace vorlin::gen

@@ -1,0 +1,332 @@
+#include "tree_gen.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <limits>
+
+namespace vorlin::gen {
+namespace {
+
+constexpr std::array<std::string_view, 8> kNames = {"random", "path",  "star", "caterpillar",
+                                                    "binary", "broom", "deep", "short_paths"};
+
+std::int32_t uniform(std::mt19937_64& rng, std::int32_t lo, std::int32_t hi) {
+  return std::uniform_int_distribution<std::int32_t>(lo, hi)(rng);
+}
+
+// Parent (0-based) of vertex i >= 1 in the given shape.
+std::int32_t parent_of(Shape shape, std::int32_t i, std::int32_t n, std::mt19937_64& rng) {
+  const std::int32_t half = std::max(1, n / 2);
+  switch (shape) {
+    case Shape::random:
+      return uniform(rng, 0, i - 1);
+    case Shape::path:
+      return i - 1;
+    case Shape::star:
+      return 0;
+    case Shape::caterpillar:
+      return i < half ? i - 1 : uniform(rng, 0, half - 1);
+    case Shape::binary:
+      return (i - 1) / 2;
+    case Shape::broom:
+      return i < half ? i - 1 : half - 1;
+    case Shape::deep:
+      return uniform(rng, std::max(0, i - 5), i - 1);
+    case Shape::short_paths:
+      return (i - 1) % 4 == 0 ? 0 : i - 1;
+  }
+  return 0;
+}
+
+// Open addressing over positive ids, 0 marking a free slot. Scattered ids
+// are what it holds; std::unordered_set and std::unordered_map spent most of
+// a 10M-vertex run on their nodes.
+class IdTable {
+ public:
+  explicit IdTable(std::size_t count)
+      : slots_(std::bit_ceil(std::max<std::size_t>(16, count + count / 2))),
+        shift_(64 - std::countr_zero(slots_.size())) {}
+
+  // False when `id` was there already.
+  bool insert(std::int32_t id) {
+    Slot& slot = find(id);
+    if (slot.id == id) return false;
+    slot.id = id;
+    return true;
+  }
+
+  // A dense index for `id`: the next unused one the first time it is seen.
+  std::int32_t index_of(std::int32_t id) {
+    Slot& slot = find(id);
+    if (slot.id != id) slot = {id, count_++};
+    return slot.index;
+  }
+
+  // Fetches the slots where `id` would be looked for.
+  void prefetch(std::int32_t id) const { __builtin_prefetch(&slots_[home(id)]); }
+
+  std::int32_t count() const { return count_; }
+
+ private:
+  struct Slot {
+    std::int32_t id = 0, index = 0;
+  };
+
+  // Fibonacci hashing: the top bits of the product, so that runs of
+  // consecutive ids spread out.
+  std::size_t home(std::int32_t id) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15u) >>
+                                    shift_);
+  }
+
+  Slot& find(std::int32_t id) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = home(id);
+    while (slots_[at].id != 0 && slots_[at].id != id) at = (at + 1) & mask;
+    return slots_[at];
+  }
+
+  std::vector<Slot> slots_;
+  int shift_;
+  std::int32_t count_ = 0;
+};
+
+// How far ahead the loops below prefetch. On 10M vertices any distance
+// from 8 to 64 measured the same: what is left is memory traffic.
+constexpr std::size_t kAhead = 16;
+
+// The number's text and `after`; `out` has room for them.
+char* put(char* out, std::int32_t x, char after) {
+  out = std::to_chars(out, out + 11, x).ptr;  // "-2147483648" is the longest
+  *out++ = after;
+  return out;
+}
+
+// The input file's text, handed to `flush(data, size)` a buffer at a time.
+// Holding all of it at once cost more in page faults than formatting it.
+template <class Flush>
+void render_in_pieces(const GenTree& tree, Query query, Flush flush) {
+  constexpr std::size_t kSize = 1 << 16, kLine = 3 * 12;  // three numbers, each with a separator
+  std::array<char, kSize> buffer;
+  char* out = buffer.data();
+  out = put(out, tree.n, ' ');
+  out = put(out, query.NS, ' ');
+  out = put(out, query.NL, '\n');
+  for (const GenEdge& e : tree.edges) {
+    if (out > buffer.data() + kSize - kLine) {
+      flush(buffer.data(), static_cast<std::size_t>(out - buffer.data()));
+      out = buffer.data();
+    }
+    out = put(out, e.u, ' ');
+    out = put(out, e.v, ' ');
+    out = put(out, e.w, '\n');
+  }
+  flush(buffer.data(), static_cast<std::size_t>(out - buffer.data()));
+}
+
+}  // namespace
+
+// The draws index the walk's order, so it must stay the breadth-first order
+// over the adjacency lists in edge order. Each vertex is known by its
+// position in it, which makes the walk write its records one after another
+// instead of all over memory.
+PathSampler::PathSampler(const GenTree& tree) : n_(tree.n) {
+  if (tree.edges.empty()) return;
+  // Dense indices for the ids: the ids less one while they are 1..n, as
+  // before scatter_ids, and from a table otherwise.
+  const std::vector<GenEdge>& edges = tree.edges;
+  const bool dense = std::all_of(edges.begin(), edges.end(), [&](const GenEdge& e) {
+    return e.u >= 1 && e.u <= n_ && e.v >= 1 && e.v <= n_;
+  });
+  std::vector<std::int32_t> mapped;  // the ends' indices when not dense
+  std::int32_t count = n_;
+  if (!dense) {
+    mapped.resize(2 * edges.size());
+    IdTable table(static_cast<std::size_t>(n_));
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      if (i + kAhead < edges.size()) {
+        table.prefetch(edges[i + kAhead].u);
+        table.prefetch(edges[i + kAhead].v);
+      }
+      mapped[2 * i] = table.index_of(edges[i].u);
+      mapped[2 * i + 1] = table.index_of(edges[i].v);
+    }
+    count = std::max(count, table.count());
+  }
+  const auto end_of = [&](std::size_t i, int side) {
+    return dense ? (side == 0 ? edges[i].u : edges[i].v) - 1 : mapped[2 * i + side];
+  };
+
+  // Adjacency in one array. Each vertex's range is filled from its end
+  // with the edges taken last to first, which leaves its neighbours in edge
+  // order and `start` at the beginnings.
+  std::vector<std::int32_t> start(static_cast<std::size_t>(count) + 1, 0);
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (i + kAhead < edges.size()) {
+      __builtin_prefetch(&start[end_of(i + kAhead, 0)], 1);
+      __builtin_prefetch(&start[end_of(i + kAhead, 1)], 1);
+    }
+    ++start[end_of(i, 0)];
+    ++start[end_of(i, 1)];
+  }
+  for (std::int32_t i = 1; i < count; ++i) start[i] += start[i - 1];
+  start[count] = static_cast<std::int32_t>(2 * edges.size());
+  struct Neighbour {
+    std::int32_t v, w;
+  };
+  std::vector<Neighbour> adj(2 * edges.size());
+  for (std::size_t i = edges.size(); i-- > 0;) {
+    if (i >= kAhead) {
+      __builtin_prefetch(&start[end_of(i - kAhead, 0)], 1);
+      __builtin_prefetch(&start[end_of(i - kAhead, 1)], 1);
+    }
+    const std::int32_t u = end_of(i, 0), v = end_of(i, 1), w = edges[i].w;
+    adj[--start[u]] = {v, w};
+    adj[--start[v]] = {u, w};
+  }
+  const std::int32_t root = end_of(0, 0);
+  mapped = {};
+
+  // The walk. The queue ahead of the current vertex is known, so its
+  // lists are fetched early: first `start`, then the list it points to.
+  // A vertex's parent is found in the queue, where its siblings just
+  // looked it up.
+  std::vector<std::int32_t> order;
+  order.reserve(static_cast<std::size_t>(count));
+  info_.reserve(static_cast<std::size_t>(count));
+  order.push_back(root);
+  info_.push_back({-1, 0, 0});
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + 2 * kAhead < order.size()) __builtin_prefetch(&start[order[i + 2 * kAhead]]);
+    if (i + kAhead < order.size()) __builtin_prefetch(&adj[start[order[i + kAhead]]]);
+    const std::int32_t u = order[i];
+    const Info at = info_[i];
+    const std::int32_t from = at.parent < 0 ? -1 : order[at.parent];
+    for (std::int32_t k = start[u]; k < start[u + 1]; ++k) {
+      const auto [v, w] = adj[k];
+      if (v == from) continue;
+      order.push_back(v);
+      info_.push_back({static_cast<std::int32_t>(i), at.depth + 1, at.sum + w});
+    }
+  }
+}
+
+PathFact PathSampler::draw(std::mt19937_64& rng) const {
+  // Positions stand for the vertices: equal exactly when they are.
+  std::int32_t a, b;
+  do {
+    a = uniform(rng, 0, n_ - 1);
+    b = uniform(rng, 0, n_ - 1);
+  } while (a == b);
+  const Info ia = info_[a], ib = info_[b];
+  while (info_[a].depth > info_[b].depth) a = info_[a].parent;
+  while (info_[b].depth > info_[a].depth) b = info_[b].parent;
+  while (a != b) a = info_[a].parent, b = info_[b].parent;
+  const Info top = info_[a];
+  return {ia.sum + ib.sum - 2 * top.sum, ia.depth + ib.depth - 2 * top.depth};
+}
+
+std::string_view shape_name(Shape shape) {
+  return kNames[static_cast<std::size_t>(shape)];
+}
+
+std::optional<Shape> shape_from_name(std::string_view name) {
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (kNames[i] == name) return static_cast<Shape>(i);
+  }
+  return std::nullopt;
+}
+
+GenTree make_tree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t wmax,
+                  std::mt19937_64& rng) {
+  GenTree tree;
+  tree.n = n;
+  tree.edges.reserve(n > 0 ? n - 1 : 0);
+  for (std::int32_t i = 1; i < n; ++i) {
+    std::int32_t u = parent_of(shape, i, n, rng) + 1;
+    std::int32_t v = i + 1;
+    if (rng() & 1) std::swap(u, v);
+    tree.edges.push_back({u, v, uniform(rng, wmin, wmax)});
+  }
+  std::shuffle(tree.edges.begin(), tree.edges.end(), rng);
+  return tree;
+}
+
+void scatter_ids(GenTree& tree, std::mt19937_64& rng) {
+  IdTable used(static_cast<std::size_t>(tree.n) + 1);
+  used.insert(1);
+  std::vector<std::int32_t> id(tree.n + 1);
+  const std::int32_t keep_one = uniform(rng, 1, tree.n);
+  id[keep_one] = 1;
+  // Each vertex but keep_one takes the next drawn id not taken yet, in
+  // vertex order. The draws come in batches so that their slots can be
+  // fetched ahead; a batch is never larger than the number of vertices
+  // still without an id, so no draw is taken that one at a time would not.
+  constexpr std::size_t kBatch = 4096;
+  std::vector<std::int32_t> drawn;
+  drawn.reserve(kBatch);
+  std::int32_t next = keep_one == 1 ? 2 : 1;  // the next vertex without an id
+  std::size_t missing = static_cast<std::size_t>(tree.n) - 1;
+  while (missing > 0) {
+    drawn.clear();
+    while (drawn.size() < std::min(missing, kBatch)) {
+      drawn.push_back(uniform(rng, 2, std::numeric_limits<std::int32_t>::max()));
+    }
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      if (k + kAhead < drawn.size()) used.prefetch(drawn[k + kAhead]);
+      if (!used.insert(drawn[k])) continue;
+      id[next] = drawn[k];
+      --missing;
+      if (++next == keep_one) ++next;
+    }
+  }
+  std::vector<GenEdge>& edges = tree.edges;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (i + kAhead < edges.size()) {
+      __builtin_prefetch(&id[edges[i + kAhead].u]);
+      __builtin_prefetch(&id[edges[i + kAhead].v]);
+    }
+    edges[i].u = id[edges[i].u];
+    edges[i].v = id[edges[i].v];
+  }
+}
+
+PathFact random_path(const GenTree& tree, std::mt19937_64& rng) {
+  return PathSampler(tree).draw(rng);
+}
+
+std::optional<Query> planted_query(const GenTree& tree, std::mt19937_64& rng) {
+  if (tree.n < 2) return std::nullopt;
+  return planted_query(PathSampler(tree), rng);
+}
+
+std::optional<Query> planted_query(const PathSampler& sampler, std::mt19937_64& rng) {
+  if (sampler.vertex_count() < 2) return std::nullopt;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const PathFact path = sampler.draw(rng);
+    if (path.sum >= std::numeric_limits<std::int32_t>::min() &&
+        path.sum <= std::numeric_limits<std::int32_t>::max()) {
+      return Query{static_cast<std::int32_t>(path.sum), path.len};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string render(const GenTree& tree, Query query) {
+  std::string text;
+  render_in_pieces(tree, query,
+                   [&](const char* data, std::size_t size) { text.append(data, size); });
+  return text;
+}
+
+bool write_input(const GenTree& tree, Query query, std::FILE* out) {
+  bool written = true;
+  render_in_pieces(tree, query, [&](const char* data, std::size_t size) {
+    written = written && std::fwrite(data, 1, size, out) == size;
+  });
+  return written && std::fflush(out) == 0;
+}
+
+}  // namespace vorlin::gen
