@@ -1,6 +1,7 @@
 #include "app/read_input.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -261,6 +262,27 @@ Input read_input_file(const std::string& path) {
     return got;
   });
   return parse_input(scanner, path, size_hint);
+}
+
+Input read_input_fd(int fd, const std::string& name) {
+  // A stream of its own over a copy of the descriptor, so that closing the
+  // stream leaves `fd` open.
+  const int copy = ::dup(fd);
+  if (copy < 0) fail_system(name, errno);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(copy, "rb"), &std::fclose);
+  if (!file) {
+    const int fdopen_errno = errno;
+    ::close(copy);
+    fail_system(name, fdopen_errno);
+  }
+  struct stat info {};
+  const std::size_t size_hint = fstat(copy, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
+  TokenScanner scanner([&](char* buffer, std::size_t capacity) {
+    const std::size_t got = std::fread(buffer, 1, capacity, file.get());
+    if (got == 0 && std::ferror(file.get())) fail_system(name, errno);
+    return got;
+  });
+  return parse_input(scanner, name, size_hint);
 }
 
 }  // namespace vorlin

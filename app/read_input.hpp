@@ -34,4 +34,8 @@ Input parse_input(TokenScanner& scanner, const std::string& name, std::size_t si
 // the system's reason.
 Input read_input_file(const std::string& path);
 
+// Reads from the open descriptor `fd` (standard input, say), which stays
+// open; `name` stands for it in messages.
+Input read_input_fd(int fd, const std::string& name);
+
 }  // namespace vorlin
