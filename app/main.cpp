@@ -1,7 +1,8 @@
-// vorlin: reads a weighted tree from vorlin.in and writes to vorlin.out the
-// smallest pair of vertices joined by a path of the required weight sum and
-// edge count ("0 0" when there is none). See README.md.
+// vorlin: reads a weighted tree and writes the smallest pair of vertices
+// joined by a path of the required weight sum and edge count ("0 0" when
+// there is none). See README.md and man/vorlin.1.
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +10,10 @@
 #include <ctime>
 #include <exception>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "app/command_line.hpp"
 #include "app/failure.hpp"
 #include "app/heap_warmup.hpp"
 #include "app/read_input.hpp"
@@ -40,9 +44,34 @@ class WarmAsRead {
   std::uint64_t warmed_for_ = 0;
 };
 
+constexpr char kStdinName[] = "<stdin>";
+constexpr char kStdoutName[] = "<stdout>";
+
+int run(const vorlin::Options& options) {
+  const vorlin::Outcome outcome = vorlin::solve(
+      options.input == "-" ? vorlin::read_input_fd(STDIN_FILENO, kStdinName, WarmAsRead())
+                           : vorlin::read_input_file(options.input, WarmAsRead()));
+  std::vector<std::int32_t> path;
+  if (options.path) path = vorlin::answer_path(outcome);
+  std::string text = vorlin::answer_text(outcome.answer, options.path ? &path : nullptr);
+  if (options.output == "-") {
+    // A terminal or a pipe expects whole lines.
+    text += '\n';
+    vorlin::write_answer_fd(STDOUT_FILENO, text, kStdoutName);
+  } else {
+    vorlin::write_answer(options.output, text);
+  }
+  if (outcome.searched && !options.quiet) {
+    // Whole seconds of processor time, truncated.
+    const long long millis = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
+    std::fprintf(stderr, "%lld\n", millis / 1000);
+  }
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Keep freed memory for reuse instead of handing it back: on the machines
   // this runs on, first touching a fresh page costs microseconds, and the
   // reader's tables are freed just before the search's are made. The heap
@@ -50,15 +79,21 @@ int main() {
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   try {
-    const vorlin::Outcome outcome =
-        vorlin::solve(vorlin::read_input_file("vorlin.in", WarmAsRead()));
-    vorlin::write_answer("vorlin.out", outcome.answer);
-    if (outcome.searched) {
-      // Whole seconds of processor time, truncated.
-      const long long millis = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
-      std::fprintf(stderr, "%lld\n", millis / 1000);
+    const vorlin::CommandLine command = vorlin::parse_command_line(argc, argv);
+    switch (command.action) {
+      case vorlin::CommandLine::Action::help:
+        vorlin::write_answer_fd(STDOUT_FILENO, vorlin::help_text(), kStdoutName);
+        return 0;
+      case vorlin::CommandLine::Action::version:
+        vorlin::write_answer_fd(STDOUT_FILENO, vorlin::version_text(), kStdoutName);
+        return 0;
+      case vorlin::CommandLine::Action::usage_error:
+        std::fprintf(stderr, "vorlin: %s (see vorlin --help)\n", command.message.c_str());
+        return 2;
+      case vorlin::CommandLine::Action::run:
+        break;
     }
-    return 0;
+    return run(command.options);
   } catch (const vorlin::Failure& failure) {
     std::fprintf(stderr, "vorlin: %s\n", failure.what());
   } catch (const std::bad_alloc&) {

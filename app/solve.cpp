@@ -1,6 +1,7 @@
 #include "app/solve.hpp"
 
 #include "search/state.hpp"
+#include "search/tree_path.hpp"
 
 namespace vorlin {
 
@@ -10,6 +11,22 @@ Outcome solve(Input input) {
   load(std::move(input.tree), input.NS, input.NL);
   get(start);
   return {ans, true};
+}
+
+std::vector<std::int32_t> answer_path(const Outcome& outcome) {
+  const auto [first, second] = outcome.answer;
+  if (first == 0) return {};
+  if (!outcome.searched) return {first};
+  // The pair holds input ids; the walk needs their dense indices.
+  std::int32_t from = 0;
+  std::int32_t to = 0;
+  for (std::int32_t v = 1; v <= n; ++v) {
+    if (id_of[v] == first) from = v;
+    if (id_of[v] == second) to = v;
+  }
+  std::vector<std::int32_t> path = tree_path(g, n, from, to);
+  for (std::int32_t& v : path) v = id_of[v];
+  return path;
 }
 
 }  // namespace vorlin

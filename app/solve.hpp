@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "app/read_input.hpp"
 
@@ -16,5 +17,11 @@ struct Outcome {
 
 // NL = 0 is settled without a search: "1 1" for NS = 0, else "0 0".
 Outcome solve(Input input);
+
+// The input ids on the path of the pair `solve` just returned, from its first
+// id to its second: none for "0 0", and vertex 1 alone for the "1 1" of
+// NL = 0. Reads the tree the search left behind, so nothing may load another
+// in between.
+std::vector<std::int32_t> answer_path(const Outcome& outcome);
 
 }  // namespace vorlin

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 
 #include "app/failure.hpp"
@@ -34,9 +35,25 @@ class FileDescriptor {
 
 }  // namespace
 
-void write_answer(const std::string& path, std::pair<std::int32_t, std::int32_t> answer) {
-  char text[32];
-  const int length = std::snprintf(text, sizeof text, "%d %d", answer.first, answer.second);
+std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
+                        const std::vector<std::int32_t>* path) {
+  char pair[32];
+  const int length = std::snprintf(pair, sizeof pair, "%d %d", answer.first, answer.second);
+  std::string text(pair, static_cast<std::size_t>(length));
+  if (path == nullptr) return text;
+  text += '\n';
+  // A path may hold millions of ids: room for the longest first.
+  text.reserve(text.size() + path->size() * 11);
+  char id[16];
+  for (std::size_t i = 0; i < path->size(); ++i) {
+    if (i > 0) text += ' ';
+    text.append(id, std::to_chars(id, id + sizeof id, (*path)[i]).ptr);
+  }
+  return text;
+}
+
+void write_answer(const std::string& path, std::string_view text) {
+  const off_t length = static_cast<off_t>(text.size());
   // Opening with O_TRUNC makes the file system release the old answer's block
   // and take a new one, through its journal: 0.2 to 0.6 ms on ext4 here, as
   // much as a twentieth of reading a 100,000-vertex tree. Writing over the
@@ -46,8 +63,8 @@ void write_answer(const std::string& path, std::pair<std::int32_t, std::int32_t>
   if (file.get() < 0) fail_system(path, errno);
   struct stat info {};
   const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
-  for (int done = 0; done < length;) {
-    const ssize_t wrote = ::write(file.get(), text + done, static_cast<std::size_t>(length - done));
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t wrote = ::write(file.get(), text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
       const int write_errno = wrote < 0 ? errno : EIO;
@@ -57,12 +74,21 @@ void write_answer(const std::string& path, std::pair<std::int32_t, std::int32_t>
       static_cast<void>(cut);
       fail_system(path, write_errno);
     }
-    done += static_cast<int>(wrote);
+    done += static_cast<std::size_t>(wrote);
   }
   if (regular && info.st_size > length && ::ftruncate(file.get(), length) != 0) {
     fail_system(path, errno);
   }
   if (::close(file.release()) != 0) fail_system(path, errno);
+}
+
+void write_answer_fd(int fd, std::string_view text, const std::string& name) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) fail_system(name, wrote < 0 ? errno : EIO);
+    done += static_cast<std::size_t>(wrote);
+  }
 }
 
 }  // namespace vorlin

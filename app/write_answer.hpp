@@ -1,16 +1,28 @@
-// Writes the answer pair as "%d %d", with no line break, to a file that is
-// created or replaced only now, once the input has been read and checked.
+// Writes the answer: to a file that is created or replaced only now, once the
+// input has been read and checked, or to an open descriptor such as standard
+// output.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace vorlin {
 
+// The pair as "%d %d"; with `path`, a line break and its ids separated by
+// single spaces follow. No line break at the end.
+std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
+                        const std::vector<std::int32_t>* path = nullptr);
+
 // Fails with the system's reason when the file cannot be created, written or
-// closed. An existing file ends up holding the answer alone, as if truncated
+// closed. An existing file ends up holding `text` alone, as if truncated
 // first.
-void write_answer(const std::string& path, std::pair<std::int32_t, std::int32_t> answer);
+void write_answer(const std::string& path, std::string_view text);
+
+// Writes `text` where `fd` stands, which stays open; `name` stands for it in
+// messages.
+void write_answer_fd(int fd, std::string_view text, const std::string& name);
 
 }  // namespace vorlin

@@ -2,7 +2,9 @@
 // force on seeded random trees of every generated shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "app/read_input.hpp"
@@ -49,6 +51,29 @@ gen::Query unplanted_query(const gen::GenTree& tree, std::mt19937_64& rng) {
   }
 }
 
+// The path shown for a pair: from its first id to its second over edges of
+// the tree, with the required weight sum (exact) and edge count.
+void check_path(const gen::GenTree& tree, const gen::Query& query, const Outcome& outcome) {
+  const std::vector<std::int32_t> path = answer_path(outcome);
+  if (outcome.answer == std::pair{0, 0}) {
+    EXPECT_TRUE(path.empty());
+    return;
+  }
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front(), outcome.answer.first);
+  EXPECT_EQ(path.back(), outcome.answer.second);
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> weight;
+  for (const gen::GenEdge& e : tree.edges) weight[{std::min(e.u, e.v), std::max(e.u, e.v)}] = e.w;
+  std::int64_t sum = 0;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    const auto edge = weight.find({std::min(path[i - 1], path[i]), std::max(path[i - 1], path[i])});
+    ASSERT_NE(edge, weight.end()) << "no edge " << path[i - 1] << "-" << path[i];
+    sum += edge->second;
+  }
+  EXPECT_EQ(sum, query.NS);
+  EXPECT_EQ(static_cast<std::int64_t>(path.size()) - 1, query.NL);
+}
+
 void check_against_brute_force(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
   std::mt19937_64 rng(seed);
   // Consecutive seeds run through every shape with every weight range.
@@ -68,7 +93,9 @@ void check_against_brute_force(std::uint64_t seed, gen::Shape shape, std::int32_
   TokenScanner scanner = TokenScanner::over_text(text, 1 + seed % 97);
   const Input input = parse_input(scanner, "vorlin.in");
   const auto expected = test::brute_force(tree, query.NS, query.NL);
-  EXPECT_EQ(solve(input).answer, expected);
+  const Outcome outcome = solve(input);
+  EXPECT_EQ(outcome.answer, expected);
+  check_path(tree, query, outcome);
   if (planted) {
     EXPECT_NE(expected, (std::pair{0, 0}));
   }

@@ -1,8 +1,13 @@
 #include "fixtures.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -44,12 +49,118 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-Run run_vorlin(const ScratchDir& dir) {
-  const std::string command = "ulimit -s 8192 && cd '" + dir.path().string() + "' && '" +
-                              VORLIN_BINARY + "' </dev/null 2>'" + (dir / ".stderr").string() + "'";
-  const int raw = std::system(command.c_str());
-  Run run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir / ".stderr")};
-  std::filesystem::remove(dir / ".stderr");
+namespace {
+
+[[noreturn]] void fail_errno(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// Both ends of a pipe, closed on exec and on the way out.
+struct Pipe {
+  int fd[2] = {-1, -1};
+  Pipe() {
+    if (::pipe2(fd, O_CLOEXEC) != 0) fail_errno("pipe2");
+  }
+  ~Pipe() {
+    close_end(0);
+    close_end(1);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  void close_end(int end) {
+    if (fd[end] >= 0) ::close(fd[end]);
+    fd[end] = -1;
+  }
+};
+
+}  // namespace
+
+Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args,
+               const std::optional<std::string>& input) {
+  std::vector<std::string> words{VORLIN_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::string where = dir.path().string();
+  Pipe in, out, err;
+  const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (nothing < 0) fail_errno("/dev/null");
+  // A program that exits without reading all its input must not take the
+  // test down with it.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Only calls that are safe between fork and exec.
+    struct sigaction restore {};
+    restore.sa_handler = SIG_DFL;
+    ::sigaction(SIGPIPE, &restore, nullptr);
+    rlimit stack{};
+    ::getrlimit(RLIMIT_STACK, &stack);
+    stack.rlim_cur = 8 << 20;
+    if (stack.rlim_max != RLIM_INFINITY && stack.rlim_max < stack.rlim_cur) {
+      stack.rlim_cur = stack.rlim_max;
+    }
+    ::setrlimit(RLIMIT_STACK, &stack);
+    if (::dup2(input ? in.fd[0] : nothing, 0) < 0 || ::dup2(out.fd[1], 1) < 0 ||
+        ::dup2(err.fd[1], 2) < 0 || ::chdir(where.c_str()) != 0) {
+      ::_exit(126);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(nothing);
+  if (child < 0) {
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    fail_errno("fork");
+  }
+  in.close_end(0);
+  out.close_end(1);
+  err.close_end(1);
+  if (!input) in.close_end(1);
+  if (in.fd[1] >= 0) ::fcntl(in.fd[1], F_SETFL, O_NONBLOCK);
+
+  Run run{-1, "", ""};
+  std::size_t sent = 0;
+  // Feed the input and drain both outputs at once, so that neither side
+  // waits on a full pipe.
+  while (out.fd[0] >= 0 || err.fd[0] >= 0) {
+    if (in.fd[1] >= 0 && sent == input->size()) in.close_end(1);
+    pollfd watch[3] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
+    if (::poll(watch, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      fail_errno("poll");
+    }
+    std::string* text[2] = {&run.out, &run.err};
+    Pipe* from[2] = {&out, &err};
+    for (int k = 0; k < 2; ++k) {
+      if (watch[k].revents == 0) continue;
+      char buffer[1 << 16];
+      const ssize_t got = ::read(from[k]->fd[0], buffer, sizeof buffer);
+      if (got > 0) {
+        text[k]->append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        from[k]->close_end(0);
+      }
+    }
+    if (watch[2].revents != 0) {
+      const ssize_t wrote = ::write(in.fd[1], input->data() + sent, input->size() - sent);
+      if (wrote > 0) {
+        sent += static_cast<std::size_t>(wrote);
+      } else if (errno != EAGAIN && errno != EINTR) {
+        in.close_end(1);  // the program stopped reading
+      }
+    }
+  }
+  in.close_end(1);
+  int raw = 0;
+  while (::waitpid(child, &raw, 0) < 0 && errno == EINTR) {
+  }
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return run;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,13 @@ class ScratchDir {
 struct Run {
   int status;  // exit status, or -1 when the program did not exit normally
   std::string err;
+  std::string out;
 };
 
-// Runs the built program in `dir` under an 8 MiB stack limit, with no
-// standard input, and collects its standard error.
-Run run_vorlin(const ScratchDir& dir);
+// Runs the built program in `dir` with `args` under an 8 MiB stack limit and
+// collects its standard output and error. Standard input is a pipe that
+// carries `input`, or /dev/null when there is none.
+Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args = {},
+               const std::optional<std::string>& input = std::nullopt);
 
 }  // namespace vorlin::test

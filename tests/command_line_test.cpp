@@ -1,0 +1,177 @@
+// The command line as parsed, without running the program: each option,
+// clusters of short ones, `--`, operands and the faults, with their messages.
+#include "app/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorlin {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> args;  // after the program's name
+  Action action = Action::run;
+  Options options{};
+  std::string message{};  // for usage faults
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+Options with(std::string input, std::string output = "vorlin.out") {
+  Options o;
+  o.input = std::move(input);
+  o.output = std::move(output);
+  return o;
+}
+
+Options flags(bool quiet, bool path, bool count) {
+  Options o;
+  o.quiet = quiet;
+  o.path = path;
+  o.count = count;
+  return o;
+}
+
+class ParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTest, GivesTheActionAndOptions) {
+  const ParseCase& c = GetParam();
+  std::vector<std::string> words{"vorlin"};
+  words.insert(words.end(), c.args.begin(), c.args.end());
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
+  const std::vector<const char*> before = argv;
+
+  const CommandLine result = parse_command_line(static_cast<int>(words.size()), argv.data());
+  EXPECT_EQ(result.action, c.action);
+  EXPECT_EQ(result.message, c.message);
+  if (c.action == Action::run) {
+    EXPECT_EQ(result.options.input, c.options.input);
+    EXPECT_EQ(result.options.output, c.options.output);
+    EXPECT_EQ(result.options.quiet, c.options.quiet);
+    EXPECT_EQ(result.options.path, c.options.path);
+    EXPECT_EQ(result.options.count, c.options.count);
+  }
+  // getopt_long reorders what it is handed; the caller's argv stays put.
+  EXPECT_EQ(argv, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ParseTest,
+    ::testing::Values(
+        ParseCase{"nothing", {}}, ParseCase{"short_help", {"-h"}, Action::help},
+        ParseCase{"long_help", {"--help"}, Action::help},
+        ParseCase{"version", {"--version"}, Action::version},
+        ParseCase{"short_quiet", {"-q"}, Action::run, flags(true, false, false)},
+        ParseCase{"long_quiet", {"--quiet"}, Action::run, flags(true, false, false)},
+        ParseCase{"abbreviated_long_option", {"--qu"}, Action::run, flags(true, false, false)},
+        ParseCase{"path", {"--path"}, Action::run, flags(false, true, false)},
+        ParseCase{"count", {"--count"}, Action::run, flags(false, false, true)},
+        ParseCase{"all_flags", {"--count", "-q", "--path"}, Action::run, flags(true, true, true)},
+        ParseCase{
+            "repeated_flag", {"-q", "--quiet", "-qq"}, Action::run, flags(true, false, false)},
+        ParseCase{"cluster_ending_in_help", {"-qh"}, Action::help},
+        ParseCase{"cluster_starting_with_help", {"-hq"}, Action::help},
+        ParseCase{"input", {"tree.txt"}, Action::run, with("tree.txt")},
+        ParseCase{"input_and_output",
+                  {"tree.txt", "answer.txt"},
+                  Action::run,
+                  with("tree.txt", "answer.txt")},
+        ParseCase{"dashes_are_operands", {"-", "-"}, Action::run, with("-", "-")},
+        ParseCase{"options_after_operands",
+                  {"tree.txt", "--quiet", "answer.txt", "--path"},
+                  Action::run,
+                  [] {
+                    Options o = with("tree.txt", "answer.txt");
+                    o.quiet = o.path = true;
+                    return o;
+                  }()},
+        ParseCase{"double_dash_alone", {"--"}},
+        ParseCase{
+            "double_dash_ends_options", {"--", "-q", "--help"}, Action::run, with("-q", "--help")},
+        ParseCase{"double_dash_after_an_option",
+                  {"-q", "--", "-h"},
+                  Action::run,
+                  [] {
+                    Options o = with("-h");
+                    o.quiet = true;
+                    return o;
+                  }()},
+        ParseCase{"help_before_a_fault", {"--help", "--frob"}, Action::help},
+        ParseCase{"help_despite_extra_operands", {"a", "b", "c", "--help"}, Action::help},
+        ParseCase{"version_before_help", {"--version", "--help"}, Action::version},
+        ParseCase{"unknown_long_option",
+                  {"--frob"},
+                  Action::usage_error,
+                  {},
+                  "unrecognized option '--frob'"},
+        ParseCase{"unknown_long_option_with_value",
+                  {"--frob=3"},
+                  Action::usage_error,
+                  {},
+                  "unrecognized option '--frob=3'"},
+        ParseCase{"fault_before_help",
+                  {"--frob", "--help"},
+                  Action::usage_error,
+                  {},
+                  "unrecognized option '--frob'"},
+        ParseCase{"unknown_short_option", {"-x"}, Action::usage_error, {}, "invalid option -- 'x'"},
+        ParseCase{"unknown_short_option_ending_a_cluster",
+                  {"-qx"},
+                  Action::usage_error,
+                  {},
+                  "invalid option -- 'x'"},
+        ParseCase{"unknown_short_option_starting_a_cluster",
+                  {"--path", "-xq"},
+                  Action::usage_error,
+                  {},
+                  "invalid option -- 'x'"},
+        ParseCase{"argument_to_a_flag",
+                  {"--path=1"},
+                  Action::usage_error,
+                  {},
+                  "option '--path' doesn't allow an argument"},
+        ParseCase{"argument_to_help",
+                  {"--help=all"},
+                  Action::usage_error,
+                  {},
+                  "option '--help' doesn't allow an argument"},
+        ParseCase{"third_operand", {"a", "b", "c"}, Action::usage_error, {}, "extra operand 'c'"},
+        ParseCase{"third_operand_after_double_dash",
+                  {"a", "--", "b", "-q"},
+                  Action::usage_error,
+                  {},
+                  "extra operand '-q'"}),
+    [](const auto& info) { return info.param.name; });
+
+// getopt keeps its place in globals; a parse must not start where a faulty
+// one, stopped inside a cluster, left off.
+TEST(Parse, StartsAfreshAfterAFaultInACluster) {
+  const char* faulty[] = {"vorlin", "-xq", nullptr};
+  ASSERT_EQ(parse_command_line(2, faulty).action, Action::usage_error);
+  const char* fine[] = {"vorlin", "tree.txt", nullptr};
+  const CommandLine result = parse_command_line(2, fine);
+  EXPECT_EQ(result.action, Action::run);
+  EXPECT_EQ(result.options.input, "tree.txt");
+  EXPECT_FALSE(result.options.quiet);
+}
+
+TEST(Parse, HelpShowsTheSynopsisAndEveryOption) {
+  const std::string help = help_text();
+  EXPECT_TRUE(help.starts_with("Usage: vorlin [OPTION]... [INPUT [OUTPUT]]\n"));
+  for (const char* option : {"-h, --help", "--version", "-q, --quiet", "--path", "--count"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+  EXPECT_TRUE(help.ends_with("\n"));
+}
+
+}  // namespace
+}  // namespace vorlin
