@@ -2,10 +2,10 @@
 // indices, so that memory follows the number of vertices, not the largest id.
 // Ids below a limit the caller sets from the vertex count are looked up in a
 // plain array, as most inputs number their vertices from 1; the rest go to an
-// open-addressing table with linear probing, kept at most half full, and
-// multiply-shift hashing with an odd multiplier drawn for each run (see
-// search/path_key.hpp): with a fixed one, 100,000 ids chosen to share slots
-// took 15 s. Time: O(1) expected per lookup, whatever the ids.
+// open-addressing table with linear probing, kept at most half full, whose
+// hash is keyed for each run (see search/path_key.hpp): with a fixed one,
+// 100,000 ids chosen to share slots took 15 s. Time: O(1) expected per
+// lookup, whatever the ids.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ class IdIndex {
  public:
   // Ids below `direct_limit` use the array: 4 bytes each.
   explicit IdIndex(std::size_t direct_limit, std::uint64_t seed = random_seed())
-      : direct_(direct_limit, 0), factor_(mix(seed) | 1) {
+      : direct_(direct_limit, 0), key_(mix(seed)) {
     rehash(16);
   }
 
@@ -64,7 +64,7 @@ class IdIndex {
   };
 
   std::uint32_t slot_of(std::int32_t id) const {
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(id) * factor_) >> shift_);
+    return static_cast<std::uint32_t>(mix(static_cast<std::uint64_t>(id) ^ key_) >> shift_);
   }
 
   void rehash(std::size_t capacity) {
@@ -82,7 +82,7 @@ class IdIndex {
 
   std::vector<std::int32_t> direct_;  // 0: not seen
   std::vector<Slot> slots_;
-  std::uint64_t factor_;
+  std::uint64_t key_;
   std::uint32_t mask_ = 0;
   unsigned shift_ = 64;
   std::size_t size_ = 0;

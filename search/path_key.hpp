@@ -39,26 +39,28 @@ struct KeyBox {
   }
 };
 
-// Multiply-shift hashing (Dietzfelbinger, Hagerup, Katajainen, Penttonen,
-// "A reliable randomized algorithm for the closest-pair problem", 1997) of
-// both key fields, with odd multipliers drawn for each run: the high bits of
-// the result are the slot. Input cannot choose keys that share slots, as it
-// cannot know the multipliers; fixed ones let a star of 100,000 leaves with
-// chosen weights drive a table to quadratic time. Only lookups are
-// observable, never an order, so answers do not depend on the draw.
+// A hash keyed for each run: the sum, offset by a random key, plus the
+// length times a random odd factor, then SplitMix64's finaliser (mix, in
+// random_seed.hpp) to spread every bit over the slot bits. Input cannot
+// choose keys that share slots, as it cannot know the keys; with fixed ones
+// a star of 100,000 leaves with chosen weights drove a table to quadratic
+// time. Plain multiply-shift with a random factor was tried and not kept: on
+// arithmetic progressions some factors cluster the slots badly (displacement
+// up to 33 times the keys, against 0.3 times with the finaliser). Only
+// lookups are observable, never an order, so answers do not depend on the
+// draw.
 class PathKeyHash {
  public:
   explicit PathKeyHash(std::uint64_t seed = random_seed())
-      : sum_factor_(mix(seed) | 1), len_factor_(mix(seed + 1) | 1) {}
+      : sum_key_(mix(seed)), len_factor_(mix(seed + 1) | 1) {}
 
-  // Use the high bits: the low ones are poorly spread.
   std::uint64_t operator()(PathKey key) const {
-    return static_cast<std::uint64_t>(key.sum) * sum_factor_ +
-           static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.len)) * len_factor_;
+    return mix((static_cast<std::uint64_t>(key.sum) ^ sum_key_) +
+               static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.len)) * len_factor_);
   }
 
  private:
-  std::uint64_t sum_factor_;
+  std::uint64_t sum_key_;
   std::uint64_t len_factor_;
 };
 
