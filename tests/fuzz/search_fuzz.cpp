@@ -1,0 +1,129 @@
+// libFuzzer target for the search: its bytes choose a tree (a path, a
+// caterpillar or a star of up to a few hundred thousand vertices, or a small
+// random tree), its weights (tiny, so that `have` is addressed directly, or
+// at the 32-bit limits, or anywhere), its ids and the query (NL anywhere in
+// the 32-bit range, often near the longest path), and the answer is checked
+// against a brute force that is cheap for that shape: linear for
+// caterpillars, quadratic only for the small random trees.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <numeric>
+#include <random>
+
+#include "app/read_input.hpp"
+#include "app/solve.hpp"
+#include "app/token_scanner.hpp"
+#include "reference.hpp"
+
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+// How the weights are drawn.
+struct Weights {
+  int kind;
+  std::mt19937_64* rng;
+  std::int32_t operator()() const {
+    static constexpr std::int32_t kLimits[] = {kMin, kMax, 0, -1, 1, kMin + 1, kMax - 1};
+    std::mt19937_64& r = *rng;
+    switch (kind) {
+      case 0:
+        return static_cast<std::int32_t>(r() % 4);  // direct addressing
+      case 1:
+        return kLimits[r() % std::size(kLimits)];
+      case 2:
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(r()));
+      default:
+        return static_cast<std::int32_t>(r() % 7) - 3;
+    }
+  }
+};
+
+std::vector<std::int32_t> ids_for(std::size_t n, int style, std::mt19937_64& rng) {
+  std::vector<std::int32_t> ids(n);
+  std::iota(ids.begin(), ids.end(), 1);
+  if (style >= 1) std::shuffle(ids.begin(), ids.end(), rng);
+  if (style == 2) {
+    for (std::int32_t& id : ids) {
+      if (id != 1)
+        id = static_cast<std::int32_t>((static_cast<std::uint64_t>(id) * 1'000'003) % kMax) + 1;
+    }
+  }
+  return ids;
+}
+
+std::int32_t pick_length(FuzzedDataProvider& in, std::int64_t longest) {
+  static constexpr std::int32_t kLengths[] = {
+      kMin, kMax, 0, 1, 2, -1, (1 << 16) - 1, 1 << 16, (1 << 16) + 1, (1 << 17) + 1};
+  switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+      return in.PickValueInArray(kLengths);
+    case 1:
+      return in.ConsumeIntegral<std::int32_t>();
+    default:  // near the longest path, where the boxes are largest
+      return static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(longest - in.ConsumeIntegralInRange(-2, 5), kMin, kMax));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  const int shape = in.ConsumeIntegralInRange(0, 3);
+  std::mt19937_64 rng(in.ConsumeIntegral<std::uint64_t>());
+  const Weights weight{in.ConsumeIntegralInRange(0, 3), &rng};
+  const int id_style = in.ConsumeIntegralInRange(0, 2);
+  std::int32_t NS = 0, NL = 0;
+  vorlin::gen::GenTree tree;
+  std::pair<std::int32_t, std::int32_t> expected;
+  if (shape == 3) {
+    const auto n = in.ConsumeIntegralInRange<std::int32_t>(1, 120);
+    tree.n = n;
+    const std::vector<std::int32_t> ids = ids_for(static_cast<std::size_t>(n), id_style, rng);
+    for (std::int32_t v = 1; v < n; ++v) {
+      tree.edges.push_back(
+          {ids[static_cast<std::size_t>(rng() % v)], ids[static_cast<std::size_t>(v)], weight()});
+    }
+    NL = pick_length(in, n - 1);
+    NS = in.ConsumeBool() ? in.ConsumeIntegral<std::int32_t>()
+                          : static_cast<std::int32_t>(in.ConsumeIntegralInRange(-6, 6));
+    expected = vorlin::test::brute_force(tree, NS, NL);
+  } else {
+    const int bits = in.ConsumeIntegralInRange(0, 18);
+    const auto count = in.ConsumeIntegralInRange<std::size_t>(1, std::size_t{1} << bits);
+    const std::size_t spine = shape == 2 ? 1 : shape == 0 ? count : (count + 1) / 2;
+    const std::size_t legs = count - spine;
+    const std::vector<std::int32_t> ids = ids_for(count, id_style, rng);
+    vorlin::test::Caterpillar cat;
+    cat.spine.assign(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(spine));
+    for (std::size_t i = 0; i + 1 < spine; ++i) cat.spine_w.push_back(weight());
+    for (std::size_t k = 0; k < legs; ++k) {
+      cat.legs.push_back({static_cast<std::int32_t>(rng() % spine), ids[spine + k], weight()});
+    }
+    NL = pick_length(in, static_cast<std::int64_t>(spine) + 1);
+    if (in.ConsumeBool() && NL >= 1) {
+      // A sum that a stretch of the spine has: planted, when it fits.
+      const std::size_t from = rng() % spine;
+      std::int64_t sum = 0;
+      for (std::size_t i = from; i < from + static_cast<std::size_t>(NL) && i + 1 < spine; ++i) {
+        sum += cat.spine_w[i];
+      }
+      NS = static_cast<std::int32_t>(sum);
+    } else {
+      NS = in.ConsumeIntegral<std::int32_t>();
+    }
+    tree = cat.to_tree(rng);
+    expected = vorlin::test::caterpillar_brute_force(cat, NS, NL);
+  }
+  const std::string text = vorlin::gen::render(tree, {NS, NL});
+  vorlin::TokenScanner scanner =
+      vorlin::TokenScanner::over_text(text, 1 + in.ConsumeIntegralInRange<std::size_t>(0, 1 << 18));
+  const auto answer = vorlin::solve(vorlin::parse_input(scanner, "vorlin.in")).answer;
+  if (answer != expected) std::abort();
+  return 0;
+}
