@@ -45,11 +45,11 @@ Input build_search_tree(EdgeList edges, const std::string& name) {
     // Vertices that no edge names are left for the walk below to find.
     tree.id_of.resize(static_cast<std::size_t>(edges.n) + 1);
     std::iota(tree.id_of.begin(), tree.id_of.end(), 0);
-    tree.start = 1;
+    tree.search_start = 1;
   }
   // n - 1 edges on fewer than n vertices must close a cycle.
   if (tree.vertex_count() < edges.n) fail_not_a_tree(edges, name);
-  if (tree.start == 0) {
+  if (tree.search_start == 0) {
     fail_at(name, edges.last_line, "the edges do not touch vertex 1, where the search starts");
   }
   // n - 1 edges on n vertices form a tree exactly when they connect them,

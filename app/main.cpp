@@ -10,6 +10,7 @@
 #include <ctime>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,13 @@ constexpr char kStdoutName[] = "<stdout>";
 int run(const vorlin::Options& options) {
   const vorlin::Outcome outcome = vorlin::solve(
       options.input == "-" ? vorlin::read_input_fd(STDIN_FILENO, kStdinName, WarmAsRead())
-                           : vorlin::read_input_file(options.input, WarmAsRead()));
+                           : vorlin::read_input_file(options.input, WarmAsRead()),
+      options.count);
   std::vector<std::int32_t> path;
   if (options.path) path = vorlin::answer_path(outcome);
-  std::string text = vorlin::answer_text(outcome.answer, options.path ? &path : nullptr);
+  std::string text =
+      vorlin::answer_text(outcome.answer, options.path ? &path : nullptr,
+                          options.count ? std::optional(outcome.count) : std::nullopt);
   if (options.output == "-") {
     // A terminal or a pipe expects whole lines.
     text += '\n';

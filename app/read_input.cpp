@@ -158,7 +158,7 @@ class Reader {
     const std::int32_t index = index_of_.find_or_insert(id, tree.vertex_count() + 1, inserted);
     if (inserted) {
       tree.id_of.push_back(id);
-      if (id == 1) tree.start = index;
+      if (id == 1) tree.search_start = index;
     }
     return index;
   }

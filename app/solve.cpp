@@ -5,12 +5,15 @@
 
 namespace vorlin {
 
-Outcome solve(Input input) {
-  if (input.NL == 0) return {input.NS == 0 ? std::pair{1, 1} : std::pair{0, 0}, false};
-  const std::int32_t start = input.tree.start;
-  load(std::move(input.tree), input.NS, input.NL);
+Outcome solve(Input input, bool count) {
+  if (input.NL == 0) {
+    if (input.NS != 0) return {{0, 0}, false, 0};
+    return {{1, 1}, false, static_cast<std::uint64_t>(input.n)};
+  }
+  const std::int32_t start = input.tree.search_start;
+  load(std::move(input.tree), input.NS, input.NL, count);
   get(start);
-  return {ans, true};
+  return {ans, true, pairs};
 }
 
 std::vector<std::int32_t> answer_path(const Outcome& outcome) {

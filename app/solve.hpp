@@ -12,11 +12,15 @@ namespace vorlin {
 
 struct Outcome {
   std::pair<std::int32_t, std::int32_t> answer;
-  bool searched;  // false when NL = 0 settled the answer without a search
+  bool searched;            // false when NL = 0 settled the answer without a search
+  std::uint64_t count = 0;  // the qualifying pairs, when asked for
 };
 
-// NL = 0 is settled without a search: "1 1" for NS = 0, else "0 0".
-Outcome solve(Input input);
+// NL = 0 is settled without a search: "1 1" for NS = 0, else "0 0"; counted,
+// n pairs of a vertex with itself for NS = 0, else none. With `count`, the
+// unordered pairs of distinct vertices whose path has weight sum NS and NL
+// edges are counted too, in the same search.
+Outcome solve(Input input, bool count = false);
 
 // The input ids on the path of the pair `solve` just returned, from its first
 // id to its second: none for "0 0", and vertex 1 alone for the "1 1" of

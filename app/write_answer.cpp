@@ -36,18 +36,23 @@ class FileDescriptor {
 }  // namespace
 
 std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
-                        const std::vector<std::int32_t>* path) {
+                        const std::vector<std::int32_t>* path, std::optional<std::uint64_t> count) {
   char pair[32];
   const int length = std::snprintf(pair, sizeof pair, "%d %d", answer.first, answer.second);
   std::string text(pair, static_cast<std::size_t>(length));
-  if (path == nullptr) return text;
-  text += '\n';
-  // A path may hold millions of ids: room for the longest first.
-  text.reserve(text.size() + path->size() * 11);
-  char id[16];
-  for (std::size_t i = 0; i < path->size(); ++i) {
-    if (i > 0) text += ' ';
-    text.append(id, std::to_chars(id, id + sizeof id, (*path)[i]).ptr);
+  char number[24];
+  if (path != nullptr) {
+    text += '\n';
+    // A path may hold millions of ids: room for the longest first.
+    text.reserve(text.size() + path->size() * 11);
+    for (std::size_t i = 0; i < path->size(); ++i) {
+      if (i > 0) text += ' ';
+      text.append(number, std::to_chars(number, number + sizeof number, (*path)[i]).ptr);
+    }
+  }
+  if (count) {
+    text += '\n';
+    text.append(number, std::to_chars(number, number + sizeof number, *count).ptr);
   }
   return text;
 }

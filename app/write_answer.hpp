@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,9 +13,11 @@
 namespace vorlin {
 
 // The pair as "%d %d"; with `path`, a line break and its ids separated by
-// single spaces follow. No line break at the end.
+// single spaces follow; with `count`, a line break and the count. No line
+// break at the end.
 std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
-                        const std::vector<std::int32_t>* path = nullptr);
+                        const std::vector<std::int32_t>* path = nullptr,
+                        std::optional<std::uint64_t> count = std::nullopt);
 
 // Fails with the system's reason when the file cannot be created, written or
 // closed. An existing file ends up holding `text` alone, as if truncated

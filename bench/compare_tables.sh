@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the suite with each container behind `have`: the built-in table,
 # std::map, std::unordered_map, boost::unordered_flat_map and
-# absl::flat_hash_map (the last two need libboost1.81-dev and libabsl-dev).
+# absl::flat_hash_map (the last two need libboost1.81-dev and libabsl-dev),
+# built by the release preset as bench/vorlin-table-* (bench/CMakeLists.txt).
 # All five are linked dynamically, as Debian ships absl as shared libraries
 # only, so their times carry the same start-up cost. The five builds are run
 # in turn on each case (vorlin-alternate), so that the machine's drift falls
@@ -21,15 +22,13 @@ while [ $# -gt 0 ]; do
   shift
 done
 names=(built-in std::map std::unordered_map boost::unordered_flat_map absl::flat_hash_map)
+mapfile -t cases < <(bench/run.sh --generate-only $small)  # builds the release preset
 binaries=()
-for kind in 0 1 2 3 4; do
-  dir=build/table-$kind
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVORLIN_PATH_TABLE_ALTERNATIVE=$kind \
-    -DVORLIN_STATIC=OFF >/dev/null
-  cmake --build "$dir" -j --target vorlin >/dev/null
-  binaries+=("$(realpath "$dir/vorlin")")
+for table in built_in std_map std_unordered_map boost_flat absl_flat; do
+  binary=build/release/bench/vorlin-table-$table
+  [ -x "$binary" ] || { echo "bench/compare_tables.sh: no $binary (library missing?)" >&2; exit 1; }
+  binaries+=("$(realpath "$binary")")
 done
-mapfile -t cases < <(bench/run.sh --generate-only $small)
 alternate="$(realpath build/release/bench/vorlin-alternate)"
 
 header() {

@@ -16,8 +16,12 @@ struct Edge {
   std::int32_t w;  // weight
 };
 
-// (neighbour, weight)
-using Adjacency = std::pair<std::int32_t, std::int32_t>;
+// One entry of a vertex's list: the edge to `neighbour` and its weight.
+struct Adjacency {
+  std::int32_t neighbour;
+  std::int32_t weight;
+  friend bool operator==(const Adjacency&, const Adjacency&) = default;
+};
 
 // Counting sort of every edge into the slices of both its ends: `entries`
 // gets, for each vertex in turn, make(neighbour, weight) for its edges in

@@ -9,11 +9,16 @@
 // `have`. Then c is removed, and the pieces left are decomposed the same way.
 // Every path passes through exactly one centroid while both its ends share a
 // component, so every qualifying pair is offered, with its best partner.
+// Counting the qualifying pairs too is the same walk with a table that also
+// holds how many vertices have each key (`have_counted`): each vertex then
+// adds the count at its complementary key.
 //
 // Time: O(n log n): one sizing walk, then per centroid the walk down to it and
 // the collecting walks, no deeper than NL edges, with a table operation per
 // vertex collected (a log factor more with an ordered table).
-// Verified: stress-tested against an O(n^2) brute force over random trees.
+// Verified: stress-tested against an O(n^2) brute force over random trees
+// (pairs and counts), and against a linear one on long paths, caterpillars
+// and stars (fuzzed).
 //
 // `get` is declared with the rest of the state in state.hpp.
 #pragma once
@@ -25,12 +30,17 @@
 namespace vorlin {
 
 // Sizes the subtree of `u` entered from `parent` (-1 for none) into S and
-// returns S[u].
+// returns S[u]. Reads g and del.
 std::int32_t make_size(std::int32_t u, std::int32_t parent);
 
-// The centroid of the component whose sizes, rooted at ROOT, S holds, found by
-// walking down from `u`: the first vertex with no lower subtree of at least
-// S[ROOT] / 2 vertices.
+// The vertex at which the component whose sizes, rooted at ROOT, S holds is
+// split, found by walking down from `u`: the first vertex with no lower
+// subtree of at least half = S[ROOT] / 2 vertices. It may lie a level below
+// the balanced middle (on a path of three entered at one end it is the other
+// end), but every piece left once it is removed has at most S[ROOT] - half
+// vertices, the rounded-up half, so the decomposition stays logarithmically
+// deep. Reads g, del, S and ROOT; writes scratch.way_down, the vertices it
+// passed from `u` to the one above the result.
 std::int32_t find_start(std::int32_t u, std::int32_t parent);
 
 // Records every vertex of `u`'s subtree below the current centroid whose path
@@ -39,7 +49,10 @@ std::int32_t find_start(std::int32_t u, std::int32_t parent);
 // away. The records are matched against `have` once all subtrees of the
 // centroid are collected, when their depths tell which pairs of subtrees can
 // meet at all.
-// `sum` and `len` describe the path from the centroid to `u`.
+// `sum` and `len` describe the path from the centroid to `u`. Reads g, del,
+// NS, NL and id_of; appends to nw, offers to ans (and counts into `pairs`
+// when counting); writes scratch.deepest_recorded, the most edges of a path
+// it recorded, and walks with scratch.walk_stack.
 void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent);
 
 }  // namespace vorlin

@@ -1,27 +1,20 @@
-// The table behind `have`: for each path key (weight sum, edge count) the
-// smallest input vertex id, among the subtrees merged so far at the current
-// centroid, whose path to the centroid has that key. A key never stored reads
-// as 0, "no vertex".
+// The table behind `have`: for each path key (weight sum, edge count) a value
+// (path_values.hpp) over the paths of the subtrees merged so far at the
+// current centroid that have that key: the smallest input vertex id, or that
+// and how many paths there are. A key never stored reads as the empty value.
 //
 // Only lookup and keep-the-smallest are observable, never an order, so this is
 // an open-addressing hash table with linear probing, its hash seeded per run
-// (path_key.hpp): a free slot holds vertex
-// 0, the table is kept at most half full, and it remembers which slots it
+// (path_key.hpp): a free slot holds the
+// empty value, the table is kept at most half full, and it remembers which slots it
 // filled, so that emptying it per centroid costs time in proportion to the
 // keys stored, not to the table. `prepare` sizes the slots in play to the
 // component at hand, which keeps a small component's probes in few cache lines.
 //
 // When every key is known to lie in a small box (small weights and a short
 // required length, the common case), the keys address a plain array instead:
-// a store or lookup is one access to four bytes, with no hashing or probing.
+// a store or lookup is one access to a value, with no hashing or probing.
 #pragma once
-
-#include "search/path_key.hpp"
-
-#ifdef VORLIN_PATH_TABLE_ALTERNATIVE
-// Benchmark builds that compare other containers (bench/compare_tables.sh).
-#include "path_table_alternatives.hpp"
-#else
 
 #include <algorithm>
 #include <bit>
@@ -30,16 +23,21 @@
 #include <optional>
 #include <vector>
 
+#include "search/path_key.hpp"
+#include "search/path_values.hpp"
+
 namespace vorlin {
 
-class PathTable {
+template <class Value>
+class PathTableOf {
  public:
-  explicit PathTable(std::uint64_t seed = random_seed()) : hash_(seed) { resize(kMinSlots); }
+  explicit PathTableOf(std::uint64_t seed = random_seed()) : hash_(seed) { resize(kMinSlots); }
 
   // The most cells a direct array may have for a tree of `vertex_count`
-  // vertices: two a vertex (8 bytes, less than a vertex's share of the
-  // tree's own tables), and never fewer than 2^16 (256 KiB, which stays in
-  // the second-level cache), so that small trees with small weights use it.
+  // vertices: two a vertex (8 or 16 bytes, less than a vertex's share of the
+  // tree's own tables), and never fewer than 2^16 (256 or 512 KiB, which
+  // stays in the second-level cache), so that small trees with small weights
+  // use it.
   static std::uint64_t direct_cells_limit(std::int32_t vertex_count) {
     return std::max<std::uint64_t>(std::uint64_t{1} << 16,
                                    2 * static_cast<std::uint64_t>(std::max(vertex_count, 0)));
@@ -54,12 +52,12 @@ class PathTable {
     const std::optional<std::uint64_t> cells = box.cells();
     direct_ = cells && *cells != 0 && *cells <= direct_cells_limit(vertex_count);
     if (!direct_) {
-      std::vector<std::int32_t>().swap(cells_);
+      std::vector<Value>().swap(cells_);
       return;
     }
     box_ = box;
     rows_ = static_cast<std::uint64_t>(box.sum_hi) - static_cast<std::uint64_t>(box.sum_lo) + 1;
-    cells_.assign(*cells, 0);
+    cells_.assign(*cells, Value{});
   }
 
   bool direct() const { return direct_; }
@@ -77,44 +75,44 @@ class PathTable {
     use_slots(std::min(capacity(), want));
   }
 
-  // The vertex stored at `key`, or 0 when there is none.
-  std::int32_t find(PathKey key) const {
+  // The value stored at `key`, empty when there is none.
+  Value find(PathKey key) const {
     if (direct_) {
       const std::size_t at = cell(key);
-      return at == kOutside ? 0 : cells_[at];
+      return at == kOutside ? Value{} : cells_[at];
     }
     for (std::size_t at = home(key);; at = (at + 1) & (used_ - 1)) {
       const Slot& s = slots_[at];
-      if (s.vertex == 0) return 0;
-      if (s.sum == key.sum && s.len == key.len) return s.vertex;
+      if (s.value.empty()) return Value{};
+      if (s.sum == key.sum && s.len == key.len) return s.value;
     }
   }
 
-  // Stores `vertex` at `key` unless a smaller vertex is already there.
-  // Precondition: vertex >= 1.
-  void keep_smallest(PathKey key, std::int32_t vertex) {
+  // Stores `value` at `key`, merged with the value already there.
+  // Precondition: `value` is not empty.
+  void merge(PathKey key, Value value) {
     if (direct_) {
       const std::size_t at = cell(key);
       assert(at != kOutside);
-      std::int32_t& v = cells_[at];
-      if (v == 0) {
-        v = vertex;
+      Value& v = cells_[at];
+      if (v.empty()) {
+        v = value;
         filled_.push_back(static_cast<std::uint32_t>(at));
       } else {
-        v = std::min(v, vertex);
+        v.merge(value);
       }
       return;
     }
     for (std::size_t at = home(key);; at = (at + 1) & (used_ - 1)) {
       Slot& s = slots_[at];
-      if (s.vertex == 0) {
-        s = {key.sum, key.len, vertex};
+      if (s.value.empty()) {
+        s = {key.sum, key.len, value};
         filled_.push_back(static_cast<std::uint32_t>(at));
         if (filled_.size() * 2 > used_) grow();
         return;
       }
       if (s.sum == key.sum && s.len == key.len) {
-        s.vertex = std::min(s.vertex, vertex);
+        s.value.merge(value);
         return;
       }
     }
@@ -122,9 +120,9 @@ class PathTable {
 
   void clear() {
     if (direct_) {
-      for (std::uint32_t at : filled_) cells_[at] = 0;
+      for (std::uint32_t at : filled_) cells_[at] = Value{};
     } else {
-      for (std::uint32_t at : filled_) slots_[at].vertex = 0;
+      for (std::uint32_t at : filled_) slots_[at].value = Value{};
     }
     filled_.clear();
   }
@@ -157,7 +155,7 @@ class PathTable {
   struct Slot {
     std::int64_t sum;
     std::int32_t len;
-    std::int32_t vertex;  // 0: free
+    Value value;  // empty: free
   };
   static constexpr std::size_t kMinSlots = 16;
   static constexpr std::size_t kOutside = SIZE_MAX;
@@ -188,7 +186,7 @@ class PathTable {
 
   void resize(std::size_t slots) {
     std::vector<Slot>().swap(slots_);  // let go of the old slots first
-    slots_.assign(slots, Slot{0, 0, 0});
+    slots_.assign(slots, Slot{0, 0, Value{}});
     use_slots(slots);
   }
 
@@ -205,7 +203,7 @@ class PathTable {
     for (const Slot& s : moving_) {
       // Keys are distinct here: only a free slot is looked for.
       std::size_t at = home({s.sum, s.len});
-      while (slots_[at].vertex != 0) at = (at + 1) & (used_ - 1);
+      while (!slots_[at].value.empty()) at = (at + 1) & (used_ - 1);
       slots_[at] = s;
       filled_.push_back(static_cast<std::uint32_t>(at));
     }
@@ -217,7 +215,7 @@ class PathTable {
   bool direct_ = false;
   KeyBox box_{0, -1, 0};
   std::uint64_t rows_ = 0;
-  std::vector<std::int32_t> cells_;  // direct addressing: 0 is free
+  std::vector<Value> cells_;  // direct addressing: empty is free
   std::vector<std::uint32_t> filled_;
   std::vector<Slot> moving_;   // grow's scratch, kept for its capacity
   std::size_t used_ = 0;       // slots in play, a power of two
@@ -226,5 +224,3 @@ class PathTable {
 };
 
 }  // namespace vorlin
-
-#endif  // VORLIN_PATH_TABLE_ALTERNATIVE

@@ -37,7 +37,7 @@ bool relabel_preorder(Tree& tree) {
     // meets n vertices, and do not when it meets fewer or would meet more.
     // (Marks would cost a cache miss per vertex.)
     std::size_t reached = 1;
-    order[0] = tree.start;
+    order[0] = tree.search_start;
     above[0] = 0;
     for (std::size_t at = 0; at < reached; ++at) {
       if (at + 2 * kAhead < reached) __builtin_prefetch(&begin[order[at + 2 * kAhead]]);
@@ -106,7 +106,7 @@ bool relabel_preorder(Tree& tree) {
   std::vector<std::int32_t>().swap(label);
   tree.lists.build(n, tree.edges);
   std::vector<Edge>().swap(tree.edges);
-  tree.start = 1;
+  tree.search_start = 1;
   return true;
 }
 

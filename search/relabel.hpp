@@ -13,7 +13,7 @@ namespace vorlin {
 // Precondition: `tree` has one edge less than it has vertices and holds
 // `start`. Returns false, leaving the tree as it was, when the edges do not
 // connect every vertex to `start` (so that they are no tree); otherwise
-// renumbers it into tree.lists, fills tree.sizes and sets tree.start to 1.
+// renumbers it into tree.lists, fills tree.sizes and sets tree.search_start to 1.
 bool relabel_preorder(Tree& tree);
 
 }  // namespace vorlin

@@ -13,12 +13,16 @@ std::int32_t ROOT = 0;
 AdjacencyLists g;
 std::vector<std::uint8_t> del;
 std::vector<std::int32_t> S;
-std::int32_t S_root = 0;
+std::int32_t sized_from = 0;
 std::vector<std::int32_t> id_of;
 
 std::pair<std::int32_t, std::int32_t> ans{0, 0};
-PathTable have;
+HaveTable<SmallestVertex> have;
+HaveTable<VertexAndCount> have_counted;
 std::vector<path_rec> nw;
+bool counting = false;
+std::uint64_t pairs = 0;
+SplitScratch scratch;
 
 namespace {
 
@@ -30,10 +34,10 @@ KeyBox record_keys() {
   std::int64_t lightest = 0;
   std::int64_t heaviest = 0;
   const std::uint32_t entries = g.end(n);
-  if (entries > 0) lightest = heaviest = g.entry(0).second;
+  if (entries > 0) lightest = heaviest = g.entry(0).weight;
   for (std::uint32_t at = 1; at < entries; ++at) {
-    lightest = std::min<std::int64_t>(lightest, g.entry(at).second);
-    heaviest = std::max<std::int64_t>(heaviest, g.entry(at).second);
+    lightest = std::min<std::int64_t>(lightest, g.entry(at).weight);
+    heaviest = std::max<std::int64_t>(heaviest, g.entry(at).weight);
   }
   const std::int64_t longest = std::clamp(std::int64_t{NL} - 1, std::int64_t{0},
                                           std::max(std::int64_t{n} - 1, std::int64_t{0}));
@@ -43,7 +47,7 @@ KeyBox record_keys() {
 
 }  // namespace
 
-void load(Tree tree, std::int32_t required_sum, std::int32_t required_len) {
+void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count) {
   n = tree.vertex_count();
   NS = required_sum;
   NL = required_len;
@@ -57,16 +61,25 @@ void load(Tree tree, std::int32_t required_sum, std::int32_t required_len) {
   del.assign(static_cast<std::size_t>(n) + 1, 0);
   if (tree.sizes.empty()) {
     S.assign(static_cast<std::size_t>(n) + 1, 0);
-    S_root = 0;
+    sized_from = 0;
   } else {
     S = std::move(tree.sizes);
-    S_root = tree.start;
+    sized_from = tree.search_start;
   }
   id_of = std::move(tree.id_of);
   ans = {0, 0};
-  have.clear();
+  counting = count;
+  pairs = 0;
   nw.clear();
-  have.expect_keys(record_keys(), n);
+  scratch.reset();
+  // Only the table in use is sized; the other keeps its few empty slots.
+  have.clear();
+  have_counted.clear();
+  if (counting) {
+    have_counted.expect_keys(record_keys(), n);
+  } else {
+    have.expect_keys(record_keys(), n);
+  }
 }
 
 void offer(std::int32_t u, std::int32_t x) {

@@ -1,5 +1,6 @@
 // Everything one search works on: the tree tables, the targets, the `have`
-// table and record buffer of the current centroid, and the best pair `ans`.
+// table and record buffer of the current centroid, the best pair `ans`, and
+// the scratch state of the walks (scratch.hpp).
 //
 // The state is global and lives for the whole process, as the search is a
 // single batch computation; `load` resets all of it, so tests may run one
@@ -15,7 +16,8 @@
 #include <vector>
 
 #include "search/adjacency.hpp"
-#include "search/path_table.hpp"
+#include "search/have_table.hpp"
+#include "search/scratch.hpp"
 #include "search/tree.hpp"
 
 namespace vorlin {
@@ -29,32 +31,46 @@ struct path_rec {
 extern std::int32_t n;     // number of vertices
 extern std::int32_t NS;    // required weight sum
 extern std::int32_t NL;    // required edge count
-extern std::int32_t ROOT;  // start vertex of the component being split
+extern std::int32_t ROOT;  // start vertex of the component being split: S[ROOT] is its size
 
-extern AdjacencyLists g;                 // adjacency in input order
-extern std::vector<std::uint8_t> del;    // 1 once a vertex was a centroid
-extern std::vector<std::int32_t> S;      // subtree sizes, kept up to date by get
-extern std::int32_t S_root;              // S holds the sizes of all of this vertex's component
-                                         // rooted there (0: no such vertex), so get need not
-                                         // walk it again
+extern AdjacencyLists g;               // adjacency in input order
+extern std::vector<std::uint8_t> del;  // 1 once a vertex was a centroid
+// Subtree sizes: set by make_size, then kept up to date by split as it
+// removes centroids.
+extern std::vector<std::int32_t> S;
+// The vertex from which S holds the sizes of its whole component, when the
+// tree came with them (0: none), so that get need not walk it again.
+extern std::int32_t sized_from;
 extern std::vector<std::int32_t> id_of;  // dense index -> input id
 
 extern std::pair<std::int32_t, std::int32_t> ans;  // best pair so far, (0, 0) for none
-extern PathTable have;
+// Per path key (sum, len): the smallest vertex, in the subtrees of the
+// current centroid merged so far, whose path to the centroid has that key.
+extern HaveTable<SmallestVertex> have;
+// The same with the number of such vertices, in place of `have` when the
+// qualifying pairs are counted too.
+extern HaveTable<VertexAndCount> have_counted;
+// The records of the subtree being collected: (sum, len, vertex) per vertex.
 extern std::vector<path_rec> nw;
+extern bool counting;        // whether the search counts the qualifying pairs
+extern std::uint64_t pairs;  // qualifying pairs counted so far, when counting
+extern SplitScratch scratch;
 
-// Replaces the whole state with a fresh one for `tree` and the two targets.
-// Takes the tree's tables over: its adjacency lists when built, else its
-// edges, released once `g` holds them, and its sizes when it has them.
-void load(Tree tree, std::int32_t required_sum, std::int32_t required_len);
+// Replaces the whole state with a fresh one for `tree` and the two targets,
+// and says whether to count the qualifying pairs as well. Takes the tree's
+// tables over: its adjacency lists when built, else its edges, released once
+// `g` holds them, and its sizes when it has them.
+void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false);
 
 // Lets `ans` become the pair of input ids u and x if that pair is smaller.
 // Precondition: u != x, both ids at least 1.
 void offer(std::int32_t u, std::int32_t x);
 
-// Decomposes the component of unremoved vertices that holds dense vertex `a`,
-// leaving in `ans` the smaller of its previous value and the component's best
-// qualifying pair. On return the component is removed and `have`, `nw` empty.
-void get(std::int32_t a);
+// Decomposes the component of unremoved vertices that holds dense vertex
+// `entry`, leaving in `ans` the smaller of its previous value and the
+// component's best qualifying pair, and adding the component's qualifying
+// pairs to `pairs` when counting. On return the component is removed and
+// `have`, `nw` empty.
+void get(std::int32_t entry);
 
 }  // namespace vorlin

@@ -21,11 +21,13 @@ struct Tree {
   // The same edges as adjacency lists, once relabel_preorder has built them
   // (and emptied `edges`); empty before.
   AdjacencyLists lists;
-  // sizes[v]: the vertices of v's subtree when the tree hangs from `start`,
+  // sizes[v]: the vertices of v's subtree when the tree hangs from
+  // `search_start`,
   // as relabel_preorder finds them on the way; empty before.
   std::vector<std::int32_t> sizes;
-  // Dense index of the input's vertex 1, where the search starts.
-  std::int32_t start = 0;
+  // Dense index of the input's vertex 1, where the search starts (0 while
+  // no edge has named it).
+  std::int32_t search_start = 0;
 
   std::int32_t vertex_count() const { return static_cast<std::int32_t>(id_of.size()) - 1; }
 };

@@ -12,6 +12,8 @@
 //   leave(v, above)     — post-order, for every vertex gone below but `u`,
 //                         with the vertex it was entered from.
 //
+// Reads g and del; keeps its frames in scratch.walk_stack.
+//
 // Time: linear in the entries of the visited adjacency lists.
 #pragma once
 
@@ -22,29 +24,16 @@
 
 namespace vorlin {
 
-struct WalkFrame {
-  std::int32_t u;
-  std::uint32_t next;  // position in g's entries of the next neighbour to look at
-  std::int64_t sum;
-};
-
-// One stack shared by all walks; they never nest, and reusing it keeps its
-// capacity from one walk to the next.
-inline std::vector<WalkFrame>& walk_stack() {
-  static std::vector<WalkFrame> stack;
-  return stack;
-}
-
 template <class Enter, class Leave>
 void walk(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent, Enter&& enter,
           Leave&& leave) {
-  std::vector<WalkFrame>& stack = walk_stack();
+  std::vector<WalkFrame>& stack = scratch.walk_stack;
   stack.clear();
   if (!enter(u, sum, len)) return;
   // A leaf's one neighbour is the vertex it was entered from: nothing to go
   // below, so no frame (most subtrees below the later centroids are one).
   const auto is_leaf_below = [](std::int32_t v, std::int32_t from) {
-    return g.end(v) - g.begin(v) == 1 && g.entry(g.begin(v)).first == from;
+    return g.end(v) - g.begin(v) == 1 && g.entry(g.begin(v)).neighbour == from;
   };
   if (is_leaf_below(u, parent)) return;
   stack.push_back({u, g.begin(u), sum});

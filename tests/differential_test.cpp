@@ -92,12 +92,16 @@ void check_against_brute_force(std::uint64_t seed, gen::Shape shape, std::int32_
   // Small chunks make tokens straddle the reader's refills.
   TokenScanner scanner = TokenScanner::over_text(text, 1 + seed % 97);
   const Input input = parse_input(scanner, "vorlin.in");
-  const auto expected = test::brute_force(tree, query.NS, query.NL);
+  const test::Expected expected = test::brute_force(tree, query.NS, query.NL);
+  const Outcome counted = solve(input, true);
+  EXPECT_EQ(counted.answer, expected.pair);
+  EXPECT_EQ(counted.count, expected.count);
   const Outcome outcome = solve(input);
-  EXPECT_EQ(outcome.answer, expected);
+  EXPECT_EQ(outcome.answer, expected.pair);
   check_path(tree, query, outcome);
   if (planted) {
-    EXPECT_NE(expected, (std::pair{0, 0}));
+    EXPECT_NE(expected.pair, (std::pair{0, 0}));
+    EXPECT_GE(expected.count, 1u);
   }
 }
 

@@ -20,7 +20,7 @@ Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edg
   Tree tree;
   for (std::int32_t id = 1; id <= n; ++id) tree.id_of.push_back(id);
   for (const auto& [u, v, w] : edges) tree.edges.push_back({u, v, w});
-  tree.start = 1;
+  tree.search_start = 1;
   return tree;
 }
 

@@ -27,7 +27,7 @@ class GetTest : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(GetTest, FindsTheSmallestQualifyingPair) {
   const SearchCase& c = GetParam();
   load(c.tree, c.NS, c.NL);
-  get(c.tree.start);
+  get(c.tree.search_start);
   EXPECT_EQ(ans, c.expected);
   EXPECT_TRUE(have.empty());
   EXPECT_TRUE(nw.empty());

@@ -69,16 +69,16 @@ TEST(HashFlooding, ChosenPathSumsStayLinear) {
   }
   ASSERT_LE(old_homes.size(), 2u) << "the keys do not collide under the fixed hash";
 
-  PathTable table;
+  PathTableOf<SmallestVertex> table;
   table.expect_keys({INT64_MIN, INT64_MAX, 1}, static_cast<std::int32_t>(kKeys));
   ASSERT_FALSE(table.direct());
   table.prepare(kKeys, kKeys);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    table.keep_smallest(keys[i], static_cast<std::int32_t>(i + 1));
+    table.merge(keys[i], {static_cast<std::int32_t>(i + 1)});
   }
   EXPECT_LE(table.displacement(), 2 * kKeys);
   for (std::size_t i = 0; i < keys.size(); i += 997) {
-    EXPECT_EQ(table.find(keys[i]), static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(table.find(keys[i]).vertex, static_cast<std::int32_t>(i + 1));
   }
 }
 

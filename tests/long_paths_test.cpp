@@ -72,14 +72,19 @@ Input read(const test::Caterpillar& tree, std::int32_t NS, std::int32_t NL, std:
   return parse_input(scanner, "vorlin.in");
 }
 
-test::Pair search(Input input, std::int32_t NS, std::int32_t NL) {
+// The pair, and the count from the search that counts as well, which must
+// find the same pair.
+test::Expected search(Input input, std::int32_t NS, std::int32_t NL) {
   input.NS = NS;
   input.NL = NL;
-  return solve(std::move(input)).answer;
+  const Outcome counted = solve(input, true);
+  const test::Pair pair = solve(std::move(input)).answer;
+  EXPECT_EQ(counted.answer, pair) << "the counting search finds another pair";
+  return {pair, counted.count};
 }
 
-test::Pair search(const test::Caterpillar& tree, std::int32_t NS, std::int32_t NL,
-                  std::mt19937_64& rng) {
+test::Expected search(const test::Caterpillar& tree, std::int32_t NS, std::int32_t NL,
+                      std::mt19937_64& rng) {
   return search(read(tree, NS, NL, rng), NS, NL);
 }
 
@@ -99,7 +104,7 @@ TEST(LongPaths, TheCaseThatOverflowedTheBox) {
   std::mt19937_64 rng(1);
   const test::Caterpillar path =
       make_caterpillar(131'074, 0, Weights::half_range_then_zero, 0, rng);
-  EXPECT_EQ(search(path, 0, 131'073, rng), (test::Pair{1, 131'074}));
+  EXPECT_EQ(search(path, 0, 131'073, rng), (test::Expected{{1, 131'074}, 1}));
 }
 
 TEST(LongPaths, ExtremeBoxes) {

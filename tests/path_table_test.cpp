@@ -17,7 +17,7 @@ TEST(PathTable, HashedAndDirectKeysBehaveAsAMapOfSmallestVertices) {
   const KeyBox too_wide{INT64_MIN, INT64_MAX, 6};
   for (const bool direct : {false, true}) {
     SCOPED_TRACE(direct ? "direct" : "hashed");
-    PathTable table;
+    PathTableOf<SmallestVertex> table;
     table.expect_keys(direct ? box : too_wide, 10);
     ASSERT_EQ(table.direct(), direct);
     std::mt19937 random(7);
@@ -35,21 +35,21 @@ TEST(PathTable, HashedAndDirectKeysBehaveAsAMapOfSmallestVertices) {
         const PathKey key{sum(random), len(random)};
         const std::int32_t v = vertex(random);
         table.prefetch(key);
-        table.keep_smallest(key, v);
+        table.merge(key, {v});
         auto [at, fresh] = expected.try_emplace(key, v);
         if (!fresh) at->second = std::min(at->second, v);
       }
       for (std::int64_t s = box.sum_lo - 3; s <= box.sum_hi + 3; ++s) {
         for (std::int32_t l = -1; l <= box.max_len + 2; ++l) {
           const auto at = expected.find({s, l});
-          ASSERT_EQ(table.find({s, l}), at == expected.end() ? 0 : at->second)
+          ASSERT_EQ(table.find({s, l}).vertex, at == expected.end() ? 0 : at->second)
               << "round " << round << " key " << s << "," << l;
         }
       }
       for (const PathKey far : {PathKey{INT64_MIN, 1}, PathKey{INT64_MAX, 1}, PathKey{0, INT32_MIN},
                                 PathKey{0, INT32_MAX}}) {
         table.prefetch(far);
-        EXPECT_EQ(table.find(far), 0);
+        EXPECT_TRUE(table.find(far).empty());
       }
     }
   }

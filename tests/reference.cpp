@@ -15,15 +15,17 @@ void keep_smaller(Pair& best, std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-Pair brute_force(const gen::GenTree& tree, std::int32_t NS, std::int32_t NL) {
-  if (NL == 0) return NS == 0 ? Pair{1, 1} : Pair{0, 0};
+Expected brute_force(const gen::GenTree& tree, std::int32_t NS, std::int32_t NL) {
+  if (NL == 0) {
+    return NS == 0 ? Expected{{1, 1}, static_cast<std::uint64_t>(tree.n)} : Expected{};
+  }
   std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> adj;
   adj[1];
   for (const auto& e : tree.edges) {
     adj[e.u].emplace_back(e.v, e.w);
     adj[e.v].emplace_back(e.u, e.w);
   }
-  Pair best{0, 0};
+  Expected best;
   struct Step {
     std::int32_t u, parent;
     std::int64_t sum, len;
@@ -33,7 +35,10 @@ Pair brute_force(const gen::GenTree& tree, std::int32_t NS, std::int32_t NL) {
     while (!todo.empty()) {
       const Step s = todo.back();
       todo.pop_back();
-      if (from < s.u && s.sum == NS && s.len == NL) keep_smaller(best, from, s.u);
+      if (from < s.u && s.sum == NS && s.len == NL) {
+        keep_smaller(best.pair, from, s.u);
+        ++best.count;
+      }
       for (auto [v, w] : adj[s.u]) {
         if (v != s.parent) todo.push_back({v, s.u, s.sum + w, s.len + 1});
       }
@@ -56,18 +61,26 @@ gen::GenTree Caterpillar::to_tree(std::mt19937_64& rng) const {
   return tree;
 }
 
-Pair caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::int32_t NL) {
-  if (NL == 0) return NS == 0 ? Pair{1, 1} : Pair{0, 0};
-  if (NL < 0) return {0, 0};
+Expected caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::int32_t NL) {
+  const std::uint64_t n = tree.spine.size() + tree.legs.size();
+  if (NL == 0) return NS == 0 ? Expected{{1, 1}, n} : Expected{};
+  if (NL < 0) return {};
   const std::size_t count = tree.spine.size();
   std::vector<std::int64_t> prefix(count, 0);  // weight from spine[0]
   for (std::size_t i = 1; i < count; ++i) prefix[i] = prefix[i - 1] + tree.spine_w[i - 1];
-  // Per spine vertex, by leg weight: the two smallest leg ids (0: none).
-  std::vector<std::unordered_map<std::int64_t, std::array<std::int32_t, 2>>> legs(count);
+  // Per spine vertex, by leg weight: the two smallest leg ids (0: none), and
+  // how many legs have it.
+  struct Legs {
+    std::array<std::int32_t, 2> two{0, 0};
+    std::uint64_t count = 0;
+  };
+  std::vector<std::unordered_map<std::int64_t, Legs>> legs(count);
   std::vector<std::vector<const Caterpillar::Leg*>> legs_at(count);
   for (const Caterpillar::Leg& leg : tree.legs) {
     legs_at[leg.at].push_back(&leg);
-    auto& two = legs[leg.at].try_emplace(leg.w, std::array<std::int32_t, 2>{0, 0}).first->second;
+    Legs& here = legs[leg.at][leg.w];
+    ++here.count;
+    std::array<std::int32_t, 2>& two = here.two;
     if (two[0] == 0 || leg.id < two[0]) {
       two = {leg.id, two[0]};
     } else if (two[1] == 0 || leg.id < two[1]) {
@@ -75,15 +88,24 @@ Pair caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::int3
     }
   }
   // The smallest end at spine vertex j, on a leg when `on_leg`, whose own
-  // weight (0 for the spine vertex) is `w`, other than `not_this`.
-  const auto smallest_end = [&](std::size_t j, bool on_leg, std::int64_t w,
-                                std::int32_t not_this) -> std::int32_t {
-    if (!on_leg) return w == 0 && tree.spine[j] != not_this ? tree.spine[j] : 0;
-    const auto at = legs[j].find(w);
-    if (at == legs[j].end()) return 0;
-    return at->second[0] != not_this ? at->second[0] : at->second[1];
+  // weight (0 for the spine vertex) is `w`, other than `not_this`, and how
+  // many such ends there are; `not_this` is among them when `among`.
+  struct Ends {
+    std::int32_t smallest;
+    std::uint64_t count;
   };
-  Pair best{0, 0};
+  const auto ends_at = [&](std::size_t j, bool on_leg, std::int64_t w, std::int32_t not_this,
+                           bool among) -> Ends {
+    if (!on_leg) return w == 0 && tree.spine[j] != not_this ? Ends{tree.spine[j], 1} : Ends{0, 0};
+    const auto at = legs[j].find(w);
+    if (at == legs[j].end()) return {0, 0};
+    const Legs& found = at->second;
+    return {found.two[0] != not_this ? found.two[0] : found.two[1], found.count - among};
+  };
+  Expected best;
+  // Pairs at one spine vertex (a leg and the vertex, or two legs) are found
+  // from both ends: counted here, and halved.
+  std::uint64_t twice_at_one = 0;
   for (std::size_t i = 0; i < count; ++i) {
     // One end at spine vertex i (on it, or on one of its legs) with the
     // weight `wa` from it, `la` edges; the other `lb` edges off spine vertex
@@ -101,11 +123,14 @@ Pair caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::int3
         if (along < 0 || i + static_cast<std::size_t>(along) >= count) continue;
         const std::size_t j = i + static_cast<std::size_t>(along);
         const std::int64_t rest = std::int64_t{NS} - (prefix[j] - prefix[i]) - a.w;
-        const std::int32_t b = smallest_end(j, lb == 1, rest, a.id);
-        if (b != 0) keep_smaller(best, a.id, b);
+        const bool among = along == 0 && a.len == 1 && lb == 1 && a.w == rest;
+        const Ends b = ends_at(j, lb == 1, rest, a.id, among);
+        if (b.smallest != 0) keep_smaller(best.pair, a.id, b.smallest);
+        (along == 0 ? twice_at_one : best.count) += b.count;
       }
     }
   }
+  best.count += twice_at_one / 2;
   return best;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -11,9 +12,21 @@ namespace vorlin::test {
 
 using Pair = std::pair<std::int32_t, std::int32_t>;
 
+// The smallest qualifying pair and how many unordered pairs of distinct
+// vertices qualify (for NL = 0: "1 1", and n pairs of a vertex with itself,
+// when NS = 0).
+struct Expected {
+  Pair pair{0, 0};
+  std::uint64_t count = 0;
+  friend bool operator==(const Expected&, const Expected&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Expected& e) {
+    return os << "(" << e.pair.first << ", " << e.pair.second << ") x" << e.count;
+  }
+};
+
 // Any tree: from every vertex, walk the whole tree with exact 64-bit sums and
 // keep the smallest qualifying pair. O(n^2).
-Pair brute_force(const gen::GenTree& tree, std::int32_t NS, std::int32_t NL);
+Expected brute_force(const gen::GenTree& tree, std::int32_t NS, std::int32_t NL);
 
 // A caterpillar: a spine, and legs of one edge hung on spine vertices. A path
 // is one with no legs, a star one with a spine of one vertex.
@@ -34,6 +47,6 @@ struct Caterpillar {
 // A caterpillar's answer in O(n) expected: a path's ends are each a spine
 // vertex or a leg on one, so for each spine vertex and each of the few ways
 // the ends can sit, one lookup by weight finds the smallest partner.
-Pair caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::int32_t NL);
+Expected caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::int32_t NL);
 
 }  // namespace vorlin::test

@@ -40,11 +40,11 @@ TEST(RelabelPreorder, MatchesARecursivePreorderWalkOnEveryShape) {
           size[u] += size[v];
         }
       };
-      visit(input.start, 0);
+      visit(input.search_start, 0);
 
       Tree tree = input;
       ASSERT_TRUE(relabel_preorder(tree));
-      EXPECT_EQ(tree.start, 1);
+      EXPECT_EQ(tree.search_start, 1);
       EXPECT_TRUE(tree.edges.empty());
       ASSERT_EQ(tree.vertex_count(), n);
       ASSERT_EQ(tree.sizes.size(), static_cast<std::size_t>(n) + 1);
@@ -56,7 +56,7 @@ TEST(RelabelPreorder, MatchesARecursivePreorderWalkOnEveryShape) {
         const auto is = tree.lists[now];
         ASSERT_EQ(is.size(), was.size());
         for (std::size_t i = 0; i < was.size(); ++i) {
-          EXPECT_EQ(is[i], (Adjacency{number[was[i].first], was[i].second}));
+          EXPECT_EQ(is[i], (Adjacency{number[was[i].neighbour], was[i].weight}));
         }
       }
     }

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (u < v) tree.edges.push_back({input.tree.id_of[u], input.tree.id_of[v], w});
       }
     }
-    if (answer != vorlin::test::brute_force(tree, input.NS, input.NL)) std::abort();
+    if (answer != vorlin::test::brute_force(tree, input.NS, input.NL).pair) std::abort();
   }
   return 0;
 }

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int id_style = in.ConsumeIntegralInRange(0, 2);
   std::int32_t NS = 0, NL = 0;
   vorlin::gen::GenTree tree;
-  std::pair<std::int32_t, std::int32_t> expected;
+  vorlin::test::Expected expected;
   if (shape == 3) {
     const auto n = in.ConsumeIntegralInRange<std::int32_t>(1, 120);
     tree.n = n;
@@ -123,7 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = vorlin::gen::render(tree, {NS, NL});
   vorlin::TokenScanner scanner =
       vorlin::TokenScanner::over_text(text, 1 + in.ConsumeIntegralInRange<std::size_t>(0, 1 << 18));
-  const auto answer = vorlin::solve(vorlin::parse_input(scanner, "vorlin.in")).answer;
-  if (answer != expected) std::abort();
+  const vorlin::Input input = vorlin::parse_input(scanner, "vorlin.in");
+  // Both searches: the one for the pair alone, and the one that counts too.
+  const vorlin::Outcome counted = vorlin::solve(input, true);
+  if (counted.answer != expected.pair || counted.count != expected.count) std::abort();
+  if (vorlin::solve(input).answer != expected.pair) std::abort();
   return 0;
 }

@@ -1,0 +1,51 @@
+// The scratch state of the search beyond the tables the design names: what
+// the walks and one component's split keep between calls. All of it lives in
+// one structure (`scratch`, state.hpp), reset by `load`, so that what a split
+// needs is in one place; each function that reads or writes a part says so.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vorlin {
+
+// One level of an iterative walk (walk.hpp).
+struct WalkFrame {
+  std::int32_t u;
+  std::uint32_t next;  // position in g's entries of the next neighbour to look at
+  std::int64_t sum;
+};
+
+// One subtree's records in `nw`, from the end of the one before, and how far
+// they reach.
+struct Segment {
+  std::uint32_t last;          // one past its last record
+  std::int32_t deepest;        // most edges of a record's path
+  std::int32_t deepest_after;  // the same over the subtrees after this one
+};
+
+struct SplitScratch {
+  // find_start: the vertices it passed on its way down, from the start vertex
+  // to the one above the centroid; split uses them to update S.
+  std::vector<std::int32_t> way_down;
+  // collect_subtrees: each subtree of the centroid in `nw`.
+  std::vector<Segment> segments;
+  // dfs: the most edges of a path recorded by the current call.
+  std::int32_t deepest_recorded = 0;
+  // merge_into_have: the most edges of a path in `have`, 0 while it is empty.
+  std::int32_t have_max_len = 0;
+  // walk: the frames of the walk under way; walks never nest, and reusing
+  // the stack keeps its capacity from one walk to the next.
+  std::vector<WalkFrame> walk_stack;
+
+  // Empties every part, keeping capacity.
+  void reset() {
+    way_down.clear();
+    segments.clear();
+    deepest_recorded = 0;
+    have_max_len = 0;
+    walk_stack.clear();
+  }
+};
+
+}  // namespace vorlin
