@@ -4,8 +4,8 @@
 // plain array, as most inputs number their vertices from 1; the rest go to an
 // open-addressing table with linear probing, kept at most half full, whose
 // hash is keyed for each run (see search/path_key.hpp): with a fixed one,
-// 100,000 ids chosen to share slots took 15 s. Time: O(1) expected per
-// lookup, whatever the ids.
+// ids chosen to share slots drove it to quadratic time. Time: O(1) expected
+// per lookup, whatever the ids.
 #pragma once
 
 #include <cstdint>

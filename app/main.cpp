@@ -77,7 +77,7 @@ int run(const vorlin::Options& options) {
 
 int main(int argc, char** argv) {
   // Keep freed memory for reuse instead of handing it back: on the machines
-  // this runs on, first touching a fresh page costs microseconds, and the
+  // this runs on, first touching a fresh page is slow, and the
   // reader's tables are freed just before the search's are made. The heap
   // warm-up relies on it.
   mallopt(M_MMAP_THRESHOLD, 1 << 30);

@@ -100,18 +100,11 @@ TokenScanner::Number TokenScanner::number_from(const Token& token) {
 }
 
 bool TokenScanner::take_plain(Number& number) {
-  // No bounds checks: the NUL kept after the last byte held stops the loops,
-  // and kPadding readable bytes follow it for the word-wide reads.
-  const char* const data = buffer_.data();
-  const char* p = data + begin_;
-  long newlines = 0;
-  plain::skip_space(p, newlines);
-  position_line_ += newlines;
-  begin_ = static_cast<std::size_t>(p - data);
-  const char* const start = p;
+  const char* const start = skip_space_held();
+  const char* p = start;
   std::int32_t value = 0;
   if (!plain::take_plain_number(p, value)) return false;
-  begin_ = static_cast<std::size_t>(p - data);
+  begin_ = static_cast<std::size_t>(p - buffer_.data());
   line_ = position_line_;
   number = {Number::Status::ok, value, {start, static_cast<std::size_t>(p - start)}, line_};
   return true;

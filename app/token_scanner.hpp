@@ -105,15 +105,23 @@ class TokenScanner {
   Number number_from(const Token& token);
   EdgeNumbers next_edge_one_by_one();
 
-  // The usual edge, three plain numbers in the bytes held, taken at once.
-  bool take_plain_edge([[maybe_unused]] EdgeNumbers& edge) {
-#if defined(__SSE2__)
-    const char* const data = buffer_.data();
-    const char* p = data + begin_;
+  // Moves past the white space in the bytes held, counting its lines, and
+  // returns where begin_ now is. No bounds checks: the NUL kept after the
+  // last byte held stops it, and kPadding readable bytes follow that for the
+  // word-wide reads of what comes next.
+  const char* skip_space_held() {
+    const char* p = buffer_.data() + begin_;
     long newlines = 0;
     plain::skip_space(p, newlines);
     position_line_ += newlines;
-    begin_ = static_cast<std::size_t>(p - data);
+    begin_ = static_cast<std::size_t>(p - buffer_.data());
+    return p;
+  }
+
+  // The usual edge, three plain numbers in the bytes held, taken at once.
+  bool take_plain_edge([[maybe_unused]] EdgeNumbers& edge) {
+#if defined(__SSE2__)
+    const char* const p = skip_space_held();
     plain::TriplePlaces places;
     // An id of 0 stops the edge: left to the general path.
     if (!plain::take_plain_triple(p, edge.values, places) || edge.values[0] == 0 ||
@@ -123,7 +131,7 @@ class TokenScanner {
     edge.line = position_line_;
     position_line_ += places.breaks_before[2];
     line_ = position_line_;
-    begin_ = static_cast<std::size_t>(p + places.end[2] - data);
+    begin_ = static_cast<std::size_t>(p + places.end[2] - buffer_.data());
     return true;
 #else
     return false;

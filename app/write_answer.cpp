@@ -60,10 +60,10 @@ std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
 void write_answer(const std::string& path, std::string_view text) {
   const off_t length = static_cast<off_t>(text.size());
   // Opening with O_TRUNC makes the file system release the old answer's block
-  // and take a new one, through its journal: 0.2 to 0.6 ms on ext4 here, as
-  // much as a twentieth of reading a 100,000-vertex tree. Writing over the
-  // old answer and cutting the file to the new one's length ends the same,
-  // and needs no cut at all when the two are as long.
+  // and take a new one, through its journal, a measurable share of a small
+  // run (bench/README.md). Writing over the old answer and cutting the file
+  // to the new one's length ends the same, and needs no cut at all when the
+  // two are as long.
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (file.get() < 0) fail_system(path, errno);
   struct stat info {};

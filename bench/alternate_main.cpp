@@ -2,7 +2,10 @@
 // in the current directory, and prints each one's median and 10th-percentile
 // wall time in milliseconds.
 //
-//   vorlin-alternate ROUNDS PROGRAM...
+//   vorlin-alternate ROUNDS COMMAND...
+//
+// A COMMAND is a program's path, with its arguments after it separated by
+// spaces ("build/release/vorlin --count"); it is run directly, with no shell.
 //
 // On a shared machine the speed drifts from one minute to the next; taking
 // the programs in turn exposes them all to the same drift, where one batch
@@ -17,27 +20,35 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-// Wall time of one run of `program`, in milliseconds; exits on a failed run.
-double run_once(const char* program) {
+// Wall time of one run of `command`, in milliseconds; exits on a failed run.
+double run_once(const char* command) {
+  std::vector<std::string> words;
+  std::istringstream split(command);
+  for (std::string word; split >> word;) words.push_back(word);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const char* const program = argv[0];
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(program), nullptr};
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   int status = 0;
-  const int failed = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  const int failed = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "vorlin-alternate: %s failed\n", program);
+    std::fprintf(stderr, "vorlin-alternate: %s failed\n", command);
     std::exit(1);
   }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -49,7 +60,7 @@ double run_once(const char* program) {
 int main(int argc, char** argv) {
   const int rounds = argc >= 3 ? std::atoi(argv[1]) : 0;
   if (rounds < 1) {
-    std::fprintf(stderr, "usage: vorlin-alternate ROUNDS PROGRAM...\n");
+    std::fprintf(stderr, "usage: vorlin-alternate ROUNDS COMMAND...\n");
     return 2;
   }
   const int programs = argc - 2;
