@@ -10,6 +10,27 @@ namespace {
 // How many records ahead a table probe is prefetched.
 constexpr std::size_t kAhead = 8;
 
+// The calling thread's own state for a split, looked up once rather than per
+// subtree or record: a star has a subtree per leaf, a binary tree a split per
+// vertex.
+struct OwnState {
+  std::vector<path_rec>& records = nw;
+  SplitScratch& scratch = vorlin::scratch;
+  std::int32_t& root = ROOT;
+  std::pair<std::int32_t, std::int32_t>& best = ans;
+  std::uint64_t& counted = pairs;
+
+  // offer, on the thread's own `ans`.
+  void offer(std::int32_t u, std::int32_t x) {
+    const std::pair<std::int32_t, std::int32_t> p{std::min(u, x), std::max(u, x)};
+    if (best.first == 0 || p < best) best = p;
+  }
+};
+
+// dfs, with the thread's own state at hand.
+void collect(OwnState& own, std::int32_t u, std::int64_t sum, std::int32_t len,
+             std::int32_t parent);
+
 // The key a partner of `r` must have; records have len < NL, which keeps
 // NL - len within 32 bits.
 PathKey complement(const path_rec& r) {
@@ -41,61 +62,94 @@ VertexAndCount value_of(const path_rec& r, VertexAndCount) {
 }
 
 // `r` meets the paths of value `x` at the centroid: a pair for each.
-void matched(const path_rec& r, SmallestVertex x) {
-  offer(r.vertex, x.vertex);
+void matched(OwnState& own, const path_rec& r, SmallestVertex x) {
+  own.offer(r.vertex, x.vertex);
 }
 
-void matched(const path_rec& r, VertexAndCount x) {
-  offer(r.vertex, x.vertex);
-  pairs += static_cast<std::uint64_t>(x.count);
+void matched(OwnState& own, const path_rec& r, VertexAndCount x) {
+  own.offer(r.vertex, x.vertex);
+  own.counted += static_cast<std::uint64_t>(x.count);
+}
+
+// The calling thread's own state for a split, looked up once rather than per
+// subtree or record: a star has a subtree per leaf.
+template <class Value>
+struct Own : OwnState {
+  HaveTable<Value>& table = vorlin::table<Value>();
+};
+
+// find_start's walk, for a component of S[root] vertices, keeping the
+// vertices it passes in `way_down`.
+std::int32_t descend(std::int32_t root, std::int32_t u, std::int32_t parent,
+                     std::vector<std::int32_t>& way_down) {
+  const std::int32_t half = S[root] / 2;
+  way_down.clear();
+  for (;;) {
+    std::int32_t next = -1;
+    for (const auto& [v, w] : g[u]) {
+      if (del[v] == 0 && v != parent && S[v] >= half) {
+        next = v;
+        break;
+      }
+    }
+    if (next < 0) return u;
+    way_down.push_back(u);
+    parent = u;
+    u = next;
+  }
 }
 
 // Merges the records nw[first, last), none longer than `deepest`, into the
 // table. Writes scratch.have_max_len.
 template <class Value>
-void merge_into_have(std::size_t first, std::size_t last, std::int32_t deepest) {
-  HaveTable<Value>& into = table<Value>();
-  scratch.have_max_len = std::max(scratch.have_max_len, deepest);
+void merge_into_have(Own<Value>& own, std::size_t first, std::size_t last, std::int32_t deepest) {
+  HaveTable<Value>& into = own.table;
+  const std::vector<path_rec>& records = own.records;
+  own.scratch.have_max_len = std::max(own.scratch.have_max_len, deepest);
   for (std::size_t i = first; i < last; ++i) {
-    if (i + kAhead < last) into.prefetch({nw[i + kAhead].sum, nw[i + kAhead].len});
-    into.merge({nw[i].sum, nw[i].len}, value_of(nw[i], Value{}));
+    if (i + kAhead < last) into.prefetch({records[i + kAhead].sum, records[i + kAhead].len});
+    into.merge({records[i].sum, records[i].len}, value_of(records[i], Value{}));
   }
 }
 
 // Offers each record of nw[first, last) its best partner in the table (and
 // counts its partners). Reads scratch.have_max_len.
 template <class Value>
-void match_against_have(std::size_t first, std::size_t last) {
-  const HaveTable<Value>& in = table<Value>();
+void match_against_have(Own<Value>& own, std::size_t first, std::size_t last) {
+  const HaveTable<Value>& in = own.table;
+  const std::vector<path_rec>& records = own.records;
   // A partner's path has at least one edge and at most have_max_len.
-  const std::int32_t longest = scratch.have_max_len;
+  const std::int32_t longest = own.scratch.have_max_len;
   const auto may_have_partner = [longest](const path_rec& r) { return NL - r.len <= longest; };
   for (std::size_t i = first; i < last; ++i) {
-    if (i + kAhead < last && may_have_partner(nw[i + kAhead])) {
-      in.prefetch(complement(nw[i + kAhead]));
+    if (i + kAhead < last && may_have_partner(records[i + kAhead])) {
+      in.prefetch(complement(records[i + kAhead]));
     }
-    const path_rec& r = nw[i];
+    const path_rec& r = records[i];
     if (!may_have_partner(r)) continue;
     const Value x = in.find(complement(r));
-    if (!x.empty()) matched(r, x);
+    if (!x.empty()) matched(own, r, x);
   }
 }
 
 // Collects every subtree of centroid c into nw, one segment each, in list
 // order, pairing c with the vertices exactly NS and NL away on the way.
 // Writes scratch.segments and, through dfs, scratch.deepest_recorded.
-void collect_subtrees(std::int32_t c, std::int32_t size) {
-  std::vector<Segment>& segments = scratch.segments;
+template <class Value>
+void collect_subtrees(Own<Value>& own, std::int32_t c, std::int32_t size) {
+  std::vector<path_rec>& records = own.records;
+  std::vector<Segment>& segments = own.scratch.segments;
   segments.clear();
   // Reserved once at the size of the component, so that growing does not
   // touch fresh memory (the largest component comes first).
   segments.reserve(g[c].size());
-  nw.reserve(static_cast<std::size_t>(size));
+  records.reserve(static_cast<std::size_t>(size));
   for (const auto& [v, w] : g[c]) {
     if (del[v] != 0) continue;
-    scratch.deepest_recorded = 0;
-    dfs(v, w, 1, c);
-    segments.push_back({static_cast<std::uint32_t>(nw.size()), scratch.deepest_recorded, 0});
+    own.scratch.deepest_recorded = 0;
+    collect(own, v, w, 1, c);
+    segments.push_back(
+        {static_cast<std::uint32_t>(records.size()), own.scratch.deepest_recorded, 0});
   }
 }
 
@@ -103,9 +157,9 @@ void collect_subtrees(std::int32_t c, std::int32_t size) {
 // collects its subtrees, then matches and merges them in turn. Leaves the
 // table and nw empty.
 template <class Value>
-void pair_through(std::int32_t c, std::int32_t size) {
-  collect_subtrees(c, size);
-  std::vector<Segment>& segments = scratch.segments;
+void pair_through(Own<Value>& own, std::int32_t c, std::int32_t size) {
+  collect_subtrees(own, c, size);
+  std::vector<Segment>& segments = own.scratch.segments;
   // Subtree i can meet an earlier one only if their depths add up to NL, and
   // is worth merging only if a later one reaches far enough: in a bushy
   // component most centroids need no table at all. In 64 bits: two depths
@@ -123,21 +177,21 @@ void pair_through(std::int32_t c, std::int32_t size) {
       to_merge += segments[i].last - (i == 0 ? 0 : segments[i - 1].last);
     }
   }
-  HaveTable<Value>& have_here = table<Value>();
+  HaveTable<Value>& have_here = own.table;
   have_here.prepare(std::min(to_merge, std::size_t{4096}), to_merge);
   std::int32_t earlier = 0;
   std::size_t first = 0;
   for (const Segment& part : segments) {
-    if (std::int64_t{part.deepest} + earlier >= NL) match_against_have<Value>(first, part.last);
+    if (std::int64_t{part.deepest} + earlier >= NL) match_against_have(own, first, part.last);
     if (std::int64_t{part.deepest} + part.deepest_after >= NL) {
-      merge_into_have<Value>(first, part.last, part.deepest);
+      merge_into_have(own, first, part.last, part.deepest);
     }
     earlier = std::max(earlier, part.deepest);
     first = part.last;
   }
-  nw.clear();
+  own.records.clear();
   have_here.clear();
-  scratch.have_max_len = 0;
+  own.scratch.have_max_len = 0;
 }
 
 // Splits the component entered at `entry`, whose sizes, rooted there, S
@@ -150,22 +204,22 @@ void pair_through(std::int32_t c, std::int32_t size) {
 // the first one, in `get` (none when the tree comes with its sizes), and the
 // collecting walks need not go deeper than NL edges.
 template <class Value>
-void split(std::int32_t entry) {
+void split(Own<Value>& own, std::int32_t entry) {
   const std::int32_t size = S[entry];
   if (size == 1) {  // a lone vertex has no pairs
     del[entry] = 1;
     return;
   }
-  ROOT = entry;
-  const std::int32_t c = find_start(entry, -1);
-  const std::vector<std::int32_t>& way_down = scratch.way_down;
+  own.root = entry;
+  const std::vector<std::int32_t>& way_down = own.scratch.way_down;
+  const std::int32_t c = descend(entry, entry, -1, own.scratch.way_down);
   const std::int32_t above = way_down.empty() ? -1 : way_down.back();
   for (std::int32_t x : way_down) S[x] -= S[c];
   del[c] = 1;
   // No path in a component is longer than its vertex count less one.
-  if (NL >= 1 && size - 1 >= NL) pair_through<Value>(c, size);
+  if (NL >= 1 && size - 1 >= NL) pair_through(own, c, size);
   for (const auto& [v, w] : g[c]) {
-    if (del[v] == 0) split<Value>(v == above ? entry : v);
+    if (del[v] == 0) split(own, v == above ? entry : v);
   }
 }
 
@@ -173,7 +227,7 @@ void split(std::int32_t entry) {
 
 std::int32_t make_size(std::int32_t u, std::int32_t parent) {
   walk(
-      u, 0, 0, parent,
+      scratch.walk_stack, u, 0, 0, parent,
       [](std::int32_t v, std::int64_t, std::int32_t) {
         S[v] = 1;
         return true;
@@ -183,50 +237,50 @@ std::int32_t make_size(std::int32_t u, std::int32_t parent) {
 }
 
 std::int32_t find_start(std::int32_t u, std::int32_t parent) {
-  const std::int32_t half = S[ROOT] / 2;
-  std::vector<std::int32_t>& way_down = scratch.way_down;
-  way_down.clear();
-  for (;;) {
-    std::int32_t next = -1;
-    for (const auto& [v, w] : g[u]) {
-      if (del[v] == 0 && v != parent && S[v] >= half) {
-        next = v;
-        break;
-      }
-    }
-    if (next < 0) return u;
-    way_down.push_back(u);
-    parent = u;
-    u = next;
-  }
+  return descend(ROOT, u, parent, scratch.way_down);
 }
 
 void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent) {
-  const auto enter = [parent](std::int32_t v, std::int64_t path_sum, std::int32_t path_len) {
+  OwnState own;
+  collect(own, u, sum, len, parent);
+}
+
+namespace {
+
+void collect(OwnState& own, std::int32_t u, std::int64_t sum, std::int32_t len,
+             std::int32_t parent) {
+  std::vector<path_rec>& records = own.records;
+  std::int32_t& deepest = own.scratch.deepest_recorded;
+  const auto enter = [parent, &own, &records, &deepest](std::int32_t v, std::int64_t path_sum,
+                                                        std::int32_t path_len) {
     // A path of NL edges can only end at the centroid (the walk starts below
     // it, so `parent` is the centroid); two subtrees' paths meet there with
     // fewer edges each. Nothing deeper can be part of an answer.
     if (path_len == NL) {
       if (path_sum == NS) {
-        offer(id_of[parent], id_of[v]);
-        if (counting) ++pairs;
+        own.offer(id_of[parent], id_of[v]);
+        if (counting) ++own.counted;
       }
       return false;
     }
-    nw.push_back({path_sum, path_len, id_of[v]});
-    scratch.deepest_recorded = std::max(scratch.deepest_recorded, path_len);
+    records.push_back({path_sum, path_len, id_of[v]});
+    deepest = std::max(deepest, path_len);
     return true;
   };
-  walk(u, sum, len, parent, enter, [](std::int32_t, std::int32_t) {});
+  walk(own.scratch.walk_stack, u, sum, len, parent, enter, [](std::int32_t, std::int32_t) {});
 }
+
+}  // namespace
 
 void get(std::int32_t entry) {
   if (entry != sized_from) make_size(entry, -1);
   sized_from = 0;  // split changes S
   if (counting) {
-    split<VertexAndCount>(entry);
+    Own<VertexAndCount> own;
+    split(own, entry);
   } else {
-    split<SmallestVertex>(entry);
+    Own<SmallestVertex> own;
+    split(own, entry);
   }
 }
 

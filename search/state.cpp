@@ -8,7 +8,7 @@ namespace vorlin {
 std::int32_t n = 0;
 std::int32_t NS = 0;
 std::int32_t NL = 0;
-std::int32_t ROOT = 0;
+thread_local std::int32_t ROOT = 0;
 
 AdjacencyLists g;
 std::vector<std::uint8_t> del;
@@ -16,13 +16,15 @@ std::vector<std::int32_t> S;
 std::int32_t sized_from = 0;
 std::vector<std::int32_t> id_of;
 
-std::pair<std::int32_t, std::int32_t> ans{0, 0};
-HaveTable<SmallestVertex> have;
-HaveTable<VertexAndCount> have_counted;
-std::vector<path_rec> nw;
+thread_local std::pair<std::int32_t, std::int32_t> ans{0, 0};
+thread_local HaveTable<SmallestVertex> have;
+thread_local HaveTable<VertexAndCount> have_counted;
+thread_local std::vector<path_rec> nw;
+thread_local std::uint64_t pairs = 0;
+thread_local SplitScratch scratch;
 bool counting = false;
-std::uint64_t pairs = 0;
-SplitScratch scratch;
+int threads = 1;
+std::int32_t task_min_size = 1 << 12;
 
 namespace {
 
@@ -45,13 +47,16 @@ KeyBox record_keys() {
           static_cast<std::int32_t>(longest)};
 }
 
+// The box of `have`'s keys for the search `load` set up.
+KeyBox keys_box{0, -1, 0};
+
 }  // namespace
 
-void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count) {
+void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
+          int thread_count) {
   n = tree.vertex_count();
   NS = required_sum;
   NL = required_len;
-  ROOT = 0;
   if (tree.lists.empty()) {
     g.build(n, tree.edges);
     std::vector<Edge>().swap(tree.edges);
@@ -67,18 +72,28 @@ void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool 
     sized_from = tree.search_start;
   }
   id_of = std::move(tree.id_of);
-  ans = {0, 0};
   counting = count;
+  threads = std::max(thread_count, 1);
+  keys_box = record_keys();
+  prepare_thread();
+}
+
+void prepare_thread() {
+  ROOT = 0;
+  ans = {0, 0};
   pairs = 0;
   nw.clear();
   scratch.reset();
   // Only the table in use is sized; the other keeps its few empty slots.
+  // With several threads each has a table: together they keep to the
+  // direct array's bound for one.
   have.clear();
   have_counted.clear();
+  const std::int32_t share = std::max(n / threads, 1);
   if (counting) {
-    have_counted.expect_keys(record_keys(), n);
+    have_counted.expect_keys(keys_box, share);
   } else {
-    have.expect_keys(record_keys(), n);
+    have.expect_keys(keys_box, share);
   }
 }
 

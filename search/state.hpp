@@ -4,7 +4,11 @@
 //
 // The state is global and lives for the whole process, as the search is a
 // single batch computation; `load` resets all of it, so tests may run one
-// search after another.
+// search after another. The tree, its sizes and removed flags are shared by
+// every thread of a search, each thread touching only the components it
+// splits; what a split works with besides (ROOT, `have`, `nw`, the scratch)
+// and what it finds (`ans`, `pairs`) is the thread's own, and the threads'
+// finds are combined once all are done.
 //
 // Vertices are dense indices 1..n (see tree.hpp); `ans`, `have` and
 // `path_rec::vertex` hold the input's own ids, so that comparing pairs means
@@ -28,10 +32,11 @@ struct path_rec {
   std::int32_t vertex;  // input id
 };
 
-extern std::int32_t n;     // number of vertices
-extern std::int32_t NS;    // required weight sum
-extern std::int32_t NL;    // required edge count
-extern std::int32_t ROOT;  // start vertex of the component being split: S[ROOT] is its size
+extern std::int32_t n;   // number of vertices
+extern std::int32_t NS;  // required weight sum
+extern std::int32_t NL;  // required edge count
+// Start vertex of the component being split: S[ROOT] is its size.
+extern thread_local std::int32_t ROOT;
 
 extern AdjacencyLists g;               // adjacency in input order
 extern std::vector<std::uint8_t> del;  // 1 once a vertex was a centroid
@@ -43,24 +48,35 @@ extern std::vector<std::int32_t> S;
 extern std::int32_t sized_from;
 extern std::vector<std::int32_t> id_of;  // dense index -> input id
 
-extern std::pair<std::int32_t, std::int32_t> ans;  // best pair so far, (0, 0) for none
+// Best pair so far, (0, 0) for none.
+extern thread_local std::pair<std::int32_t, std::int32_t> ans;
 // Per path key (sum, len): the smallest vertex, in the subtrees of the
 // current centroid merged so far, whose path to the centroid has that key.
-extern HaveTable<SmallestVertex> have;
+extern thread_local HaveTable<SmallestVertex> have;
 // The same with the number of such vertices, in place of `have` when the
 // qualifying pairs are counted too.
-extern HaveTable<VertexAndCount> have_counted;
+extern thread_local HaveTable<VertexAndCount> have_counted;
 // The records of the subtree being collected: (sum, len, vertex) per vertex.
-extern std::vector<path_rec> nw;
-extern bool counting;        // whether the search counts the qualifying pairs
-extern std::uint64_t pairs;  // qualifying pairs counted so far, when counting
-extern SplitScratch scratch;
+extern thread_local std::vector<path_rec> nw;
+extern thread_local std::uint64_t pairs;  // qualifying pairs counted so far, when counting
+extern thread_local SplitScratch scratch;
+extern bool counting;  // whether the search counts the qualifying pairs
+extern int threads;    // threads the search may use; 1 runs it on the calling thread alone
+// Components of at least this many vertices are split as tasks of their own
+// when more than one thread runs; smaller ones by the task that found them.
+extern std::int32_t task_min_size;
 
 // Replaces the whole state with a fresh one for `tree` and the two targets,
-// and says whether to count the qualifying pairs as well. Takes the tree's
-// tables over: its adjacency lists when built, else its edges, released once
-// `g` holds them, and its sizes when it has them.
-void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false);
+// and says whether to count the qualifying pairs as well, and on how many
+// threads to search. Takes the tree's tables over: its adjacency lists when
+// built, else its edges, released once `g` holds them, and its sizes when it
+// has them.
+void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
+          int thread_count = 1);
+
+// Readies the calling thread's own part of the state (ROOT, `ans`, `pairs`,
+// the tables, `nw`, the scratch) for the search `load` set up.
+void prepare_thread();
 
 // Lets `ans` become the pair of input ids u and x if that pair is smaller.
 // Precondition: u != x, both ids at least 1.

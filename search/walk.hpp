@@ -12,7 +12,8 @@
 //   leave(v, above)     — post-order, for every vertex gone below but `u`,
 //                         with the vertex it was entered from.
 //
-// Reads g and del; keeps its frames in scratch.walk_stack.
+// Reads g and del; keeps its frames in `stack` (the calling thread's
+// scratch.walk_stack: walks never nest).
 //
 // Time: linear in the entries of the visited adjacency lists.
 #pragma once
@@ -25,10 +26,8 @@
 namespace vorlin {
 
 template <class Enter, class Leave>
-void walk(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent, Enter&& enter,
-          Leave&& leave) {
-  std::vector<WalkFrame>& stack = scratch.walk_stack;
-  stack.clear();
+void walk(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum, std::int32_t len,
+          std::int32_t parent, Enter&& enter, Leave&& leave) {
   if (!enter(u, sum, len)) return;
   // A leaf's one neighbour is the vertex it was entered from: nothing to go
   // below, so no frame (most subtrees below the later centroids are one).
@@ -36,6 +35,7 @@ void walk(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t paren
     return g.end(v) - g.begin(v) == 1 && g.entry(g.begin(v)).neighbour == from;
   };
   if (is_leaf_below(u, parent)) return;
+  stack.clear();
   stack.push_back({u, g.begin(u), sum});
   // A frame's parent is the frame below it, and its path length the base
   // length plus its depth, so neither is stored.
