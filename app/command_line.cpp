@@ -2,6 +2,9 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #ifndef VORLIN_VERSION
@@ -14,13 +17,22 @@ namespace {
 // Values of the options that have no short form, past any character.
 enum : int { kVersion = 256, kPath, kCount };
 
+// More threads than this are refused: no machine this runs on has as many
+// processors, and each thread has tables of its own.
+constexpr long kMostThreads = 1024;
+
 constexpr option kLongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},     {"version", no_argument, nullptr, kVersion},
-    {"quiet", no_argument, nullptr, 'q'},    {"path", no_argument, nullptr, kPath},
-    {"count", no_argument, nullptr, kCount}, {nullptr, 0, nullptr, 0},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"path", no_argument, nullptr, kPath},
+    {"count", no_argument, nullptr, kCount},
+    {"threads", required_argument, nullptr, 'j'},
+    {nullptr, 0, nullptr, 0},
 };
 
-constexpr char kShortOptions[] = "hq";
+// The leading ':' makes a missing argument ':' rather than '?'.
+constexpr char kShortOptions[] = ":hqj:";
 
 CommandLine usage_error(std::string message) {
   CommandLine result;
@@ -38,7 +50,14 @@ std::string long_name(int value) {
 
 // getopt's fault for the element it just took, in its own words, which it
 // was told not to print.
-CommandLine fault(const std::vector<char*>& args) {
+CommandLine fault(int code, const std::vector<char*>& args) {
+  if (code == ':') {
+    if (optopt == 'j' && std::string_view(args[optind - 1]).starts_with("--")) {
+      return usage_error("option '--threads' requires an argument");
+    }
+    return usage_error(std::string("option requires an argument -- '") + static_cast<char>(optopt) +
+                       "'");
+  }
   if (optopt == 0) {
     // An unknown long option leaves no value to tell it by, only its text,
     // and moves optind past it.
@@ -83,8 +102,19 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       case kCount:
         result.options.count = true;
         break;
+      case 'j': {
+        char* end = nullptr;
+        errno = 0;
+        const long threads = std::strtol(optarg, &end, 10);
+        if (end == optarg || *end != '\0' || errno != 0 || threads < 1 || threads > kMostThreads) {
+          return usage_error("invalid thread count '" + std::string(optarg) + "' (1 to " +
+                             std::to_string(kMostThreads) + ")");
+        }
+        result.options.threads = static_cast<int>(threads);
+        break;
+      }
       default:
-        return fault(args);
+        return fault(code, args);
     }
   }
   const int operands = argc - optind;
@@ -109,6 +139,8 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
       --count    after the pair (and the path line), a line break and the
                  number of unordered pairs of distinct vertices whose path has
                  weight sum NS and exactly NL edges
+  -j, --threads=N  search on N threads (default: one per processor this
+                 process may run on); the answer is the same for every N
 
 Input: decimal 32-bit integers "n NS NL", then n - 1 edges "u v w", separated
 by white space; the edges form one tree that contains vertex 1.

@@ -15,6 +15,7 @@ struct Options {
   bool quiet = false;                 // no timing line
   bool path = false;                  // the pair's path on a second line
   bool count = false;                 // the number of qualifying pairs on a line of its own
+  int threads = 0;                    // threads to search on; 0: one per processor available
 };
 
 struct CommandLine {

@@ -2,11 +2,13 @@
 // joined by a path of the required weight sum and edge count ("0 0" when
 // there is none). See README.md and man/vorlin.1.
 #include <malloc.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <new>
@@ -20,6 +22,7 @@
 #include "app/read_input.hpp"
 #include "app/solve.hpp"
 #include "app/write_answer.hpp"
+#include "search/state.hpp"
 
 namespace {
 
@@ -48,11 +51,53 @@ class WarmAsRead {
 constexpr char kStdinName[] = "<stdin>";
 constexpr char kStdoutName[] = "<stdout>";
 
+// Idle threads of the search's team sleep rather than spin: spinning ones
+// take the processor from busy ones sharing its core, which made 100,099
+// vertices slower on 15 threads than on one (bench/README.md). The OpenMP
+// runtime reads its environment in a constructor of its own; this one comes
+// first (priority 101) in the static program, and a user's own setting
+// stands.
+[[gnu::constructor(101)]] void prefer_sleeping_threads() {
+  setenv("OMP_WAIT_POLICY", "PASSIVE", 0);
+}
+
+// One thread per processor the process may run on (its affinity, which
+// taskset or a container may narrow), unless told otherwise.
+int thread_count(const vorlin::Options& options) {
+  if (options.threads > 0) return options.threads;
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+  return std::max(CPU_COUNT(&cpus), 1);
+}
+
+// A test hook: VORLIN_TASK_MIN_SIZE sets the smallest component split as a
+// task of its own, so that trees of a few dozen vertices take the parallel
+// paths too. It changes how the work is shared, never the answer.
+void read_test_hooks() {
+  const char* const min_size = std::getenv("VORLIN_TASK_MIN_SIZE");
+  if (min_size == nullptr) return;
+  const long value = std::strtol(min_size, nullptr, 10);
+  if (value >= 1 && value <= INT32_MAX) vorlin::task_min_size = static_cast<std::int32_t>(value);
+}
+
+// Writes help or version text to standard output; the exit status.
+int run_reporting_text(const std::string& text) noexcept {
+  try {
+    vorlin::write_answer_fd(STDOUT_FILENO, text, kStdoutName);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vorlin: %s\n", e.what());
+  }
+  return 1;
+}
+
 int run(const vorlin::Options& options) {
+  read_test_hooks();
   const vorlin::Outcome outcome = vorlin::solve(
       options.input == "-" ? vorlin::read_input_fd(STDIN_FILENO, kStdinName, WarmAsRead())
                            : vorlin::read_input_file(options.input, WarmAsRead()),
-      options.count);
+      options.count, options.threads);
   std::vector<std::int32_t> path;
   if (options.path) path = vorlin::answer_path(outcome);
   std::string text =
@@ -73,6 +118,20 @@ int run(const vorlin::Options& options) {
   return 0;
 }
 
+// Runs `options` and reports any fault; the exit status.
+int run_reporting(const vorlin::Options& options) noexcept {
+  try {
+    return run(options);
+  } catch (const vorlin::Failure& failure) {
+    std::fprintf(stderr, "vorlin: %s\n", failure.what());
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "vorlin: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vorlin: %s\n", e.what());
+  }
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,28 +141,25 @@ int main(int argc, char** argv) {
   // warm-up relies on it.
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  vorlin::CommandLine command;
   try {
-    const vorlin::CommandLine command = vorlin::parse_command_line(argc, argv);
-    switch (command.action) {
-      case vorlin::CommandLine::Action::help:
-        vorlin::write_answer_fd(STDOUT_FILENO, vorlin::help_text(), kStdoutName);
-        return 0;
-      case vorlin::CommandLine::Action::version:
-        vorlin::write_answer_fd(STDOUT_FILENO, vorlin::version_text(), kStdoutName);
-        return 0;
-      case vorlin::CommandLine::Action::usage_error:
-        std::fprintf(stderr, "vorlin: %s (see vorlin --help)\n", command.message.c_str());
-        return 2;
-      case vorlin::CommandLine::Action::run:
-        break;
-    }
-    return run(command.options);
-  } catch (const vorlin::Failure& failure) {
-    std::fprintf(stderr, "vorlin: %s\n", failure.what());
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "vorlin: out of memory\n");
+    command = vorlin::parse_command_line(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vorlin: %s\n", e.what());
+    return 1;
   }
-  return 1;
+  switch (command.action) {
+    case vorlin::CommandLine::Action::help:
+      return run_reporting_text(vorlin::help_text());
+    case vorlin::CommandLine::Action::version:
+      return run_reporting_text(vorlin::version_text());
+    case vorlin::CommandLine::Action::usage_error:
+      std::fprintf(stderr, "vorlin: %s (see vorlin --help)\n", command.message.c_str());
+      return 2;
+    case vorlin::CommandLine::Action::run:
+      break;
+  }
+  vorlin::Options& options = command.options;
+  options.threads = thread_count(options);
+  return run_reporting(options);
 }

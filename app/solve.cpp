@@ -5,13 +5,13 @@
 
 namespace vorlin {
 
-Outcome solve(Input input, bool count) {
+Outcome solve(Input input, bool count, int threads) {
   if (input.NL == 0) {
     if (input.NS != 0) return {{0, 0}, false, 0};
     return {{1, 1}, false, static_cast<std::uint64_t>(input.n)};
   }
   const std::int32_t start = input.tree.search_start;
-  load(std::move(input.tree), input.NS, input.NL, count);
+  load(std::move(input.tree), input.NS, input.NL, count, threads);
   get(start);
   return {ans, true, pairs};
 }

@@ -19,8 +19,9 @@ struct Outcome {
 // NL = 0 is settled without a search: "1 1" for NS = 0, else "0 0"; counted,
 // n pairs of a vertex with itself for NS = 0, else none. With `count`, the
 // unordered pairs of distinct vertices whose path has weight sum NS and NL
-// edges are counted too, in the same search.
-Outcome solve(Input input, bool count = false);
+// edges are counted too, in the same search. The search runs on `threads`
+// threads; 1 runs it on the calling thread alone.
+Outcome solve(Input input, bool count = false, int threads = 1);
 
 // The input ids on the path of the pair `solve` just returned, from its first
 // id to its second: none for "0 0", and vertex 1 alone for the "1 1" of

@@ -1,5 +1,7 @@
 #include "search/decompose.hpp"
 
+#include <omp.h>
+
 #include <algorithm>
 
 #include "search/walk.hpp"
@@ -10,17 +12,36 @@ namespace {
 // How many records ahead a table probe is prefetched.
 constexpr std::size_t kAhead = 8;
 
+// What a task of the search found: its best pair and the pairs it counted.
+struct Found {
+  std::pair<std::int32_t, std::int32_t> best{0, 0};
+  std::uint64_t counted = 0;
+
+  void add(std::pair<std::int32_t, std::int32_t> pair, std::uint64_t count) {
+    if (pair.first != 0 && (best.first == 0 || pair < best)) best = pair;
+    counted += count;
+  }
+};
+
+// What the tasks of a search on several threads found, each task adding its
+// own when it ends.
+Found found_by_tasks;
+
 // The calling thread's own state for a split, looked up once rather than per
 // subtree or record: a star has a subtree per leaf, a binary tree a split per
-// vertex.
+// vertex. What it finds goes to `ans` and `pairs`, or, in a task, to the
+// task's own Found.
 struct OwnState {
   std::vector<path_rec>& records = nw;
   SplitScratch& scratch = vorlin::scratch;
   std::int32_t& root = ROOT;
-  std::pair<std::int32_t, std::int32_t>& best = ans;
-  std::uint64_t& counted = pairs;
+  std::pair<std::int32_t, std::int32_t>& best;
+  std::uint64_t& counted;
 
-  // offer, on the thread's own `ans`.
+  OwnState() : best(ans), counted(pairs) {}
+  explicit OwnState(Found& found) : best(found.best), counted(found.counted) {}
+
+  // offer, on `best`.
   void offer(std::int32_t u, std::int32_t x) {
     const std::pair<std::int32_t, std::int32_t> p{std::min(u, x), std::max(u, x)};
     if (best.first == 0 || p < best) best = p;
@@ -75,6 +96,7 @@ void matched(OwnState& own, const path_rec& r, VertexAndCount x) {
 // subtree or record: a star has a subtree per leaf.
 template <class Value>
 struct Own : OwnState {
+  using OwnState::OwnState;
   HaveTable<Value>& table = vorlin::table<Value>();
 };
 
@@ -204,23 +226,113 @@ void pair_through(Own<Value>& own, std::int32_t c, std::int32_t size) {
 // the first one, in `get` (none when the tree comes with its sizes), and the
 // collecting walks need not go deeper than NL edges.
 template <class Value>
-void split(Own<Value>& own, std::int32_t entry) {
+void split(Own<Value>& own, std::int32_t entry);
+
+// Removes the centroid of the component entered at `entry` and finds the
+// pairs through it; returns it, or -1 for a lone vertex, and in `above` the
+// vertex above it, rooted at `entry` (-1 for none).
+template <class Value>
+std::int32_t remove_centroid(Own<Value>& own, std::int32_t entry, std::int32_t& above) {
   const std::int32_t size = S[entry];
   if (size == 1) {  // a lone vertex has no pairs
     del[entry] = 1;
-    return;
+    return -1;
   }
   own.root = entry;
   const std::vector<std::int32_t>& way_down = own.scratch.way_down;
   const std::int32_t c = descend(entry, entry, -1, own.scratch.way_down);
-  const std::int32_t above = way_down.empty() ? -1 : way_down.back();
+  above = way_down.empty() ? -1 : way_down.back();
   for (std::int32_t x : way_down) S[x] -= S[c];
   del[c] = 1;
   // No path in a component is longer than its vertex count less one.
   if (NL >= 1 && size - 1 >= NL) pair_through(own, c, size);
+  return c;
+}
+
+// The pieces left by removing c from the component entered at `entry`: each
+// neighbour's, entered at it, but the one above c, entered at `entry`.
+template <class Fn>
+void for_each_piece(std::int32_t entry, std::int32_t c, std::int32_t above, Fn&& fn) {
   for (const auto& [v, w] : g[c]) {
-    if (del[v] == 0) split(own, v == above ? entry : v);
+    if (del[v] == 0) fn(v == above ? entry : v);
   }
+}
+
+// Splits a piece: a large one, when several threads run, as a task of its
+// own, with the tables of the thread that runs it and a Found of its own.
+// Each task writes S and del of its piece only, and reads them elsewhere
+// only of removed vertices, whose flags were set before it was made. Whatever
+// thread runs a task, and in whatever order, the best pair is the smallest
+// of all found and the count their sum.
+template <class Value>
+void split_piece(Own<Value>& own, std::int32_t piece) {
+  if (threads > 1 && S[piece] >= task_min_size) {
+#pragma omp task firstprivate(piece)
+    {
+      ready_thread();
+      Found found;
+      Own<Value> mine(found);
+      split(mine, piece);
+#pragma omp critical(vorlin_found)
+      found_by_tasks.add(found.best, found.counted);
+    }
+  } else {
+    split(own, piece);
+  }
+}
+
+// Splits the component entered at `entry`, whose sizes, rooted there, S
+// holds.
+//
+// Sizes are kept up to date rather than walked again: removing the centroid
+// c leaves each subtree below c with its sizes as they are, rooted at its
+// top, and the rest of the component, still rooted at `entry`, smaller by
+// S[c] only along the way from `entry` down to c. So the only sizing walk is
+// the first one, in `get` (none when the tree comes with its sizes), and the
+// collecting walks need not go deeper than NL edges.
+template <class Value>
+void split(Own<Value>& own, std::int32_t entry) {
+  std::int32_t above = -1;
+  const std::int32_t c = remove_centroid(own, entry, above);
+  if (c < 0) return;
+  for_each_piece(entry, c, above, [&own](std::int32_t piece) { split_piece(own, piece); });
+}
+
+// Splits the component entered at `entry` on `threads` threads when its
+// pieces are large enough to be worth them, else on the calling thread
+// alone: its first centroid is removed here, and a team of threads started
+// only if one of the pieces it leaves is to be a task (not for a star, whose
+// pieces are its leaves). What the tasks found is added to the calling
+// thread's `ans` and `pairs` once all have ended.
+template <class Value>
+void split_on_threads(std::int32_t entry) {
+  Own<Value> own;
+  if (threads <= 1) {
+    split(own, entry);
+    return;
+  }
+  std::int32_t above = -1;
+  const std::int32_t c = remove_centroid(own, entry, above);
+  if (c < 0) return;
+  bool worth_tasks = false;
+  for_each_piece(entry, c, above,
+                 [&](std::int32_t piece) { worth_tasks |= S[piece] >= task_min_size; });
+  const auto split_pieces = [&] {
+    for_each_piece(entry, c, above, [&own](std::int32_t piece) { split_piece(own, piece); });
+  };
+  if (!worth_tasks) {
+    split_pieces();
+    return;
+  }
+  found_by_tasks = {};
+#pragma omp parallel num_threads(threads)
+#pragma omp master
+  {
+#pragma omp taskgroup
+    split_pieces();
+  }  // every task, and every task those made, has ended here
+  if (found_by_tasks.best.first != 0) offer(found_by_tasks.best.first, found_by_tasks.best.second);
+  pairs += found_by_tasks.counted;
 }
 
 }  // namespace
@@ -276,11 +388,9 @@ void get(std::int32_t entry) {
   if (entry != sized_from) make_size(entry, -1);
   sized_from = 0;  // split changes S
   if (counting) {
-    Own<VertexAndCount> own;
-    split(own, entry);
+    split_on_threads<VertexAndCount>(entry);
   } else {
-    Own<SmallestVertex> own;
-    split(own, entry);
+    split_on_threads<SmallestVertex>(entry);
   }
 }
 

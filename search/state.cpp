@@ -24,7 +24,7 @@ thread_local std::uint64_t pairs = 0;
 thread_local SplitScratch scratch;
 bool counting = false;
 int threads = 1;
-std::int32_t task_min_size = 1 << 12;
+std::int32_t task_min_size = 1 << 10;
 
 namespace {
 
@@ -49,6 +49,10 @@ KeyBox record_keys() {
 
 // The box of `have`'s keys for the search `load` set up.
 KeyBox keys_box{0, -1, 0};
+
+// Which search `load` set up, and which one the calling thread is ready for.
+std::uint64_t search_number = 0;
+thread_local std::uint64_t ready_for = 0;
 
 }  // namespace
 
@@ -75,10 +79,16 @@ void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool 
   counting = count;
   threads = std::max(thread_count, 1);
   keys_box = record_keys();
+  ++search_number;
   prepare_thread();
 }
 
+void ready_thread() {
+  if (ready_for != search_number) prepare_thread();
+}
+
 void prepare_thread() {
+  ready_for = search_number;
   ROOT = 0;
   ans = {0, 0};
   pairs = 0;

@@ -78,6 +78,9 @@ void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool 
 // the tables, `nw`, the scratch) for the search `load` set up.
 void prepare_thread();
 
+// prepare_thread, unless the calling thread is ready for this search.
+void ready_thread();
+
 // Lets `ans` become the pair of input ids u and x if that pair is smaller.
 // Precondition: u != x, both ids at least 1.
 void offer(std::int32_t u, std::int32_t x);
