@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "search/walk.hpp"
 
@@ -23,9 +24,19 @@ struct Found {
   }
 };
 
-// What the tasks of a search on several threads found, each task adding its
-// own when it ends.
-Found found_by_tasks;
+// The pieces waiting for a task, and what the tasks of a search on several
+// threads found, each task adding its own when it ends. A task carries no
+// data of its own: it takes a piece from here. (The OpenMP runtime reuses a
+// finished task's memory for the next without a synchronisation the thread
+// sanitizer can see, so data carried in a task reads as a race; a mutex it
+// does see.) Tasks are made only for pieces of task_min_size vertices and
+// more, so the lock is taken seldom.
+struct TaskBoard {
+  std::mutex lock;
+  std::vector<std::int32_t> pieces;
+  Found found;
+};
+TaskBoard board;
 
 // The calling thread's own state for a split, looked up once rather than per
 // subtree or record: a star has a subtree per leaf, a binary tree a split per
@@ -228,6 +239,9 @@ void pair_through(Own<Value>& own, std::int32_t c, std::int32_t size) {
 template <class Value>
 void split(Own<Value>& own, std::int32_t entry);
 
+template <class Value>
+void split_a_waiting_piece();
+
 // Removes the centroid of the component entered at `entry` and finds the
 // pairs through it; returns it, or -1 for a lone vertex, and in `above` the
 // vertex above it, rooted at `entry` (-1 for none).
@@ -267,18 +281,32 @@ void for_each_piece(std::int32_t entry, std::int32_t c, std::int32_t above, Fn&&
 template <class Value>
 void split_piece(Own<Value>& own, std::int32_t piece) {
   if (threads > 1 && S[piece] >= task_min_size) {
-#pragma omp task firstprivate(piece)
     {
-      ready_thread();
-      Found found;
-      Own<Value> mine(found);
-      split(mine, piece);
-#pragma omp critical(vorlin_found)
-      found_by_tasks.add(found.best, found.counted);
+      const std::lock_guard<std::mutex> hold(board.lock);
+      board.pieces.push_back(piece);
     }
+#pragma omp task
+    split_a_waiting_piece<Value>();
   } else {
     split(own, piece);
   }
+}
+
+// A task's work: one of the pieces waiting (each task made has one).
+template <class Value>
+void split_a_waiting_piece() {
+  std::int32_t piece = 0;
+  {
+    const std::lock_guard<std::mutex> hold(board.lock);
+    piece = board.pieces.back();
+    board.pieces.pop_back();
+  }
+  ready_thread();
+  Found found;
+  Own<Value> mine(found);
+  split(mine, piece);
+  const std::lock_guard<std::mutex> hold(board.lock);
+  board.found.add(found.best, found.counted);
 }
 
 // Splits the component entered at `entry`, whose sizes, rooted there, S
@@ -324,15 +352,19 @@ void split_on_threads(std::int32_t entry) {
     split_pieces();
     return;
   }
-  found_by_tasks = {};
+  {
+    const std::lock_guard<std::mutex> hold(board.lock);
+    board.found = {};
+  }
 #pragma omp parallel num_threads(threads)
 #pragma omp master
   {
 #pragma omp taskgroup
     split_pieces();
   }  // every task, and every task those made, has ended here
-  if (found_by_tasks.best.first != 0) offer(found_by_tasks.best.first, found_by_tasks.best.second);
-  pairs += found_by_tasks.counted;
+  const std::lock_guard<std::mutex> hold(board.lock);
+  if (board.found.best.first != 0) offer(board.found.best.first, board.found.best.second);
+  pairs += board.found.counted;
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ struct KeyBox {
 // draw.
 class PathKeyHash {
  public:
-  explicit PathKeyHash(std::uint64_t seed = random_seed())
+  PathKeyHash() : PathKeyHash(random_seed()) {}
+  explicit PathKeyHash(std::uint64_t seed)
       : sum_key_(mix(seed)), len_factor_(mix(seed + 1) | 1) {}
 
   std::uint64_t operator()(PathKey key) const {

@@ -31,6 +31,12 @@ Options with(std::string input, std::string output = "vorlin.out") {
   return o;
 }
 
+Options on_threads(int threads) {
+  Options o;
+  o.threads = threads;
+  return o;
+}
+
 Options flags(bool quiet, bool path, bool count) {
   Options o;
   o.quiet = quiet;
@@ -59,6 +65,7 @@ TEST_P(ParseTest, GivesTheActionAndOptions) {
     EXPECT_EQ(result.options.quiet, c.options.quiet);
     EXPECT_EQ(result.options.path, c.options.path);
     EXPECT_EQ(result.options.count, c.options.count);
+    EXPECT_EQ(result.options.threads, c.options.threads);
   }
   // getopt_long reorders what it is handed; the caller's argv stays put.
   EXPECT_EQ(argv, before);
@@ -108,6 +115,48 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"help_before_a_fault", {"--help", "--frob"}, Action::help},
         ParseCase{"help_despite_extra_operands", {"a", "b", "c", "--help"}, Action::help},
         ParseCase{"version_before_help", {"--version", "--help"}, Action::version},
+        ParseCase{"threads_short", {"-j", "4"}, Action::run, on_threads(4)},
+        ParseCase{"threads_short_joined", {"-j12"}, Action::run, on_threads(12)},
+        ParseCase{"threads_long", {"--threads", "1"}, Action::run, on_threads(1)},
+        ParseCase{"threads_long_with_equals", {"--threads=1024"}, Action::run, on_threads(1024)},
+        ParseCase{"threads_in_a_cluster",
+                  {"-qj2"},
+                  Action::run,
+                  [] {
+                    Options o = on_threads(2);
+                    o.quiet = true;
+                    return o;
+                  }()},
+        ParseCase{"no_threads",
+                  {"-j", "0"},
+                  Action::usage_error,
+                  {},
+                  "invalid thread count '0' (1 to 1024)"},
+        ParseCase{"too_many_threads",
+                  {"--threads=1025"},
+                  Action::usage_error,
+                  {},
+                  "invalid thread count '1025' (1 to 1024)"},
+        ParseCase{"threads_not_a_number",
+                  {"-j", "4x"},
+                  Action::usage_error,
+                  {},
+                  "invalid thread count '4x' (1 to 1024)"},
+        ParseCase{"threads_past_long",
+                  {"-j", "99999999999999999999"},
+                  Action::usage_error,
+                  {},
+                  "invalid thread count '99999999999999999999' (1 to 1024)"},
+        ParseCase{"threads_missing_short",
+                  {"-j"},
+                  Action::usage_error,
+                  {},
+                  "option requires an argument -- 'j'"},
+        ParseCase{"threads_missing_long",
+                  {"--threads"},
+                  Action::usage_error,
+                  {},
+                  "option '--threads' requires an argument"},
         ParseCase{"unknown_long_option",
                   {"--frob"},
                   Action::usage_error,

@@ -93,12 +93,18 @@ void check_against_brute_force(std::uint64_t seed, gen::Shape shape, std::int32_
   TokenScanner scanner = TokenScanner::over_text(text, 1 + seed % 97);
   const Input input = parse_input(scanner, "vorlin.in");
   const test::Expected expected = test::brute_force(tree, query.NS, query.NL);
-  const Outcome counted = solve(input, true);
-  EXPECT_EQ(counted.answer, expected.pair);
-  EXPECT_EQ(counted.count, expected.count);
-  const Outcome outcome = solve(input);
-  EXPECT_EQ(outcome.answer, expected.pair);
-  check_path(tree, query, outcome);
+  // On one thread, and on several with every piece of two vertices or more
+  // a task of its own, so that the parallel paths meet trees this small.
+  const test::TaskMinSize every_piece_a_task(2);
+  for (const int threads : {1, 2, 8}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    const Outcome counted = solve(input, true, threads);
+    EXPECT_EQ(counted.answer, expected.pair);
+    EXPECT_EQ(counted.count, expected.count);
+    const Outcome outcome = solve(input, false, threads);
+    EXPECT_EQ(outcome.answer, expected.pair);
+    check_path(tree, query, outcome);
+  }
   if (planted) {
     EXPECT_NE(expected.pair, (std::pair{0, 0}));
     EXPECT_GE(expected.count, 1u);

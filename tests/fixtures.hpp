@@ -14,6 +14,19 @@
 
 namespace vorlin::test {
 
+// Sets the smallest component the search splits as a task of its own for
+// the life of the object, and then restores it.
+class TaskMinSize {
+ public:
+  explicit TaskMinSize(std::int32_t size);
+  ~TaskMinSize();
+  TaskMinSize(const TaskMinSize&) = delete;
+  TaskMinSize& operator=(const TaskMinSize&) = delete;
+
+ private:
+  std::int32_t before_;
+};
+
 // A tree on ids 1..n whose dense indices equal the ids; edges are {u, v, w}.
 Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
 

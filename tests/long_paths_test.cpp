@@ -12,6 +12,7 @@
 #include "app/read_input.hpp"
 #include "app/solve.hpp"
 #include "app/token_scanner.hpp"
+#include "fixtures.hpp"
 #include "reference.hpp"
 
 namespace vorlin {
@@ -74,11 +75,11 @@ Input read(const test::Caterpillar& tree, std::int32_t NS, std::int32_t NL, std:
 
 // The pair, and the count from the search that counts as well, which must
 // find the same pair.
-test::Expected search(Input input, std::int32_t NS, std::int32_t NL) {
+test::Expected search(Input input, std::int32_t NS, std::int32_t NL, int threads = 1) {
   input.NS = NS;
   input.NL = NL;
-  const Outcome counted = solve(input, true);
-  const test::Pair pair = solve(std::move(input)).answer;
+  const Outcome counted = solve(input, true, threads);
+  const test::Pair pair = solve(std::move(input), false, threads).answer;
   EXPECT_EQ(counted.answer, pair) << "the counting search finds another pair";
   return {pair, counted.count};
 }
@@ -151,7 +152,12 @@ TEST(LongPaths, DifferentialPastTwoToTheSixteen) {
     const std::int32_t NS = seed % 4 == 3 ? spine_sum(tree, NL) + 1 : spine_sum(tree, NL - 1);
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", spine " << spine << ", legs " << legs
                                     << ", NS " << NS << ", NL " << NL);
-    EXPECT_EQ(search(tree, NS, NL, rng), test::caterpillar_brute_force(tree, NS, NL));
+    const Input input = read(tree, NS, NL, rng);
+    const test::Expected expected = test::caterpillar_brute_force(tree, NS, NL);
+    EXPECT_EQ(search(input, NS, NL), expected);
+    // Pieces of 64 vertices and more as tasks: thousands of them.
+    const test::TaskMinSize small_tasks(64);
+    EXPECT_EQ(search(input, NS, NL, 8), expected) << "on 8 threads";
   }
 }
 
