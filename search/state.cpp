@@ -8,7 +8,7 @@ namespace vorlin {
 std::int32_t n = 0;
 std::int32_t NS = 0;
 std::int32_t NL = 0;
-thread_local std::int32_t ROOT = 0;
+constinit thread_local std::int32_t ROOT = 0;
 
 AdjacencyLists g;
 std::vector<std::uint8_t> del;
@@ -16,11 +16,11 @@ std::vector<std::int32_t> S;
 std::int32_t sized_from = 0;
 std::vector<std::int32_t> id_of;
 
-thread_local std::pair<std::int32_t, std::int32_t> ans{0, 0};
+constinit thread_local std::pair<std::int32_t, std::int32_t> ans{0, 0};
 thread_local HaveTable<SmallestVertex> have;
 thread_local HaveTable<VertexAndCount> have_counted;
 thread_local std::vector<path_rec> nw;
-thread_local std::uint64_t pairs = 0;
+constinit thread_local std::uint64_t pairs = 0;
 thread_local SplitScratch scratch;
 bool counting = false;
 int threads = 1;

@@ -36,7 +36,7 @@ extern std::int32_t n;   // number of vertices
 extern std::int32_t NS;  // required weight sum
 extern std::int32_t NL;  // required edge count
 // Start vertex of the component being split: S[ROOT] is its size.
-extern thread_local std::int32_t ROOT;
+extern constinit thread_local std::int32_t ROOT;
 
 extern AdjacencyLists g;               // adjacency in input order
 extern std::vector<std::uint8_t> del;  // 1 once a vertex was a centroid
@@ -49,7 +49,7 @@ extern std::int32_t sized_from;
 extern std::vector<std::int32_t> id_of;  // dense index -> input id
 
 // Best pair so far, (0, 0) for none.
-extern thread_local std::pair<std::int32_t, std::int32_t> ans;
+extern constinit thread_local std::pair<std::int32_t, std::int32_t> ans;
 // Per path key (sum, len): the smallest vertex, in the subtrees of the
 // current centroid merged so far, whose path to the centroid has that key.
 extern thread_local HaveTable<SmallestVertex> have;
@@ -58,7 +58,7 @@ extern thread_local HaveTable<SmallestVertex> have;
 extern thread_local HaveTable<VertexAndCount> have_counted;
 // The records of the subtree being collected: (sum, len, vertex) per vertex.
 extern thread_local std::vector<path_rec> nw;
-extern thread_local std::uint64_t pairs;  // qualifying pairs counted so far, when counting
+extern constinit thread_local std::uint64_t pairs;  // qualifying pairs counted so far, when counting
 extern thread_local SplitScratch scratch;
 extern bool counting;  // whether the search counts the qualifying pairs
 extern int threads;    // threads the search may use; 1 runs it on the calling thread alone

@@ -25,7 +25,10 @@ class OfferTest : public ::testing::TestWithParam<OfferCase> {};
 TEST_P(OfferTest, KeepsTheSmallestPairSmallerIdFirst) {
   ans = {0, 0};
   for (const auto& [u, x] : GetParam().offers) offer(u, x);
-  EXPECT_EQ(ans, GetParam().expected);
+  // A copy: gcc 12's undefined-behaviour sanitizer takes a reference to a
+  // thread_local pair bound here for a null one.
+  const Pair found = ans;
+  EXPECT_EQ(found, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
