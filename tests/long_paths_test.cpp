@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <numeric>
 #include <random>
 
 #include "app/read_input.hpp"
@@ -38,24 +37,9 @@ std::int32_t weight(Weights kind, std::size_t i, std::mt19937_64& rng) {
   return 0;
 }
 
-// Ids 1..n in spine-then-leg order, or shuffled, or scattered over the
-// 31-bit range (vertex 1 kept).
-std::vector<std::int32_t> ids_for(std::size_t n, int style, std::mt19937_64& rng) {
-  std::vector<std::int32_t> ids(n);
-  std::iota(ids.begin(), ids.end(), 1);
-  if (style >= 1) std::shuffle(ids.begin(), ids.end(), rng);
-  if (style == 2) {
-    for (std::int32_t& id : ids) {
-      if (id != 1)
-        id = static_cast<std::int32_t>((static_cast<std::uint64_t>(id) * 2'000'003) % kMax) + 1;
-    }
-  }
-  return ids;
-}
-
 test::Caterpillar make_caterpillar(std::size_t spine, std::size_t legs, Weights kind, int id_style,
                                    std::mt19937_64& rng) {
-  const std::vector<std::int32_t> ids = ids_for(spine + legs, id_style, rng);
+  const std::vector<std::int32_t> ids = test::ids_for(spine + legs, id_style, rng);
   test::Caterpillar tree;
   tree.spine.assign(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(spine));
   for (std::size_t i = 0; i + 1 < spine; ++i) tree.spine_w.push_back(weight(kind, i, rng));

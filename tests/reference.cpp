@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
+#include <random>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +47,22 @@ Expected brute_force(const gen::GenTree& tree, std::int32_t NS, std::int32_t NL)
     }
   }
   return best;
+}
+
+std::vector<std::int32_t> ids_for(std::size_t n, int style, std::mt19937_64& rng) {
+  std::vector<std::int32_t> ids(n);
+  std::iota(ids.begin(), ids.end(), 1);
+  if (style >= 1) std::shuffle(ids.begin(), ids.end(), rng);
+  if (style == 2) {
+    // A product modulo the prime 2^31 - 1 is a bijection that never gives 0,
+    // so the ids stay distinct and none of them becomes 1.
+    constexpr std::uint64_t kPrime = 2147483647;
+    for (std::int32_t& id : ids) {
+      if (id != 1)
+        id = static_cast<std::int32_t>(static_cast<std::uint64_t>(id) * 2'000'003 % kPrime) + 1;
+    }
+  }
+  return ids;
 }
 
 gen::GenTree Caterpillar::to_tree(std::mt19937_64& rng) const {

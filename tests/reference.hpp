@@ -44,6 +44,10 @@ struct Caterpillar {
   gen::GenTree to_tree(std::mt19937_64& rng) const;
 };
 
+// Ids for n vertices: 1..n in order (style 0), shuffled (1), or scattered
+// over the 31-bit range (2), vertex 1 kept in every style.
+std::vector<std::int32_t> ids_for(std::size_t n, int style, std::mt19937_64& rng);
+
 // A caterpillar's answer in O(n) expected: a path's ends are each a spine
 // vertex or a leg on one, so for each spine vertex and each of the few ways
 // the ends can sit, one lookup by weight finds the smallest partner.

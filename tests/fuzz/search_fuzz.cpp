@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <numeric>
 #include <random>
 
 #include "app/read_input.hpp"
@@ -43,19 +42,6 @@ struct Weights {
   }
 };
 
-std::vector<std::int32_t> ids_for(std::size_t n, int style, std::mt19937_64& rng) {
-  std::vector<std::int32_t> ids(n);
-  std::iota(ids.begin(), ids.end(), 1);
-  if (style >= 1) std::shuffle(ids.begin(), ids.end(), rng);
-  if (style == 2) {
-    for (std::int32_t& id : ids) {
-      if (id != 1)
-        id = static_cast<std::int32_t>((static_cast<std::uint64_t>(id) * 1'000'003) % kMax) + 1;
-    }
-  }
-  return ids;
-}
-
 std::int32_t pick_length(FuzzedDataProvider& in, std::int64_t longest) {
   static constexpr std::int32_t kLengths[] = {
       kMin, kMax, 0, 1, 2, -1, (1 << 16) - 1, 1 << 16, (1 << 16) + 1, (1 << 17) + 1};
@@ -84,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (shape == 3) {
     const auto n = in.ConsumeIntegralInRange<std::int32_t>(1, 120);
     tree.n = n;
-    const std::vector<std::int32_t> ids = ids_for(static_cast<std::size_t>(n), id_style, rng);
+    const std::vector<std::int32_t> ids =
+        vorlin::test::ids_for(static_cast<std::size_t>(n), id_style, rng);
     for (std::int32_t v = 1; v < n; ++v) {
       tree.edges.push_back(
           {ids[static_cast<std::size_t>(rng() % v)], ids[static_cast<std::size_t>(v)], weight()});
@@ -98,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto count = in.ConsumeIntegralInRange<std::size_t>(1, std::size_t{1} << bits);
     const std::size_t spine = shape == 2 ? 1 : shape == 0 ? count : (count + 1) / 2;
     const std::size_t legs = count - spine;
-    const std::vector<std::int32_t> ids = ids_for(count, id_style, rng);
+    const std::vector<std::int32_t> ids = vorlin::test::ids_for(count, id_style, rng);
     vorlin::test::Caterpillar cat;
     cat.spine.assign(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(spine));
     for (std::size_t i = 0; i + 1 < spine; ++i) cat.spine_w.push_back(weight());
