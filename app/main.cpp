@@ -141,6 +141,10 @@ int main(int argc, char** argv) {
   // warm-up relies on it.
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // One heap for all threads, so that what one search task frees the next
+  // can use, whichever thread runs it; the search allocates little, so the
+  // threads seldom wait on it.
+  mallopt(M_ARENA_MAX, 1);
   vorlin::CommandLine command;
   try {
     command = vorlin::parse_command_line(argc, argv);

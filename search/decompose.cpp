@@ -13,6 +13,10 @@ namespace {
 // How many records ahead a table probe is prefetched.
 constexpr std::size_t kAhead = 8;
 
+// A task keeps the room of its record buffer for the next up to this size
+// (16 MiB).
+constexpr std::size_t kKeptRecords = std::size_t{1} << 20;
+
 // What a task of the search found: its best pair and the pairs it counted.
 struct Found {
   std::pair<std::int32_t, std::int32_t> best{0, 0};
@@ -305,6 +309,11 @@ void split_a_waiting_piece() {
   Found found;
   Own<Value> mine(found);
   split(mine, piece);
+  // Pieces split at the same time are apart, so their records together are
+  // no more than the tree's; a thread that kept the room of every large piece
+  // it had split would hold more. Let it go for the next piece, on whatever
+  // thread (main has malloc share its memory among threads).
+  if (mine.records.capacity() >= kKeptRecords) std::vector<path_rec>().swap(mine.records);
   const std::lock_guard<std::mutex> hold(board.lock);
   board.found.add(found.best, found.counted);
 }
