@@ -39,6 +39,9 @@ struct TaskBoard {
   std::mutex lock;
   std::vector<std::int32_t> pieces;
   Found found;
+  // Set only while a team of threads runs the search: tasks made outside
+  // one would run at once, and what they found would be lost.
+  bool in_team = false;
 };
 TaskBoard board;
 
@@ -284,7 +287,7 @@ void for_each_piece(std::int32_t entry, std::int32_t c, std::int32_t above, Fn&&
 // of all found and the count their sum.
 template <class Value>
 void split_piece(Own<Value>& own, std::int32_t piece) {
-  if (threads > 1 && S[piece] >= task_min_size) {
+  if (board.in_team && S[piece] >= task_min_size) {
     {
       const std::lock_guard<std::mutex> hold(board.lock);
       board.pieces.push_back(piece);
@@ -344,7 +347,9 @@ void split(Own<Value>& own, std::int32_t entry) {
 template <class Value>
 void split_on_threads(std::int32_t entry) {
   Own<Value> own;
-  if (threads <= 1) {
+  // Starting a team costs about as much as splitting 10,000 vertices: below
+  // 16 times the smallest task, one thread is as fast (bench/README.md).
+  if (threads <= 1 || S[entry] / 16 < task_min_size) {
     split(own, entry);
     return;
   }
@@ -365,12 +370,14 @@ void split_on_threads(std::int32_t entry) {
     const std::lock_guard<std::mutex> hold(board.lock);
     board.found = {};
   }
+  board.in_team = true;  // read by the team's tasks, made after it is set
 #pragma omp parallel num_threads(threads)
 #pragma omp master
   {
 #pragma omp taskgroup
     split_pieces();
   }  // every task, and every task those made, has ended here
+  board.in_team = false;
   const std::lock_guard<std::mutex> hold(board.lock);
   if (board.found.best.first != 0) offer(board.found.best.first, board.found.best.second);
   pairs += board.found.counted;

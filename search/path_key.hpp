@@ -52,8 +52,7 @@ struct KeyBox {
 class PathKeyHash {
  public:
   PathKeyHash() : PathKeyHash(random_seed()) {}
-  explicit PathKeyHash(std::uint64_t seed)
-      : sum_key_(mix(seed)), len_factor_(mix(seed + 1) | 1) {}
+  explicit PathKeyHash(std::uint64_t seed) : sum_key_(mix(seed)), len_factor_(mix(seed + 1) | 1) {}
 
   std::uint64_t operator()(PathKey key) const {
     return mix((static_cast<std::uint64_t>(key.sum) ^ sum_key_) +

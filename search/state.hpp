@@ -58,12 +58,14 @@ extern thread_local HaveTable<SmallestVertex> have;
 extern thread_local HaveTable<VertexAndCount> have_counted;
 // The records of the subtree being collected: (sum, len, vertex) per vertex.
 extern thread_local std::vector<path_rec> nw;
-extern constinit thread_local std::uint64_t pairs;  // qualifying pairs counted so far, when counting
+extern constinit thread_local std::uint64_t
+    pairs;  // qualifying pairs counted so far, when counting
 extern thread_local SplitScratch scratch;
 extern bool counting;  // whether the search counts the qualifying pairs
 extern int threads;    // threads the search may use; 1 runs it on the calling thread alone
 // Components of at least this many vertices are split as tasks of their own
 // when more than one thread runs; smaller ones by the task that found them.
+// A tree of fewer than 16 times as many is searched on one thread.
 extern std::int32_t task_min_size;
 
 // Replaces the whole state with a fresh one for `tree` and the two targets,

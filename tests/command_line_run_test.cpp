@@ -342,11 +342,12 @@ TEST(CommandLineRun, PathOfAMillionVertexChain) {
 }
 
 // The same bytes on any number of threads, with every piece of two vertices
-// or more a task of its own (a test hook), on a tree the brute force knows:
-// a path 1-2-...-9 of unit weights, NS = NL = 3, met by 1-4 up to 6-9.
+// or more a task of its own (a test hook; a team then starts from 32
+// vertices), on a tree whose answer is known: a path 1-2-...-40 of unit
+// weights, NS = NL = 3, met by 1-4 up to 37-40.
 TEST(CommandLineRun, SameAnswerOnAnyNumberOfThreads) {
-  std::string tree = "9 3 3\n";
-  for (int v = 1; v < 9; ++v) tree += std::to_string(v) + " " + std::to_string(v + 1) + " 1\n";
+  std::string tree = "40 3 3\n";
+  for (int v = 1; v < 40; ++v) tree += std::to_string(v) + " " + std::to_string(v + 1) + " 1\n";
   ASSERT_EQ(::setenv("VORLIN_TASK_MIN_SIZE", "2", 1), 0);
   for (const char* threads : {"1", "2", "8"}) {
     SCOPED_TRACE(threads);
@@ -354,7 +355,7 @@ TEST(CommandLineRun, SameAnswerOnAnyNumberOfThreads) {
     const test::Run run =
         test::run_vorlin(dir, {"-q", "-j", threads, "--path", "--count", "-", "-"}, tree);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "1 4\n1 2 3 4\n6\n");
+    EXPECT_EQ(run.out, "1 4\n1 2 3 4\n37\n");
   }
   ::unsetenv("VORLIN_TASK_MIN_SIZE");
 }
