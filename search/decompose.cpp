@@ -1,6 +1,5 @@
 #include "search/decompose.hpp"
 
-#include <omp.h>
 
 #include <algorithm>
 #include <mutex>
