@@ -1,6 +1,5 @@
 #include "search/decompose.hpp"
 
-
 #include <algorithm>
 #include <mutex>
 
