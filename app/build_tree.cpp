@@ -39,7 +39,7 @@ void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::str
   }
 }
 
-Input build_search_tree(EdgeList edges, const std::string& name) {
+Input build_search_tree(EdgeList edges, const std::string& name, int threads) {
   Tree& tree = edges.tree;
   if (tree.ids_are_indices) {
     // Vertices that no edge names are left for the walk below to find.
@@ -54,7 +54,7 @@ Input build_search_tree(EdgeList edges, const std::string& name) {
   }
   // n - 1 edges on n vertices form a tree exactly when they connect them,
   // which the walk that renumbers the tree for the search finds out.
-  if (!relabel_preorder(tree)) fail_not_a_tree(edges, name);
+  if (!relabel_preorder(tree, threads)) fail_not_a_tree(edges, name);
   return {edges.n, edges.NS, edges.NL, std::move(tree)};
 }
 

@@ -10,7 +10,8 @@ namespace vorlin {
 
 // Fails, naming the line of the first edge that closes a cycle, when the
 // edges are no tree; `name` is the file name used in messages.
-Input build_search_tree(EdgeList edges, const std::string& name);
+// Its sorts and renumbering run on `threads` threads when the tree is large.
+Input build_search_tree(EdgeList edges, const std::string& name, int threads = 1);
 
 // Fails at the first of the first `count` edges that closes a cycle, if one
 // does: "edge U-V is given twice" or "edge U-V closes a cycle". Only faulty

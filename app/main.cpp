@@ -95,8 +95,9 @@ int run_reporting_text(const std::string& text) noexcept {
 int run(const vorlin::Options& options) {
   read_test_hooks();
   const vorlin::Outcome outcome = vorlin::solve(
-      options.input == "-" ? vorlin::read_input_fd(STDIN_FILENO, kStdinName, WarmAsRead())
-                           : vorlin::read_input_file(options.input, WarmAsRead()),
+      options.input == "-"
+          ? vorlin::read_input_fd(STDIN_FILENO, kStdinName, WarmAsRead(), options.threads)
+          : vorlin::read_input_file(options.input, WarmAsRead(), options.threads),
       options.count, options.threads);
   std::vector<std::int32_t> path;
   if (options.path) path = vorlin::answer_path(outcome);

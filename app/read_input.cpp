@@ -177,11 +177,11 @@ EdgeList read_edges(TokenScanner& scanner, const std::string& name) {
   return Reader(scanner, name).read();
 }
 
-Input parse_input(TokenScanner& scanner, const std::string& name) {
-  return build_search_tree(read_edges(scanner, name), name);
+Input parse_input(TokenScanner& scanner, const std::string& name, int threads) {
+  return build_search_tree(read_edges(scanner, name), name, threads);
 }
 
-Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress) {
+Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress, int threads) {
   struct stat info {};
   const std::uint64_t file_size = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
                                       ? static_cast<std::uint64_t>(info.st_size)
@@ -199,17 +199,17 @@ Input read_input_fd(int fd, const std::string& name, const ReadProgress& progres
       return static_cast<std::size_t>(got);
     }
   });
-  return parse_input(scanner, name);
+  return parse_input(scanner, name, threads);
 }
 
-Input read_input_file(const std::string& path, const ReadProgress& progress) {
+Input read_input_file(const std::string& path, const ReadProgress& progress, int threads) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail_system(path, errno);
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  return read_input_fd(fd, path, progress);
+  return read_input_fd(fd, path, progress, threads);
 }
 
 }  // namespace vorlin

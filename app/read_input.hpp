@@ -45,9 +45,9 @@ struct EdgeList {
 // Reads the header and the edges; `name` is the file name used in messages.
 EdgeList read_edges(TokenScanner& scanner, const std::string& name);
 
-// read_edges, then build_search_tree (build_tree.hpp). Has no effect on the
-// process beyond the memory it returns.
-Input parse_input(TokenScanner& scanner, const std::string& name);
+// read_edges, then build_search_tree (build_tree.hpp), on `threads` threads
+// where that pays. Has no effect on the process beyond the memory it returns.
+Input parse_input(TokenScanner& scanner, const std::string& name, int threads = 1);
 
 // Told, after each read from the file, the bytes read so far and the size
 // the file has, as the system gives it (0 for a stream): a size that a
@@ -56,10 +56,11 @@ using ReadProgress = std::function<void(std::uint64_t bytes_read, std::uint64_t 
 
 // Reads `fd`, an open file or stream, as `name` (which messages use); a read
 // error fails with the system's reason.
-Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress = {});
+Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress = {},
+                    int threads = 1);
 
 // Opens and reads `path`; a file that cannot be opened or read fails with
 // the system's reason.
-Input read_input_file(const std::string& path, const ReadProgress& progress = {});
+Input read_input_file(const std::string& path, const ReadProgress& progress = {}, int threads = 1);
 
 }  // namespace vorlin

@@ -13,7 +13,7 @@ constexpr std::size_t kAhead = 8;
 
 }  // namespace
 
-bool relabel_preorder(Tree& tree) {
+bool relabel_preorder(Tree& tree, int threads) {
   const std::int32_t n = tree.vertex_count();
   const auto count = static_cast<std::size_t>(n);
   // A depth-first walk would follow one cache miss after another. Breadth
@@ -29,7 +29,8 @@ bool relabel_preorder(Tree& tree) {
     // Freed before the next tables are made, which then reuse the memory.
     std::vector<std::uint32_t> begin;
     std::vector<std::int32_t> neighbours;
-    sort_by_end(n, tree.edges, begin, neighbours, [](std::int32_t v, std::int32_t) { return v; });
+    sort_by_end(
+        n, tree.edges, begin, neighbours, [](std::int32_t v, std::int32_t) { return v; }, threads);
     // No vertex is marked as reached: a walk that never turns back along the
     // edge it came by ends exactly when the part of the graph it is in has no
     // cycle, a pair of edges given twice included, and it then meets each
@@ -82,7 +83,11 @@ bool relabel_preorder(Tree& tree) {
   tree.sizes.assign(count + 1, 0);
   std::vector<std::int32_t> id_of(count + 1, 0);
   // Each lookup of an id is a cache miss; ids that are indices need none.
+  // Every place writes its own slots: the passes split over threads as they
+  // are.
+  const bool parallel = threads > 1 && count >= kParallelSortEdges;
   const auto renumber = [&](auto input_id) {
+#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
     for (std::size_t at = 0; at < count; ++at) {
       label[order[at]] = number[at];
       tree.sizes[number[at]] = size[at];
@@ -99,12 +104,14 @@ bool relabel_preorder(Tree& tree) {
   std::vector<std::int32_t>().swap(above);
   std::vector<std::int32_t>().swap(size);
   tree.id_of = std::move(id_of);
-  for (Edge& e : tree.edges) {
-    e.u = label[e.u];
-    e.v = label[e.v];
+  std::vector<Edge>& edges = tree.edges;
+#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    edges[i].u = label[edges[i].u];
+    edges[i].v = label[edges[i].v];
   }
   std::vector<std::int32_t>().swap(label);
-  tree.lists.build(n, tree.edges);
+  tree.lists.build(n, tree.edges, threads);
   std::vector<Edge>().swap(tree.edges);
   tree.search_start = 1;
   return true;

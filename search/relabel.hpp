@@ -14,6 +14,8 @@ namespace vorlin {
 // `start`. Returns false, leaving the tree as it was, when the edges do not
 // connect every vertex to `start` (so that they are no tree); otherwise
 // renumbers it into tree.lists, fills tree.sizes and sets tree.search_start to 1.
-bool relabel_preorder(Tree& tree);
+// The sorts into lists and the renumbering passes run on `threads` threads
+// when the tree is large; the result is the same for any number.
+bool relabel_preorder(Tree& tree, int threads = 1);
 
 }  // namespace vorlin

@@ -62,7 +62,7 @@ void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool 
   NS = required_sum;
   NL = required_len;
   if (tree.lists.empty()) {
-    g.build(n, tree.edges);
+    g.build(n, tree.edges, thread_count);
     std::vector<Edge>().swap(tree.edges);
   } else {
     g = std::move(tree.lists);

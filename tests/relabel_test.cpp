@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
+#include <unordered_map>
 
 #include "fixtures.hpp"
 #include "tree_gen.hpp"
@@ -89,6 +91,42 @@ TEST(RelabelPreorder, RefusesWhatIsNoTreeAndLeavesItAsItWas) {
     }
     EXPECT_EQ(tree.id_of, ids);
     EXPECT_TRUE(tree.lists.empty());
+  }
+}
+
+// On several threads the lists, the numbers, the sizes and the ids are the
+// ones a single thread gives, on trees past the size where the sorts split
+// over threads, including a star, whose one vertex holds half the entries.
+TEST(RelabelPreorder, SameTreeOnAnyNumberOfThreads) {
+  std::mt19937_64 rng(12);
+  const std::int32_t n = static_cast<std::int32_t>(kParallelSortEdges) + 1000;
+  for (const gen::Shape shape : {gen::Shape::random, gen::Shape::path, gen::Shape::star}) {
+    SCOPED_TRACE(gen::shape_name(shape));
+    gen::GenTree made = gen::make_tree(shape, n, -5, 5, rng);
+    gen::scatter_ids(made, rng);
+    Tree input;
+    std::unordered_map<std::int32_t, std::int32_t> index;
+    const auto dense = [&](std::int32_t id) {
+      const auto [at, fresh] = index.try_emplace(id, static_cast<std::int32_t>(input.id_of.size()));
+      if (fresh) input.id_of.push_back(id);
+      if (fresh && id == 1) input.search_start = at->second;
+      return at->second;
+    };
+    for (const gen::GenEdge& e : made.edges) input.edges.push_back({dense(e.u), dense(e.v), e.w});
+    Tree one = input;
+    ASSERT_TRUE(relabel_preorder(one, 1));
+    for (const int threads : {2, 7, 15}) {
+      SCOPED_TRACE(threads);
+      Tree many = input;
+      ASSERT_TRUE(relabel_preorder(many, threads));
+      EXPECT_EQ(many.id_of, one.id_of);
+      EXPECT_EQ(many.sizes, one.sizes);
+      for (std::int32_t v = 1; v <= n; ++v) {
+        const auto a = many.lists[v];
+        const auto b = one.lists[v];
+        ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "vertex " << v;
+      }
+    }
   }
 }
 
