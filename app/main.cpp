@@ -81,17 +81,6 @@ void read_test_hooks() {
   if (value >= 1 && value <= INT32_MAX) vorlin::task_min_size = static_cast<std::int32_t>(value);
 }
 
-// Writes help or version text to standard output; the exit status.
-int run_reporting_text(const std::string& text) noexcept {
-  try {
-    vorlin::write_answer_fd(STDOUT_FILENO, text, kStdoutName);
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vorlin: %s\n", e.what());
-  }
-  return 1;
-}
-
 int run(const vorlin::Options& options) {
   read_test_hooks();
   const vorlin::Outcome outcome = vorlin::solve(
@@ -119,20 +108,6 @@ int run(const vorlin::Options& options) {
   return 0;
 }
 
-// Runs `options` and reports any fault; the exit status.
-int run_reporting(const vorlin::Options& options) noexcept {
-  try {
-    return run(options);
-  } catch (const vorlin::Failure& failure) {
-    std::fprintf(stderr, "vorlin: %s\n", failure.what());
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "vorlin: out of memory\n");
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vorlin: %s\n", e.what());
-  }
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,25 +121,30 @@ int main(int argc, char** argv) {
   // can use, whichever thread runs it; the search allocates little, so the
   // threads seldom wait on it.
   mallopt(M_ARENA_MAX, 1);
-  vorlin::CommandLine command;
   try {
-    command = vorlin::parse_command_line(argc, argv);
+    const vorlin::CommandLine command = vorlin::parse_command_line(argc, argv);
+    switch (command.action) {
+      case vorlin::CommandLine::Action::help:
+        vorlin::write_answer_fd(STDOUT_FILENO, vorlin::help_text(), kStdoutName);
+        return 0;
+      case vorlin::CommandLine::Action::version:
+        vorlin::write_answer_fd(STDOUT_FILENO, vorlin::version_text(), kStdoutName);
+        return 0;
+      case vorlin::CommandLine::Action::usage_error:
+        std::fprintf(stderr, "vorlin: %s (see vorlin --help)\n", command.message.c_str());
+        return 2;
+      case vorlin::CommandLine::Action::run:
+        break;
+    }
+    vorlin::Options options = command.options;
+    options.threads = thread_count(options);
+    return run(options);
+  } catch (const vorlin::Failure& failure) {
+    std::fprintf(stderr, "vorlin: %s\n", failure.what());
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "vorlin: out of memory\n");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vorlin: %s\n", e.what());
-    return 1;
   }
-  switch (command.action) {
-    case vorlin::CommandLine::Action::help:
-      return run_reporting_text(vorlin::help_text());
-    case vorlin::CommandLine::Action::version:
-      return run_reporting_text(vorlin::version_text());
-    case vorlin::CommandLine::Action::usage_error:
-      std::fprintf(stderr, "vorlin: %s (see vorlin --help)\n", command.message.c_str());
-      return 2;
-    case vorlin::CommandLine::Action::run:
-      break;
-  }
-  vorlin::Options& options = command.options;
-  options.threads = thread_count(options);
-  return run_reporting(options);
+  return 1;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -13,7 +12,6 @@
 
 #include "app/command_line.hpp"
 #include "fixtures.hpp"
-#include "tree_gen.hpp"
 
 namespace vorlin {
 namespace {
@@ -323,13 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The path walk must not depend on the process stack either.
 TEST(CommandLineRun, PathOfAMillionVertexChain) {
-  std::mt19937_64 rng(7);
-  gen::GenTree tree = gen::make_tree(gen::Shape::path, 1'000'000, 0, 100, rng);
-  gen::Query query{0, 999'999};
-  for (const gen::GenEdge& e : tree.edges) query.NS += e.w;
   test::ScratchDir dir;
   const test::Run run =
-      test::run_vorlin(dir, {"--quiet", "--path", "-", "-"}, gen::render(tree, query));
+      test::run_vorlin(dir, {"--quiet", "--path", "-", "-"}, test::million_vertex_chain());
   ASSERT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.out);
   std::string pair, path;

@@ -2,11 +2,9 @@
 // the timing line and the exit status.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "fixtures.hpp"
-#include "tree_gen.hpp"
 
 namespace vorlin {
 namespace {
@@ -75,12 +73,8 @@ TEST(EndToEnd, ReplacesWhatVorlinOutHeld) {
 
 // Walks as deep as the tree is tall must not depend on the process stack.
 TEST(EndToEnd, MillionVertexPathUnderDefaultStack) {
-  std::mt19937_64 rng(7);
-  gen::GenTree tree = gen::make_tree(gen::Shape::path, 1'000'000, 0, 100, rng);
-  gen::Query query{0, 999'999};
-  for (const gen::GenEdge& e : tree.edges) query.NS += e.w;
   test::ScratchDir dir;
-  test::write_file(dir / "vorlin.in", gen::render(tree, query));
+  test::write_file(dir / "vorlin.in", test::million_vertex_chain());
   const test::Run run = test::run_vorlin(dir);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(test::read_file(dir / "vorlin.out"), "1 1000000");

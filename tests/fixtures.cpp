@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "search/state.hpp"
+#include "tree_gen.hpp"
 
 namespace vorlin::test {
 
@@ -32,6 +33,14 @@ Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edg
   for (const auto& [u, v, w] : edges) tree.edges.push_back({u, v, w});
   tree.search_start = 1;
   return tree;
+}
+
+std::string million_vertex_chain() {
+  std::mt19937_64 rng(7);
+  const gen::GenTree tree = gen::make_tree(gen::Shape::path, 1'000'000, 0, 100, rng);
+  gen::Query query{0, 999'999};
+  for (const gen::GenEdge& e : tree.edges) query.NS += e.w;
+  return gen::render(tree, query);
 }
 
 std::string read_file(const std::filesystem::path& path) {

@@ -30,6 +30,11 @@ class TaskMinSize {
 // A tree on ids 1..n whose dense indices equal the ids; edges are {u, v, w}.
 Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
 
+// The input file of a chain 1-2-...-1,000,000 (ids in order along it, edges
+// shuffled) whose query is the whole chain: the answer is "1 1000000".
+// Walks as deep as the tree is tall show any dependence on the process stack.
+std::string million_vertex_chain();
+
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view text);
 
