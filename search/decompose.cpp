@@ -1,6 +1,7 @@
 #include "search/decompose.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "search/walk.hpp"
@@ -64,9 +65,17 @@ struct OwnState {
   }
 };
 
+// dfs, with the thread's own state at hand, handing each record to
+// `keep(record)`.
+template <class Keep>
+void collect_with(OwnState& own, std::int32_t u, std::int64_t sum, std::int32_t len,
+                  std::int32_t parent, Keep&& keep);
+
 // dfs, with the thread's own state at hand.
 void collect(OwnState& own, std::int32_t u, std::int64_t sum, std::int32_t len,
-             std::int32_t parent);
+             std::int32_t parent) {
+  collect_with(own, u, sum, len, parent, [&own](const path_rec& r) { own.records.push_back(r); });
+}
 
 // The key a partner of `r` must have; records have len < NL, which keeps
 // NL - len within 32 bits.
@@ -137,37 +146,41 @@ std::int32_t descend(std::int32_t root, std::int32_t u, std::int32_t parent,
   }
 }
 
-// Merges the records nw[first, last), none longer than `deepest`, into the
-// table. Writes scratch.have_max_len.
-template <class Value>
-void merge_into_have(Own<Value>& own, std::size_t first, std::size_t last, std::int32_t deepest) {
+// Merges `count` records, record(0) to record(count - 1), none longer than
+// `deepest`, into the table. Writes scratch.have_max_len.
+template <class Value, class Record>
+void merge_records(Own<Value>& own, std::size_t count, Record&& record, std::int32_t deepest) {
   HaveTable<Value>& into = own.table;
-  const std::vector<path_rec>& records = own.records;
   own.scratch.have_max_len = std::max(own.scratch.have_max_len, deepest);
-  for (std::size_t i = first; i < last; ++i) {
-    if (i + kAhead < last) into.prefetch({records[i + kAhead].sum, records[i + kAhead].len});
-    into.merge({records[i].sum, records[i].len}, value_of(records[i], Value{}));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) into.prefetch({record(i + kAhead).sum, record(i + kAhead).len});
+    const path_rec& r = record(i);
+    into.merge({r.sum, r.len}, value_of(r, Value{}));
   }
 }
 
-// Offers each record of nw[first, last) its best partner in the table (and
-// counts its partners). Reads scratch.have_max_len.
-template <class Value>
-void match_against_have(Own<Value>& own, std::size_t first, std::size_t last) {
+// Offers each of `count` records, record(0) to record(count - 1), its best
+// partner in the table (and counts its partners). Reads scratch.have_max_len.
+template <class Value, class Record>
+void match_records(Own<Value>& own, std::size_t count, Record&& record) {
   const HaveTable<Value>& in = own.table;
-  const std::vector<path_rec>& records = own.records;
   // A partner's path has at least one edge and at most have_max_len.
   const std::int32_t longest = own.scratch.have_max_len;
   const auto may_have_partner = [longest](const path_rec& r) { return NL - r.len <= longest; };
-  for (std::size_t i = first; i < last; ++i) {
-    if (i + kAhead < last && may_have_partner(records[i + kAhead])) {
-      in.prefetch(complement(records[i + kAhead]));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count && may_have_partner(record(i + kAhead))) {
+      in.prefetch(complement(record(i + kAhead)));
     }
-    const path_rec& r = records[i];
+    const path_rec& r = record(i);
     if (!may_have_partner(r)) continue;
     const Value x = in.find(complement(r));
     if (!x.empty()) matched(own, r, x);
   }
+}
+
+// The records nw[first, last), as merge_records and match_records take them.
+inline auto records_in(const std::vector<path_rec>& records, std::size_t first) {
+  return [&records, first](std::size_t i) -> const path_rec& { return records[first + i]; };
 }
 
 // Collects every subtree of centroid c into nw, one segment each, in list
@@ -220,9 +233,11 @@ void pair_through(Own<Value>& own, std::int32_t c, std::int32_t size) {
   std::int32_t earlier = 0;
   std::size_t first = 0;
   for (const Segment& part : segments) {
-    if (std::int64_t{part.deepest} + earlier >= NL) match_against_have(own, first, part.last);
+    if (std::int64_t{part.deepest} + earlier >= NL) {
+      match_records(own, part.last - first, records_in(own.records, first));
+    }
     if (std::int64_t{part.deepest} + part.deepest_after >= NL) {
-      merge_into_have(own, first, part.last, part.deepest);
+      merge_records(own, part.last - first, records_in(own.records, first), part.deepest);
     }
     earlier = std::max(earlier, part.deepest);
     first = part.last;
@@ -230,6 +245,165 @@ void pair_through(Own<Value>& own, std::int32_t c, std::int32_t size) {
   own.records.clear();
   have_here.clear();
   own.scratch.have_max_len = 0;
+}
+
+// How many parts the work at a centroid is cut into per thread, so that a
+// thread that finishes early takes another.
+constexpr std::size_t kPartsPerThread = 4;
+
+// The key of `r`, or of the partner it needs, whichever comes first: a
+// record and its partners share it, so a table that holds only the keys
+// of one share can match them.
+PathKey shared_key(const path_rec& r) {
+  const PathKey own{r.sum, r.len};
+  const PathKey partner = complement(r);
+  return std::min(own, partner);
+}
+
+// pair_through on every thread, for the largest components, whose centroid
+// would otherwise keep the rest of the team waiting.
+//
+// The subtrees are collected at once, each into its own stretch of one
+// array (a subtree has no more records than vertices). The records are then
+// dealt into parts by a keyed hash of shared_key, each part keeping them in
+// the order of the array; a part is matched and merged as pair_through would
+// the whole, subtree after subtree, in a table of its own. A record's
+// partners all lie in its part, so every qualifying pair is found in exactly
+// one; the best pair is the smallest found and the count the sum, whatever
+// the order the parts ran in. `above` is the vertex above c (-1 for none),
+// whose piece is the component less c's subtree.
+template <class Value>
+void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above,
+                             std::int32_t size) {
+  struct Subtree {
+    std::int32_t top;
+    std::int32_t weight;
+    std::uint32_t first;  // where its stretch starts
+    std::uint32_t room;   // its vertices
+    std::uint32_t count = 0;
+    std::int32_t deepest = 0;
+    bool match = false;
+    bool merge = false;
+  };
+  std::vector<Subtree> subtrees;
+  std::uint32_t room = 0;
+  for (const auto& [v, w] : g[c]) {
+    if (del[v] != 0) continue;
+    const std::int32_t vertices = v == above ? size - S[c] : S[v];
+    subtrees.push_back({v, w, room, static_cast<std::uint32_t>(vertices)});
+    room += static_cast<std::uint32_t>(vertices);  // at most size - 1 in all
+  }
+  // Runs of neighbouring subtrees of about equal room, one task each: a
+  // star's leaves are many, a path's two halves few.
+  const std::size_t parts = kPartsPerThread * static_cast<std::size_t>(threads);
+  const std::uint32_t run_room =
+      std::max<std::uint32_t>(static_cast<std::uint32_t>(room / parts), 1);
+  std::vector<std::size_t> runs{0};  // each run's first subtree, then the end
+  for (std::size_t i = 0; i < subtrees.size();) {
+    std::uint32_t taken = 0;
+    while (i < subtrees.size() && taken < run_room) taken += subtrees[i++].room;
+    runs.push_back(i);
+  }
+  const std::size_t run_count = runs.size() - 1;
+  // Left unwritten until the thread that collects a stretch fills it.
+  const auto records = std::make_unique_for_overwrite<path_rec[]>(room);
+  std::vector<Found> run_found(run_count);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (std::size_t r = 0; r < run_count; ++r) {
+    ready_thread();
+    OwnState mine(run_found[r]);
+    for (std::size_t i = runs[r]; i < runs[r + 1]; ++i) {
+      Subtree& t = subtrees[i];
+      path_rec* const out = records.get() + t.first;
+      std::uint32_t kept = 0;
+      mine.scratch.deepest_recorded = 0;
+      collect_with(mine, t.top, t.weight, 1, c, [&](const path_rec& rec) { out[kept++] = rec; });
+      t.count = kept;
+      t.deepest = mine.scratch.deepest_recorded;
+    }
+  }
+  // Which subtrees can meet an earlier one, and which a later one, as in
+  // pair_through.
+  std::int32_t later = 0;
+  for (std::size_t i = subtrees.size(); i-- > 0;) {
+    subtrees[i].merge = std::int64_t{subtrees[i].deepest} + later >= NL;
+    later = std::max(later, subtrees[i].deepest);
+  }
+  std::int32_t earlier = 0;
+  for (Subtree& t : subtrees) {
+    t.match = std::int64_t{t.deepest} + earlier >= NL;
+    earlier = std::max(earlier, t.deepest);
+  }
+  // Deal the records that take part into parts: counted per run and part,
+  // then placed, each run from its own offsets, so that a part lists its
+  // records in the array's order.
+  const PathKeyHash spread;
+  const auto part_of = [&spread, parts](const path_rec& rec) {
+    return static_cast<std::size_t>(((spread(shared_key(rec)) >> 32) * parts) >> 32);
+  };
+  const auto for_each_taking_part = [&](std::size_t r, auto&& fn) {
+    for (std::size_t i = runs[r]; i < runs[r + 1]; ++i) {
+      const Subtree& t = subtrees[i];
+      if (!t.match && !t.merge) continue;
+      for (std::uint32_t k = t.first; k < t.first + t.count; ++k) fn(k);
+    }
+  };
+  std::vector<std::uint64_t> at(run_count * parts, 0);  // per run, per part
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (std::size_t r = 0; r < run_count; ++r) {
+    for_each_taking_part(r, [&](std::uint32_t k) { ++at[r * parts + part_of(records[k])]; });
+  }
+  std::vector<std::uint64_t> part_first(parts + 1, 0);
+  std::uint64_t placed = 0;
+  for (std::size_t p = 0; p < parts; ++p) {
+    part_first[p] = placed;
+    for (std::size_t r = 0; r < run_count; ++r) {
+      const std::uint64_t here = at[r * parts + p];
+      at[r * parts + p] = placed;
+      placed += here;
+    }
+  }
+  part_first[parts] = placed;
+  const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(placed);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (std::size_t r = 0; r < run_count; ++r) {
+    for_each_taking_part(
+        r, [&](std::uint32_t k) { dealt[at[r * parts + part_of(records[k])]++] = k; });
+  }
+  std::vector<Found> part_found(parts);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (std::size_t p = 0; p < parts; ++p) {
+    ready_thread();
+    Own<Value> mine(part_found[p]);
+    const std::uint32_t* from = dealt.get() + part_first[p];
+    const std::uint32_t* const end = dealt.get() + part_first[p + 1];
+    const auto to_merge = static_cast<std::size_t>(end - from);
+    mine.table.prepare(std::min(to_merge, std::size_t{4096}), to_merge);
+    auto subtree = subtrees.begin();
+    while (from < end) {
+      // The subtree of the next record, and its records in this part.
+      subtree = std::upper_bound(subtree, subtrees.end(), *from,
+                                 [](std::uint32_t k, const Subtree& t) { return k < t.first; }) -
+                1;
+      const std::uint32_t* const stop =
+          std::lower_bound(from, end, subtree->first + subtree->count);
+      const auto record = [&records, from](std::size_t i) -> const path_rec& {
+        return records[from[i]];
+      };
+      const auto count = static_cast<std::size_t>(stop - from);
+      if (subtree->match) match_records(mine, count, record);
+      if (subtree->merge) merge_records(mine, count, record, subtree->deepest);
+      from = stop;
+    }
+    mine.table.clear();
+    mine.scratch.have_max_len = 0;
+  }
+  for (const std::vector<Found>* found : {&run_found, &part_found}) {
+    for (const Found& f : *found) {
+      if (f.best.first != 0) own.offer(f.best.first, f.best.second);
+      own.counted += f.counted;
+    }
+  }
 }
 
 // Splits the component entered at `entry`, whose sizes, rooted there, S
@@ -251,7 +425,8 @@ void split_a_waiting_piece();
 // pairs through it; returns it, or -1 for a lone vertex, and in `above` the
 // vertex above it, rooted at `entry` (-1 for none).
 template <class Value>
-std::int32_t remove_centroid(Own<Value>& own, std::int32_t entry, std::int32_t& above) {
+std::int32_t remove_centroid(Own<Value>& own, std::int32_t entry, std::int32_t& above,
+                             bool on_threads = false) {
   const std::int32_t size = S[entry];
   if (size == 1) {  // a lone vertex has no pairs
     del[entry] = 1;
@@ -264,7 +439,13 @@ std::int32_t remove_centroid(Own<Value>& own, std::int32_t entry, std::int32_t& 
   for (std::int32_t x : way_down) S[x] -= S[c];
   del[c] = 1;
   // No path in a component is longer than its vertex count less one.
-  if (NL >= 1 && size - 1 >= NL) pair_through(own, c, size);
+  if (NL >= 1 && size - 1 >= NL) {
+    if (on_threads) {
+      pair_through_on_threads(own, c, above, size);
+    } else {
+      pair_through(own, c, size);
+    }
+  }
   return c;
 }
 
@@ -352,7 +533,7 @@ void split_on_threads(std::int32_t entry) {
     return;
   }
   std::int32_t above = -1;
-  const std::int32_t c = remove_centroid(own, entry, above);
+  const std::int32_t c = remove_centroid(own, entry, above, true);
   if (c < 0) return;
   bool worth_tasks = false;
   for_each_piece(entry, c, above,
@@ -405,12 +586,12 @@ void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent
 
 namespace {
 
-void collect(OwnState& own, std::int32_t u, std::int64_t sum, std::int32_t len,
-             std::int32_t parent) {
-  std::vector<path_rec>& records = own.records;
+template <class Keep>
+void collect_with(OwnState& own, std::int32_t u, std::int64_t sum, std::int32_t len,
+                  std::int32_t parent, Keep&& keep) {
   std::int32_t& deepest = own.scratch.deepest_recorded;
-  const auto enter = [parent, &own, &records, &deepest](std::int32_t v, std::int64_t path_sum,
-                                                        std::int32_t path_len) {
+  const auto enter = [parent, &own, &keep, &deepest](std::int32_t v, std::int64_t path_sum,
+                                                     std::int32_t path_len) {
     // A path of NL edges can only end at the centroid (the walk starts below
     // it, so `parent` is the centroid); two subtrees' paths meet there with
     // fewer edges each. Nothing deeper can be part of an answer.
@@ -421,7 +602,7 @@ void collect(OwnState& own, std::int32_t u, std::int64_t sum, std::int32_t len,
       }
       return false;
     }
-    records.push_back({path_sum, path_len, id_of[v]});
+    keep(path_rec{path_sum, path_len, id_of[v]});
     deepest = std::max(deepest, path_len);
     return true;
   };

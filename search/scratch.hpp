@@ -32,7 +32,7 @@ struct SplitScratch {
   std::vector<Segment> segments;
   // dfs: the most edges of a path recorded by the current call.
   std::int32_t deepest_recorded = 0;
-  // merge_into_have: the most edges of a path in `have`, 0 while it is empty.
+  // merge_records: the most edges of a path in `have`, 0 while it is empty.
   std::int32_t have_max_len = 0;
   // walk: the frames of the walk under way; walks never nest, and reusing
   // the stack keeps its capacity from one walk to the next.
