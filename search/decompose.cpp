@@ -305,25 +305,39 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
     runs.push_back(i);
   }
   const std::size_t run_count = runs.size() - 1;
+  // The records are dealt into parts by a keyed hash of shared_key, each
+  // part keeping them in the order of the array: each is counted, per run
+  // and part, as it is collected and its part noted beside it; then the
+  // counts give each run its offsets in each part, and it places its own.
+  const PathKeyHash spread;
+  const auto part_of = [&spread, parts](const path_rec& rec) {
+    return static_cast<std::uint16_t>(((spread(shared_key(rec)) >> 32) * parts) >> 32);
+  };
   // Left unwritten until the thread that collects a stretch fills it.
   const auto records = std::make_unique_for_overwrite<path_rec[]>(room);
+  const auto part = std::make_unique_for_overwrite<std::uint16_t[]>(room);
+  std::vector<std::uint64_t> at(run_count * parts, 0);  // per run, per part
   std::vector<Found> run_found(run_count);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
   for (std::size_t r = 0; r < run_count; ++r) {
     ready_thread();
     OwnState mine(run_found[r]);
+    std::uint64_t* const in_part = at.data() + r * parts;
     for (std::size_t i = runs[r]; i < runs[r + 1]; ++i) {
       Subtree& t = subtrees[i];
-      path_rec* const out = records.get() + t.first;
-      std::uint32_t kept = 0;
+      std::uint32_t k = t.first;
       mine.scratch.deepest_recorded = 0;
-      collect_with(mine, t.top, t.weight, 1, c, [&](const path_rec& rec) { out[kept++] = rec; });
-      t.count = kept;
+      collect_with(mine, t.top, t.weight, 1, c, [&](const path_rec& rec) {
+        records[k] = rec;
+        ++in_part[part[k++] = part_of(rec)];
+      });
+      t.count = k - t.first;
       t.deepest = mine.scratch.deepest_recorded;
     }
   }
   // Which subtrees can meet an earlier one, and which a later one, as in
-  // pair_through.
+  // pair_through; those that can do neither are dealt all the same, and
+  // passed over.
   std::int32_t later = 0;
   for (std::size_t i = subtrees.size(); i-- > 0;) {
     subtrees[i].merge = std::int64_t{subtrees[i].deepest} + later >= NL;
@@ -333,25 +347,6 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
   for (Subtree& t : subtrees) {
     t.match = std::int64_t{t.deepest} + earlier >= NL;
     earlier = std::max(earlier, t.deepest);
-  }
-  // Deal the records that take part into parts: counted per run and part,
-  // then placed, each run from its own offsets, so that a part lists its
-  // records in the array's order.
-  const PathKeyHash spread;
-  const auto part_of = [&spread, parts](const path_rec& rec) {
-    return static_cast<std::size_t>(((spread(shared_key(rec)) >> 32) * parts) >> 32);
-  };
-  const auto for_each_taking_part = [&](std::size_t r, auto&& fn) {
-    for (std::size_t i = runs[r]; i < runs[r + 1]; ++i) {
-      const Subtree& t = subtrees[i];
-      if (!t.match && !t.merge) continue;
-      for (std::uint32_t k = t.first; k < t.first + t.count; ++k) fn(k);
-    }
-  };
-  std::vector<std::uint64_t> at(run_count * parts, 0);  // per run, per part
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-  for (std::size_t r = 0; r < run_count; ++r) {
-    for_each_taking_part(r, [&](std::uint32_t k) { ++at[r * parts + part_of(records[k])]; });
   }
   std::vector<std::uint64_t> part_first(parts + 1, 0);
   std::uint64_t placed = 0;
@@ -367,8 +362,11 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
   const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(placed);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
   for (std::size_t r = 0; r < run_count; ++r) {
-    for_each_taking_part(
-        r, [&](std::uint32_t k) { dealt[at[r * parts + part_of(records[k])]++] = k; });
+    std::uint64_t* const in_part = at.data() + r * parts;
+    for (std::size_t i = runs[r]; i < runs[r + 1]; ++i) {
+      const Subtree& t = subtrees[i];
+      for (std::uint32_t k = t.first; k < t.first + t.count; ++k) dealt[in_part[part[k]]++] = k;
+    }
   }
   std::vector<Found> part_found(parts);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
