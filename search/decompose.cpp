@@ -604,7 +604,7 @@ void collect_with(OwnState& own, std::int32_t u, std::int64_t sum, std::int32_t 
     deepest = std::max(deepest, path_len);
     return true;
   };
-  walk(own.scratch.walk_stack, u, sum, len, parent, enter, [](std::int32_t, std::int32_t) {});
+  walk_pre_order(own.scratch.walk_stack, u, sum, len, parent, enter);
 }
 
 }  // namespace

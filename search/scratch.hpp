@@ -13,7 +13,9 @@ namespace vorlin {
 struct WalkFrame {
   std::int32_t u;
   std::uint32_t next;  // position in g's entries of the next neighbour to look at
-  std::int64_t sum;
+  std::int64_t sum;    // of the path down to u
+  std::int32_t len;    // edges of that path
+  std::int32_t above;  // the vertex u was entered from
 };
 
 // One subtree's records in `nw`, from the end of the one before, and how far

@@ -19,15 +19,27 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "search/state.hpp"
 
 namespace vorlin {
 
+// What walk_pre_order passes for `leave`: nothing to do after a vertex's
+// subtree, which lets the walk drop the frame of a vertex whose neighbours
+// are all taken.
+struct NoLeave {
+  void operator()(std::int32_t, std::int32_t) const {}
+};
+
 template <class Enter, class Leave>
 void walk(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum, std::int32_t len,
           std::int32_t parent, Enter&& enter, Leave&& leave) {
+  // With nothing to do on the way back, a vertex whose last child is gone
+  // below needs no frame: the child's takes its place, and a long path is
+  // walked in one frame instead of one a vertex.
+  constexpr bool kPreOrderOnly = std::is_same_v<std::remove_cvref_t<Leave>, NoLeave>;
   if (!enter(u, sum, len)) return;
   // A leaf's one neighbour is the vertex it was entered from: nothing to go
   // below, so no frame (most subtrees below the later centroids are one).
@@ -35,34 +47,50 @@ void walk(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum, std::
     return g.end(v) - g.begin(v) == 1 && g.entry(g.begin(v)).neighbour == from;
   };
   if (is_leaf_below(u, parent)) return;
+  const auto is_below = [](std::int32_t v, const WalkFrame& frame) {
+    return del[v] == 0 && v != frame.above;
+  };
   stack.clear();
-  stack.push_back({u, g.begin(u), sum});
-  // A frame's parent is the frame below it, and its path length the base
-  // length plus its depth, so neither is stored.
+  stack.push_back({u, g.begin(u), sum, len, parent});
   while (!stack.empty()) {
     WalkFrame& top = stack.back();
-    const std::int32_t above = stack.size() > 1 ? stack[stack.size() - 2].u : parent;
     const std::uint32_t end = g.end(top.u);
     bool descended = false;
     while (top.next < end) {
       const auto [v, w] = g.entry(top.next++);
-      if (del[v] == 0 && v != above) {
-        const std::int64_t child_sum = top.sum + w;
-        if (!enter(v, child_sum, len + static_cast<std::int32_t>(stack.size()))) continue;
-        if (g.end(v) - g.begin(v) == 1) {  // a leaf: its one neighbour is `top`
-          leave(v, top.u);
-          continue;
-        }
-        stack.push_back({v, g.begin(v), child_sum});  // may move `top`: not used past here
-        descended = true;
-        break;
+      if (!is_below(v, top)) continue;
+      const WalkFrame child{v, g.begin(v), top.sum + w, top.len + 1, top.u};
+      if (!enter(v, child.sum, child.len)) continue;
+      if (g.end(v) - g.begin(v) == 1) {  // a leaf: its one neighbour is `top`
+        leave(v, top.u);
+        continue;
       }
+      descended = true;
+      if constexpr (kPreOrderOnly) {
+        bool last = true;
+        for (std::uint32_t at = top.next; at < end && last; ++at) {
+          last = !is_below(g.entry(at).neighbour, top);
+        }
+        if (last) {
+          top = child;
+          break;
+        }
+      }
+      stack.push_back(child);  // may move `top`: not used past here
+      break;
     }
     if (descended) continue;
-    const std::int32_t done = top.u;
+    const WalkFrame done = top;
     stack.pop_back();
-    if (!stack.empty()) leave(done, above);
+    if (!stack.empty()) leave(done.u, done.above);
   }
+}
+
+// walk, with nothing to do on the way back.
+template <class Enter>
+void walk_pre_order(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum,
+                    std::int32_t len, std::int32_t parent, Enter&& enter) {
+  walk(stack, u, sum, len, parent, enter, NoLeave{});
 }
 
 }  // namespace vorlin
