@@ -530,8 +530,13 @@ void split_on_threads(std::int32_t entry) {
     split(own, entry);
     return;
   }
+  // The first centroid's pairs are found by the whole team from 128 times
+  // the smallest task on: below that its dozens of parts cost more than they
+  // save (a star of 100,099 leaves took twice as long on 15 threads as on
+  // one).
+  const bool team_pairs = S[entry] / 128 >= task_min_size;
   std::int32_t above = -1;
-  const std::int32_t c = remove_centroid(own, entry, above, true);
+  const std::int32_t c = remove_centroid(own, entry, above, team_pairs);
   if (c < 0) return;
   bool worth_tasks = false;
   for_each_piece(entry, c, above,
