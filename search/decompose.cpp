@@ -146,17 +146,19 @@ std::int32_t descend(std::int32_t root, std::int32_t u, std::int32_t parent,
   }
 }
 
-// Merges `count` records, record(0) to record(count - 1), none longer than
-// `deepest`, into the table. Writes scratch.have_max_len.
+// Merges `count` records, record(0) to record(count - 1), into the table.
+// Writes scratch.have_max_len.
 template <class Value, class Record>
-void merge_records(Own<Value>& own, std::size_t count, Record&& record, std::int32_t deepest) {
+void merge_records(Own<Value>& own, std::size_t count, Record&& record) {
   HaveTable<Value>& into = own.table;
-  own.scratch.have_max_len = std::max(own.scratch.have_max_len, deepest);
+  std::int32_t deepest = own.scratch.have_max_len;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) into.prefetch({record(i + kAhead).sum, record(i + kAhead).len});
     const path_rec& r = record(i);
     into.merge({r.sum, r.len}, value_of(r, Value{}));
+    deepest = std::max(deepest, r.len);
   }
+  own.scratch.have_max_len = deepest;
 }
 
 // Offers each of `count` records, record(0) to record(count - 1), its best
@@ -237,7 +239,7 @@ void pair_through(Own<Value>& own, std::int32_t c, std::int32_t size) {
       match_records(own, part.last - first, records_in(own.records, first));
     }
     if (std::int64_t{part.deepest} + part.deepest_after >= NL) {
-      merge_records(own, part.last - first, records_in(own.records, first), part.deepest);
+      merge_records(own, part.last - first, records_in(own.records, first));
     }
     earlier = std::max(earlier, part.deepest);
     first = part.last;
@@ -246,6 +248,10 @@ void pair_through(Own<Value>& own, std::int32_t c, std::int32_t size) {
   have_here.clear();
   own.scratch.have_max_len = 0;
 }
+
+// The least vertices a centroid's subtrees must have on average for the
+// team to share its pairs.
+constexpr std::int32_t kMinSharedSubtree = 64;
 
 // How many parts the work at a centroid is cut into per thread, so that a
 // thread that finishes early takes another.
@@ -348,6 +354,15 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
     t.match = std::int64_t{t.deepest} + earlier >= NL;
     earlier = std::max(earlier, t.deepest);
   }
+  // The same, a byte a subtree, for the parts: each reads a few of a star's
+  // leaves, a cache miss apiece in `subtrees`.
+  constexpr std::uint8_t kMatches = 1;
+  constexpr std::uint8_t kMerges = 2;
+  std::vector<std::uint8_t> takes(subtrees.size());
+  for (std::size_t i = 0; i < subtrees.size(); ++i) {
+    takes[i] = static_cast<std::uint8_t>((subtrees[i].match ? kMatches : 0) |
+                                         (subtrees[i].merge ? kMerges : 0));
+  }
   std::vector<std::uint64_t> part_first(parts + 1, 0);
   std::uint64_t placed = 0;
   for (std::size_t p = 0; p < parts; ++p) {
@@ -359,13 +374,21 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
     }
   }
   part_first[parts] = placed;
-  const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(placed);
+  // Each part's records are copied out beside their subtrees, so that a
+  // part is read from one end to the other rather than a record a cache
+  // line over the whole array.
+  const auto dealt = std::make_unique_for_overwrite<path_rec[]>(placed);
+  const auto dealt_from = std::make_unique_for_overwrite<std::uint32_t[]>(placed);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
   for (std::size_t r = 0; r < run_count; ++r) {
     std::uint64_t* const in_part = at.data() + r * parts;
     for (std::size_t i = runs[r]; i < runs[r + 1]; ++i) {
       const Subtree& t = subtrees[i];
-      for (std::uint32_t k = t.first; k < t.first + t.count; ++k) dealt[in_part[part[k]]++] = k;
+      for (std::uint32_t k = t.first; k < t.first + t.count; ++k) {
+        const std::uint64_t to = in_part[part[k]]++;
+        dealt[to] = records[k];
+        dealt_from[to] = static_cast<std::uint32_t>(i);
+      }
     }
   }
   std::vector<Found> part_found(parts);
@@ -373,24 +396,20 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
   for (std::size_t p = 0; p < parts; ++p) {
     ready_thread();
     Own<Value> mine(part_found[p]);
-    const std::uint32_t* from = dealt.get() + part_first[p];
-    const std::uint32_t* const end = dealt.get() + part_first[p + 1];
-    const auto to_merge = static_cast<std::size_t>(end - from);
+    const std::uint64_t end = part_first[p + 1];
+    const auto to_merge = static_cast<std::size_t>(end - part_first[p]);
     mine.table.prepare(std::min(to_merge, std::size_t{4096}), to_merge);
-    auto subtree = subtrees.begin();
-    while (from < end) {
-      // The subtree of the next record, and its records in this part.
-      subtree = std::upper_bound(subtree, subtrees.end(), *from,
-                                 [](std::uint32_t k, const Subtree& t) { return k < t.first; }) -
-                1;
-      const std::uint32_t* const stop =
-          std::lower_bound(from, end, subtree->first + subtree->count);
-      const auto record = [&records, from](std::size_t i) -> const path_rec& {
-        return records[from[i]];
+    for (std::uint64_t from = part_first[p]; from < end;) {
+      // The next record's subtree, and its records in this part.
+      const std::uint32_t i = dealt_from[from];
+      std::uint64_t stop = from + 1;
+      while (stop < end && dealt_from[stop] == i) ++stop;
+      const auto record = [&dealt, from](std::size_t j) -> const path_rec& {
+        return dealt[from + j];
       };
       const auto count = static_cast<std::size_t>(stop - from);
-      if (subtree->match) match_records(mine, count, record);
-      if (subtree->merge) merge_records(mine, count, record, subtree->deepest);
+      if ((takes[i] & kMatches) != 0) match_records(mine, count, record);
+      if ((takes[i] & kMerges) != 0) merge_records(mine, count, record);
       from = stop;
     }
     mine.table.clear();
@@ -438,7 +457,11 @@ std::int32_t remove_centroid(Own<Value>& own, std::int32_t entry, std::int32_t& 
   del[c] = 1;
   // No path in a component is longer than its vertex count less one.
   if (NL >= 1 && size - 1 >= NL) {
-    if (on_threads) {
+    // Many small subtrees (a star's leaves) cost the team more to share
+    // out than one thread takes over them.
+    const auto subtrees = std::count_if(g[c].begin(), g[c].end(),
+                                        [](const Adjacency& a) { return del[a.neighbour] == 0; });
+    if (on_threads && subtrees <= size / kMinSharedSubtree) {
       pair_through_on_threads(own, c, above, size);
     } else {
       pair_through(own, c, size);
