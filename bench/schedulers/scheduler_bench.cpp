@@ -172,7 +172,7 @@ const std::vector<std::int64_t> kThreads = {1, 2, 4, 8, 15};
 void threads_only(benchmark::internal::Benchmark* b) {
   b->ArgNames({"threads"});
   for (auto t : kThreads) b->Args({t});
-  b->UseRealTime();
+  b->UseRealTime()->Unit(benchmark::kMicrosecond);
 }
 
 void threads_and_size(benchmark::internal::Benchmark* b) {
