@@ -11,7 +11,7 @@
 # medians. In-process: Google Benchmark with its repetitions interleaved, so
 # that the machine's drift falls on every case alike; the tables give the
 # medians. libgomp runs with OMP_WAIT_POLICY=PASSIVE, as the program sets it,
-# and once more with ACTIVE for comparison.
+# and the in-process cases once more with ACTIVE for comparison.
 #
 #   bench/compare_schedulers.sh [--rounds N] [--runs N] [--repetitions N]
 set -euo pipefail
@@ -39,6 +39,10 @@ cmake --build --preset release -j --target vorlin-scheduler-bench vorlin-start-o
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 programs=(none-static none-dynamic omp-static omp-dynamic tbb-dynamic)
+# Set here rather than left to the programs: a dynamically linked libgomp
+# reads it before any constructor of the program runs. Idle threads that
+# spin (libgomp's default) cost about 8 ms more at exit on this machine.
+export OMP_WAIT_POLICY=PASSIVE
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

@@ -12,6 +12,7 @@
 #include <tbb/task_group.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -200,8 +201,11 @@ BENCHMARK(tbb_loop)->Apply(threads_and_cells);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As the program does: idle libgomp threads sleep rather than spin.
-  setenv("OMP_WAIT_POLICY", "PASSIVE", 0);
+  // libgomp has read its environment before main (and, linked dynamically,
+  // before any constructor here), so the wait policy is the caller's to set.
+  if (std::getenv("OMP_WAIT_POLICY") == nullptr)
+    std::fputs("note: OMP_WAIT_POLICY unset, libgomp's idle threads spin before sleeping\n",
+               stderr);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
