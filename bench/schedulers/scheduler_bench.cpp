@@ -135,7 +135,7 @@ void tbb_tasks(benchmark::State& state) {
 
 // --- The flat loop: 64 ranges, one at a time to whichever thread is free.
 
-constexpr std::uint32_t kParts = 64;
+constexpr std::uint32_t kRanges = 64;
 
 void omp_loop(benchmark::State& state) {
   const auto t = static_cast<int>(state.range(0));
@@ -143,7 +143,8 @@ void omp_loop(benchmark::State& state) {
   std::vector<std::uint32_t> cells(n, 1);
   for (auto _ : state) {
 #pragma omp parallel for num_threads(t) schedule(dynamic, 1)
-    for (std::uint32_t i = 0; i < kParts; ++i) sched::walk(cells.data(), sched::part(n, kParts, i));
+    for (std::uint32_t i = 0; i < kRanges; ++i)
+      sched::walk(cells.data(), sched::range_of(n, kRanges, i));
   }
   benchmark::DoNotOptimize(cells.data());
 }
@@ -157,10 +158,10 @@ void tbb_loop(benchmark::State& state) {
   for (auto _ : state) {
     arena.execute([&] {
       tbb::parallel_for(
-          tbb::blocked_range<std::uint32_t>(0, kParts, 1),
+          tbb::blocked_range<std::uint32_t>(0, kRanges, 1),
           [&](const tbb::blocked_range<std::uint32_t>& r) {
             for (std::uint32_t i = r.begin(); i != r.end(); ++i)
-              sched::walk(cells.data(), sched::part(n, kParts, i));
+              sched::walk(cells.data(), sched::range_of(n, kRanges, i));
           },
           tbb::simple_partitioner());
     });

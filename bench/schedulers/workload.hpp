@@ -52,11 +52,11 @@ inline void split_inline(std::uint32_t* cells, Piece p) {
   for_each_piece(p, [cells](Piece q) { split_inline(cells, q); });
 }
 
-// The flat loops (the counting sorts' ranges, the dealing into parts): PARTS
-// equal ranges of the array, each walked once.
-inline Piece part(std::size_t n, std::uint32_t parts, std::uint32_t i) {
-  const auto lo = static_cast<std::uint32_t>(n * i / parts);
-  const auto hi = static_cast<std::uint32_t>(n * (i + 1) / parts);
+// The flat loops (the counting sorts' ranges, the dealing of records): the
+// I-th of RANGES equal ranges of an array of N units, each walked once.
+inline Piece range_of(std::size_t n, std::uint32_t ranges, std::uint32_t i) {
+  const auto lo = static_cast<std::uint32_t>(n * i / ranges);
+  const auto hi = static_cast<std::uint32_t>(n * (i + 1) / ranges);
   return Piece{lo, hi - lo};
 }
 
