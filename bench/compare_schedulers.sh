@@ -16,7 +16,7 @@
 #   bench/compare_schedulers.sh [--rounds N] [--runs N] [--repetitions N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=3 runs=50 repetitions=5
+rounds=5 runs=40 repetitions=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds="$2"; shift ;;
@@ -29,19 +29,20 @@ done
 threads=(1 2 4 8 15)
 dir=build/release/bench/schedulers
 cmake --preset release >/dev/null
+# The targets exist only when oneTBB and Google Benchmark were found.
 cmake --build --preset release -j --target vorlin-scheduler-bench vorlin-start-omp-static \
   vorlin-start-omp-dynamic vorlin-start-tbb-dynamic vorlin-start-none-static \
-  vorlin-start-none-dynamic >/dev/null
-[ -x "$dir/vorlin-scheduler-bench" ] || {
-  echo "bench/compare_schedulers.sh: no $dir/vorlin-scheduler-bench (libtbb-dev or libbenchmark-dev missing?)" >&2
+  vorlin-start-none-dynamic >/dev/null || {
+  echo "bench/compare_schedulers.sh: no scheduler benchmark built (libtbb-dev or libbenchmark-dev missing?)" >&2
   exit 1
 }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 programs=(none-static none-dynamic omp-static omp-dynamic tbb-dynamic)
 # Set here rather than left to the programs: a dynamically linked libgomp
-# reads it before any constructor of the program runs. Idle threads that
-# spin (libgomp's default) cost about 8 ms more at exit on this machine.
+# reads it before any constructor of the program runs. With libgomp's
+# default (idle threads spin a while before sleeping) the start-up program
+# took about 8 ms on 2 threads here instead of 0.8.
 export OMP_WAIT_POLICY=PASSIVE
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
