@@ -26,6 +26,8 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+# Google Benchmark gives medians only of two repetitions or more.
+[ "$repetitions" -ge 2 ] || { echo "bench/compare_schedulers.sh: --repetitions must be 2 or more" >&2; exit 2; }
 threads=(1 2 4 8 15)
 dir=build/release/bench/schedulers
 cmake --preset release >/dev/null
@@ -61,11 +63,14 @@ for round in $(seq "$rounds"); do
       "${commands[@]}" >/dev/null 2>&1
   done
 done
-printf '| program |'
-printf ' %s |' "${threads[@]/%/ thr}"
-printf '\n| --- |'
-printf ' ---: |%.0s' "${threads[@]}"
-printf '\n'
+start_header() {
+  printf '| program |'
+  printf ' %s |' "${threads[@]/%/ thr}"
+  printf '\n| --- |'
+  printf ' ---: |%.0s' "${threads[@]}"
+  printf '\n'
+}
+start_header
 start_row() {  # PROGRAM-INDEX FIELD
   printf '| %s |' "${programs[$1]}"
   for t in "${threads[@]}"; do
@@ -78,6 +83,7 @@ for i in "${!programs[@]}"; do start_row "$i" median; done
 echo
 echo "Fastest run, ms (median over the rounds): the start-up without the machine's other load"
 echo
+start_header
 for i in "${!programs[@]}"; do start_row "$i" min; done
 echo
 echo "Sizes: $(for p in "${programs[@]}"; do printf '%s %s B, ' "$p" "$(stat -c %s "$dir/vorlin-start-$p")"; done)libtbb.so.12 $(stat -L -c %s /usr/lib/x86_64-linux-gnu/libtbb.so.12) B"
