@@ -69,8 +69,9 @@ void count_range(const char* p, const char* const end, std::int64_t& tokens, lon
 
 struct Header {
   std::int32_t values[3];
-  long line;          // of the last of them
-  std::uint64_t end;  // bytes from the offset to just past the last
+  long line;           // of the last of them
+  std::uint64_t end;   // bytes from the offset to just past the last
+  std::uint64_t read;  // bytes read for them
 };
 
 // The three numbers of the header, read one by one from the first 64 KiB;
@@ -96,6 +97,7 @@ std::optional<Header> read_header(int fd, std::uint64_t offset) {
   }
   header.line = line;
   header.end = at;
+  header.read = got;
   return header;
 }
 
@@ -116,6 +118,8 @@ class ParallelReader {
   std::optional<EdgeList> read(std::uint64_t offset) {
     const std::optional<Header> header = read_header(fd_, offset);
     if (!header || header->values[0] < 1) return std::nullopt;
+    read_to_ = offset + header->read;
+    if (progress_) progress_(header->read, file_size_);
     list_.n = header->values[0];
     list_.NS = header->values[1];
     list_.NL = header->values[2];
