@@ -33,13 +33,13 @@ class LineSteps {
   std::size_t capacity() const { return steps_.capacity(); }
 
   // The lines of a run of consecutive edges, filled on any thread into room
-  // that extend() made: each step but the first is known within the run; the
+  // that set_room() made: each step but the first is known within the run; the
   // first, from the edge before the run, is set by join().
   class Part {
    public:
     Part() = default;
-    // For the edges from `first` on; the room must stay where it is (no
-    // extend() until the part is joined).
+    // For the edges from `first` on, within the room set_room() made, which
+    // must not grow past capacity() until the part is joined.
     Part(LineSteps& steps, std::size_t first) : out_(steps.steps_.data() + first) {}
 
     void add(long line) {
@@ -67,8 +67,9 @@ class LineSteps {
     std::vector<std::uint64_t> long_steps_;
   };
 
-  // Room for `edges` more edges, to be filled by parts.
-  void extend(std::size_t edges) { steps_.resize(steps_.size() + edges); }
+  // Room for the steps of the first `edges` edges, to be filled by parts;
+  // it may be made ahead of them and cut back.
+  void set_room(std::size_t edges) { steps_.resize(edges); }
 
   // Joins the next part in edge order (an empty one changes nothing).
   void join(Part& part) {

@@ -21,6 +21,10 @@ ParallelReadSizes parallel_read_sizes;
 
 namespace {
 
+// Ranges, and slices read, a window has for each thread: on a busy machine,
+// a thread that is held up leaves its share to the others.
+constexpr std::size_t kRangesPerThread = 4;
+
 // Readable bytes kept past the NUL after a window's bytes, for the word-wide
 // reads of plain_numbers.hpp.
 constexpr std::size_t kPadding = 64;
@@ -105,9 +109,10 @@ class ParallelReader {
  public:
   ParallelReader(int fd, int threads, std::size_t slice, const ReadProgress& progress)
       : fd_(fd),
-        ranges_(static_cast<std::size_t>(std::max(threads, 1))),
+        ranges_(kRangesPerThread * static_cast<std::size_t>(std::max(threads, 1))),
         threads_(std::max(threads, 1)),
         slice_(std::max<std::size_t>(slice, 1)),
+        next_slice_(std::max<std::size_t>(slice_ / 16, 1)),
         progress_(progress) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
@@ -137,8 +142,8 @@ class ParallelReader {
   }
 
  private:
-  // One thread's share of a window: bytes [begin, end) of the buffer, cut at
-  // white space so that no token straddles two ranges.
+  // A share of a window that one thread takes: bytes [begin, end) of the
+  // buffer, cut at white space so that no token straddles two ranges.
   struct Range {
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -153,7 +158,8 @@ class ParallelReader {
 
   // Reads and parses the next window; false to give up.
   bool window() {
-    std::size_t slice = slice_;
+    std::size_t slice = next_slice_;
+    next_slice_ = std::min(2 * next_slice_, slice_);
     std::size_t valid = 0;
     std::size_t cut = 0;
     bool at_end = false;
@@ -173,8 +179,7 @@ class ParallelReader {
     const std::int64_t found = count();
     const std::int64_t tokens_after = tokens_before_ + found;
     if (at_end && tokens_after < needed_) return false;  // the file ends too early
-    make_room(std::min(tokens_after, needed_), cut);
-    parse();
+    parse(make_room(std::min(tokens_after, needed_), cut));
     if (!check_and_join()) return false;
     tokens_before_ = tokens_after;
     for (const Range& range : ranges_) line_ += range.newlines;
@@ -182,7 +187,7 @@ class ParallelReader {
     return true;
   }
 
-  // Reads the window of `slice` bytes a thread at offset_ into the buffer,
+  // Reads the window of a `slice` for each range at offset_ into the buffer,
   // ending it with a NUL and kPadding more bytes.
   bool fill(std::size_t slice, std::size_t& valid, bool& at_end) {
     const std::size_t size = slice * ranges_.size();
@@ -194,7 +199,7 @@ class ParallelReader {
     std::vector<std::int64_t> got(ranges_.size());
     char* const buffer = buffer_.get();
     const auto count = static_cast<std::int64_t>(ranges_.size());
-#pragma omp parallel for num_threads(threads_) schedule(static)
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
     for (std::int64_t r = 0; r < count; ++r) {
       const auto offset = static_cast<std::size_t>(r) * slice;
       got[static_cast<std::size_t>(r)] = read_at(fd_, buffer + offset, slice, offset_ + offset);
@@ -238,7 +243,7 @@ class ParallelReader {
   // each range's tokens and lines start. Returns the window's tokens.
   std::int64_t count() {
     const auto count = static_cast<std::int64_t>(ranges_.size());
-#pragma omp parallel for num_threads(threads_) schedule(static)
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
     for (std::int64_t r = 0; r < count; ++r) {
       Range& range = ranges_[static_cast<std::size_t>(r)];
       count_range(buffer_.get() + range.begin, buffer_.get() + range.end, range.tokens,
@@ -257,42 +262,66 @@ class ParallelReader {
 
   // Room among the edges and their lines for every edge that one of the
   // first `tokens` tokens belongs to, and each range's part of the lines.
-  void make_room(std::int64_t tokens, std::size_t cut) {
+  // Returns the room the next window will likely need.
+  std::size_t make_room(std::int64_t tokens, std::size_t cut) {
     const auto edges = static_cast<std::size_t>((tokens - 3 + 2) / 3);
     std::vector<Edge>& list = list_.tree.edges;
     if (edges > list.capacity()) {
       // Enough for the rest of the file at the density seen so far, but never
-      // more than four times what the bytes read justify.
+      // more than 64 times what the bytes read justify (room reserved is not
+      // touched, so costs no memory).
       const std::uint64_t taken = offset_ + cut - start_;
       const double file = static_cast<double>(std::max(file_size_, offset_ + cut) - start_);
       const double guess = static_cast<double>(edges) * (file / static_cast<double>(taken)) * 1.01;
-      const double most = std::min(4.0 * static_cast<double>(edges), double{INT32_MAX});
+      const double most = std::min(64.0 * static_cast<double>(edges), double{INT32_MAX});
       auto room = static_cast<std::size_t>(std::min(guess, most));
       room = std::clamp<std::size_t>(room, edges, static_cast<std::size_t>(list_.n - 1));
       list.reserve(room);
       list_.lines.reserve(room);
     }
+    // Mostly made during the window before (parse), and cut back when that
+    // made too much.
     list.resize(edges);
-    list_.lines.extend(edges - list_.lines.size());
+    list_.lines.set_room(edges);
+    edges_ = list.data();
     for (Range& range : ranges_) {
       const std::int64_t from = std::max<std::int64_t>(range.first_token, 3);
       const auto first = static_cast<std::size_t>((from - 3 + 2) / 3);
       range.lines = LineSteps::Part(list_.lines, std::min(first, edges));
       range.faulty = false;
     }
+    // The edges the next window holds at the density seen so far, a little
+    // short of it: the rest is made once the window is counted.
+    const double per_byte =
+        static_cast<double>(edges) / static_cast<double>(offset_ + cut - start_);
+    const double next = static_cast<double>(next_slice_ * ranges_.size()) * per_byte * 0.95;
+    const std::size_t most =
+        std::min({list.capacity(), list_.lines.capacity(), static_cast<std::size_t>(list_.n - 1)});
+    return std::min(edges + static_cast<std::size_t>(next), most);
   }
 
-  // Pass 2: each range's tokens parsed into their places.
-  void parse() {
+  // Pass 2: each range's tokens parsed into their places. Meanwhile one
+  // thread makes the room for the next window's edges, `ahead` in all:
+  // zeroing it is the one piece of a window's work that cannot be shared.
+  // That room lies past every edge the ranges write, within the capacity
+  // reserved, so nothing they write moves.
+  void parse(std::size_t ahead) {
     const auto count = static_cast<std::int64_t>(ranges_.size());
-#pragma omp parallel for num_threads(threads_) schedule(static)
-    for (std::int64_t r = 0; r < count; ++r) parse_range(ranges_[static_cast<std::size_t>(r)]);
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
+    for (std::int64_t r = -1; r < count; ++r) {
+      if (r >= 0) {
+        parse_range(ranges_[static_cast<std::size_t>(r)]);
+      } else if (ahead > list_.tree.edges.size()) {
+        list_.tree.edges.resize(ahead);
+        list_.lines.set_room(ahead);
+      }
+    }
   }
 
   void parse_range(Range& range) {
     const char* p = buffer_.get() + range.begin;
     const char* const end = buffer_.get() + range.end;
-    Edge* const edges = list_.tree.edges.data();
+    Edge* const edges = edges_;
     const std::int32_t n = list_.n;
     const auto is_id = [n](std::int32_t value) { return value >= 1 && value <= n; };
     std::int64_t k = range.first_token;
@@ -370,10 +399,14 @@ class ParallelReader {
   std::vector<Range> ranges_;
   const int threads_;
   const std::size_t slice_;
+  // Windows start small and double up to slice_: a fault early in a huge
+  // file is found after reading little of it.
+  std::size_t next_slice_;
   const ReadProgress& progress_;
   std::uint64_t file_size_ = 0;
 
   EdgeList list_;
+  Edge* edges_ = nullptr;           // list_.tree.edges.data(), for the threads
   std::int64_t needed_ = 0;         // tokens the header and the edges take
   std::int64_t tokens_before_ = 0;  // tokens before the window
   long line_ = 1;                   // line of the window's first byte

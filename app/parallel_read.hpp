@@ -6,12 +6,13 @@
 // start one token at a time (read_input.cpp), which names the first fault as
 // it always has: the messages are the sequential reader's by construction.
 //
-// The file is read with pread(2) in windows of one slice per thread, each
-// thread reading its own slice; memory beyond the edges' tables is one
-// window, and a fault in the first window is given up on after reading it.
-// Each window is cut at white space into one range per thread; every thread
-// counts the tokens and line breaks of its range, and, once prefix sums give
-// each range its first token and line, parses its tokens straight into their
+// The file is read with pread(2) in windows of a few slices per thread, the
+// threads reading the slices; memory beyond the edges' tables is one window.
+// The first windows are smaller (slices of a sixteenth, doubling), so that a
+// fault early in a huge file is given up on after reading little. Each
+// window is cut at white space into ranges of about a slice; the threads
+// count the tokens and line breaks of each range, and, once prefix sums give
+// each range its first token and line, parse its tokens straight into their
 // places among the edges. Two passes over the bytes, each on all threads.
 //
 // Tested against the sequential reader on many small inputs, with slices of
@@ -28,8 +29,8 @@
 namespace vorlin {
 
 struct ParallelReadSizes {
-  // Bytes each thread reads of a window.
-  std::size_t slice = std::size_t{4} << 20;
+  // Bytes of a window each range takes: 60 MiB windows on 15 threads.
+  std::size_t slice = std::size_t{1} << 20;
   // Smallest file (from the offset read from) worth the threads.
   std::uint64_t min_file_size = std::uint64_t{4} << 20;
 };
@@ -38,7 +39,7 @@ struct ParallelReadSizes {
 extern ParallelReadSizes parallel_read_sizes;
 
 // The edges of `fd`, a regular file, from `offset` on, read on `threads`
-// threads in slices of `slice` bytes; nullopt when the input is not the
+// threads in windows of slices of `slice` bytes; nullopt when the input is not the
 // common case above, or a read fails. `progress` is told after each window.
 // Leaves the file's offset alone.
 std::optional<EdgeList> read_edges_parallel(int fd, std::uint64_t offset, int threads,

@@ -342,16 +342,16 @@ TEST(ParallelRead, LineStepsJoinedFromPartsAreExact) {
   for (std::size_t i = 0; i <= count; ++i) {
     for (std::size_t j = i; j <= count; ++j) {
       SCOPED_TRACE(testing::Message() << "parts end at " << i << " and " << j);
-      // Two rounds of room, as two windows make: [0, i) and [i, j), then
-      // [j, count).
+      // Two rounds, as two windows make: [0, i) and [i, j), then [j, count),
+      // the room made ahead in the first.
       LineSteps steps;
-      steps.extend(j);
+      steps.set_room(count);
       LineSteps::Part first(steps, 0);
       LineSteps::Part second(steps, i);
       for (std::size_t k = 0; k < j; ++k) (k < i ? first : second).add(lines[k]);
       steps.join(first);
       steps.join(second);
-      steps.extend(count - j);
+      steps.set_room(count);
       LineSteps::Part third(steps, j);
       for (std::size_t k = j; k < count; ++k) third.add(lines[k]);
       steps.join(third);
