@@ -192,9 +192,12 @@ class ParallelReader {
   bool fill(std::size_t slice, std::size_t& valid, bool& at_end) {
     const std::size_t size = slice * ranges_.size();
     if (buffer_size_ < size) {
+      // Room for the largest window at once: the pages are touched only as
+      // windows are read into them, and the smaller first windows then use
+      // the same ones.
       buffer_.reset();
-      buffer_.reset(new char[size + 1 + kPadding]);
-      buffer_size_ = size;
+      buffer_size_ = std::max(size, slice_ * ranges_.size());
+      buffer_.reset(new char[buffer_size_ + 1 + kPadding]);
     }
     std::vector<std::int64_t> got(ranges_.size());
     char* const buffer = buffer_.get();
@@ -268,12 +271,12 @@ class ParallelReader {
     std::vector<Edge>& list = list_.tree.edges;
     if (edges > list.capacity()) {
       // Enough for the rest of the file at the density seen so far, but never
-      // more than 64 times what the bytes read justify (room reserved is not
+      // more than 256 times what the bytes read justify (room reserved is not
       // touched, so costs no memory).
       const std::uint64_t taken = offset_ + cut - start_;
       const double file = static_cast<double>(std::max(file_size_, offset_ + cut) - start_);
       const double guess = static_cast<double>(edges) * (file / static_cast<double>(taken)) * 1.01;
-      const double most = std::min(64.0 * static_cast<double>(edges), double{INT32_MAX});
+      const double most = std::min(256.0 * static_cast<double>(edges), double{INT32_MAX});
       auto room = static_cast<std::size_t>(std::min(guess, most));
       room = std::clamp<std::size_t>(room, edges, static_cast<std::size_t>(list_.n - 1));
       list.reserve(room);
