@@ -25,6 +25,10 @@ namespace {
 // a thread that is held up leaves its share to the others.
 constexpr std::size_t kRangesPerThread = 4;
 
+// The most a window holds, however many threads: memory beyond the edges'
+// tables stays a window's, even on -j 1024.
+constexpr std::size_t kMaxWindow = std::size_t{64} << 20;
+
 // Readable bytes kept past the NUL after a window's bytes, for the word-wide
 // reads of plain_numbers.hpp.
 constexpr std::size_t kPadding = 64;
@@ -111,7 +115,8 @@ class ParallelReader {
       : fd_(fd),
         ranges_(kRangesPerThread * static_cast<std::size_t>(std::max(threads, 1))),
         threads_(std::max(threads, 1)),
-        slice_(std::max<std::size_t>(slice, 1)),
+        slice_(std::clamp<std::size_t>(slice, 1,
+                                       std::max<std::size_t>(kMaxWindow / ranges_.size(), 1))),
         next_slice_(std::max<std::size_t>(slice_ / 16, 1)),
         progress_(progress) {
     struct stat info {};

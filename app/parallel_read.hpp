@@ -29,7 +29,8 @@
 namespace vorlin {
 
 struct ParallelReadSizes {
-  // Bytes of a window each range takes: 60 MiB windows on 15 threads.
+  // Bytes of a window each range takes, four ranges a thread: 60 MiB
+  // windows on 15 threads, and never more than 64 MiB.
   std::size_t slice = std::size_t{1} << 20;
   // Smallest file (from the offset read from) worth the threads.
   std::uint64_t min_file_size = std::uint64_t{4} << 20;
