@@ -142,7 +142,7 @@ class ParallelReader {
         threads_(std::max(threads, 1)),
         slice_(std::clamp<std::size_t>(slice, 1,
                                        std::max<std::size_t>(kMaxWindow / ranges_.size(), 1))),
-        next_slice_(std::max<std::size_t>(slice_ / 16, 1)),
+        next_slice_(std::max<std::size_t>(slice_ / 64, 1)),
         progress_(progress) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {

@@ -8,7 +8,7 @@
 //
 // The file is read with pread(2) in windows of a few slices per thread, the
 // threads reading the slices; memory beyond the edges' tables is one window.
-// The first windows are smaller (slices of a sixteenth, doubling), so that a
+// The first windows are smaller (slices of a 64th, doubling), so that a
 // fault early in a huge file is given up on after reading little. Each
 // window is cut at white space into ranges of about a slice; the threads
 // count the tokens and line breaks of each range, and, once prefix sums give
