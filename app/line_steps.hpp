@@ -3,8 +3,8 @@
 // 2^32 - 1 lines and more (blank lines can be had for the asking) are kept
 // whole on the side, so every line stays exact.
 //
-// Threads that read runs of consecutive edges each fill a Part in place and
-// the parts are then joined in edge order: the same steps as adding the lines
+// Threads that read runs of consecutive edges each fill a Piece in place and
+// the pieces are then joined in edge order: the same steps as adding the lines
 // one by one (tested on lines with long steps at every split).
 #pragma once
 
@@ -35,12 +35,12 @@ class LineSteps {
   // The lines of a run of consecutive edges, filled on any thread into room
   // that set_room() made: each step but the first is known within the run; the
   // first, from the edge before the run, is set by join().
-  class Part {
+  class Piece {
    public:
-    Part() = default;
+    Piece() = default;
     // For the edges from `first` on, within the room set_room() made, which
-    // must not grow past capacity() until the part is joined.
-    Part(LineSteps& steps, std::size_t first) : out_(steps.steps_.data() + first) {}
+    // must not grow past capacity() until the piece is joined.
+    Piece(LineSteps& steps, std::size_t first) : out_(steps.steps_.data() + first) {}
 
     void add(long line) {
       if (count_ == 0) {
@@ -67,22 +67,22 @@ class LineSteps {
     std::vector<std::uint64_t> long_steps_;
   };
 
-  // Room for the steps of the first `edges` edges, to be filled by parts;
+  // Room for the steps of the first `edges` edges, to be filled by pieces;
   // it may be made ahead of them and cut back.
   void set_room(std::size_t edges) { steps_.resize(edges); }
 
-  // Joins the next part in edge order (an empty one changes nothing).
-  void join(Part& part) {
-    if (part.count_ == 0) return;
-    const auto step = static_cast<std::uint64_t>(part.first_line_ - last_);
+  // Joins the next piece in edge order (an empty one changes nothing).
+  void join(Piece& piece) {
+    if (piece.count_ == 0) return;
+    const auto step = static_cast<std::uint64_t>(piece.first_line_ - last_);
     if (step < kLong) {
-      part.out_[0] = static_cast<std::uint32_t>(step);
+      piece.out_[0] = static_cast<std::uint32_t>(step);
     } else {
-      part.out_[0] = kLong;
+      piece.out_[0] = kLong;
       long_steps_.push_back(step);
     }
-    long_steps_.insert(long_steps_.end(), part.long_steps_.begin(), part.long_steps_.end());
-    last_ = part.last_;
+    long_steps_.insert(long_steps_.end(), piece.long_steps_.begin(), piece.long_steps_.end());
+    last_ = piece.last_;
   }
 
   friend bool operator==(const LineSteps&, const LineSteps&) = default;

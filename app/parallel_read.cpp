@@ -181,7 +181,7 @@ class ParallelReader {
     long newlines = 0;
     std::int64_t first_token = 0;  // index among all the input's tokens
     long first_line = 0;           // line of the byte at begin
-    LineSteps::Part lines;         // of the edges whose first token is here
+    LineSteps::Piece lines;        // of the edges whose first token is here
     long last_line = 0;            // of the last token the edges need, when here
     bool faulty = false;           // a token here is not what the common case has
   };
@@ -294,7 +294,7 @@ class ParallelReader {
   }
 
   // Room among the edges and their lines for every edge that one of the
-  // first `tokens` tokens belongs to, and each range's part of the lines.
+  // first `tokens` tokens belongs to, and each range's piece of the lines.
   // Returns the room the next window will likely need.
   std::size_t make_room(std::int64_t tokens, std::size_t cut) {
     const auto edges = static_cast<std::size_t>((tokens - 3 + 2) / 3);
@@ -320,7 +320,7 @@ class ParallelReader {
     for (Range& range : ranges_) {
       const std::int64_t from = std::max<std::int64_t>(range.first_token, 3);
       const auto first = static_cast<std::size_t>((from - 3 + 2) / 3);
-      range.lines = LineSteps::Part(list_.lines, std::min(first, edges));
+      range.lines = LineSteps::Piece(list_.lines, std::min(first, edges));
       range.faulty = false;
     }
     // The edges the next window holds at the density seen so far, a little
@@ -335,7 +335,7 @@ class ParallelReader {
 
   // Pass 2: each range's tokens parsed into their places. Meanwhile one
   // thread makes the room for the next window's edges, `ahead` in all:
-  // zeroing it is the one piece of a window's work that cannot be shared.
+  // zeroing it is the one share of a window's work that cannot be split.
   // That room lies past every edge the ranges write, within the capacity
   // reserved, so nothing they write moves.
   void parse(std::size_t ahead) {

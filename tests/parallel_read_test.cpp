@@ -323,10 +323,10 @@ TEST(ParallelRead, FileEntryGivesTheSequentialTreeOrMessage) {
   }
 }
 
-// Parts filled apart and joined in order give the steps that adding the
-// lines one by one gives, long steps included, wherever the parts split the
-// edges and whichever parts are empty.
-TEST(ParallelRead, LineStepsJoinedFromPartsAreExact) {
+// Pieces filled apart and joined in order give the steps that adding the
+// lines one by one gives, long steps included, wherever the pieces split the
+// edges and whichever pieces are empty.
+TEST(ParallelRead, LineStepsJoinedFromPiecesAreExact) {
   const std::vector<long> lines = {2,
                                    3,
                                    3,
@@ -341,18 +341,18 @@ TEST(ParallelRead, LineStepsJoinedFromPartsAreExact) {
   const std::size_t count = lines.size();
   for (std::size_t i = 0; i <= count; ++i) {
     for (std::size_t j = i; j <= count; ++j) {
-      SCOPED_TRACE(testing::Message() << "parts end at " << i << " and " << j);
+      SCOPED_TRACE(testing::Message() << "pieces end at " << i << " and " << j);
       // Two rounds, as two windows make: [0, i) and [i, j), then [j, count),
       // the room made ahead in the first.
       LineSteps steps;
       steps.set_room(count);
-      LineSteps::Part first(steps, 0);
-      LineSteps::Part second(steps, i);
+      LineSteps::Piece first(steps, 0);
+      LineSteps::Piece second(steps, i);
       for (std::size_t k = 0; k < j; ++k) (k < i ? first : second).add(lines[k]);
       steps.join(first);
       steps.join(second);
       steps.set_room(count);
-      LineSteps::Part third(steps, j);
+      LineSteps::Piece third(steps, j);
       for (std::size_t k = j; k < count; ++k) third.add(lines[k]);
       steps.join(third);
       EXPECT_TRUE(steps == expected);
