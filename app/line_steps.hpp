@@ -2,8 +2,13 @@
 // is read (a cycle): as steps from the edge before, 4 bytes an edge. Steps of
 // 2^32 - 1 lines and more (blank lines can be had for the asking) are kept
 // whole on the side, so every line stays exact.
+//
+// Threads that read runs of consecutive edges each fill a Piece in place and
+// the pieces are then joined in edge order: the same steps as adding the lines
+// one by one (tested on lines with long steps at every split).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +29,63 @@ class LineSteps {
   }
 
   void reserve(std::size_t edges) { steps_.reserve(edges); }
+  std::size_t size() const { return steps_.size(); }
+  std::size_t capacity() const { return steps_.capacity(); }
+
+  // The lines of a run of consecutive edges, filled on any thread into room
+  // that set_room() made: each step but the first is known within the run; the
+  // first, from the edge before the run, is set by join().
+  class Piece {
+   public:
+    Piece() = default;
+    // For the edges from `first` on, within the room set_room() made, which
+    // must not grow past capacity() until the piece is joined.
+    Piece(LineSteps& steps, std::size_t first) : out_(steps.steps_.data() + first) {}
+
+    void add(long line) {
+      if (count_ == 0) {
+        first_line_ = line;
+      } else {
+        const auto step = static_cast<std::uint64_t>(line - last_);
+        if (step < kLong) {
+          out_[count_] = static_cast<std::uint32_t>(step);
+        } else {
+          out_[count_] = kLong;
+          long_steps_.push_back(step);
+        }
+      }
+      last_ = line;
+      ++count_;
+    }
+
+   private:
+    friend class LineSteps;
+    std::uint32_t* out_ = nullptr;
+    std::size_t count_ = 0;
+    long first_line_ = 0;
+    long last_ = 0;
+    std::vector<std::uint64_t> long_steps_;
+  };
+
+  // Room for the steps of the first `edges` edges, to be filled by pieces;
+  // it may be made ahead of them and cut back.
+  void set_room(std::size_t edges) { steps_.resize(edges); }
+
+  // Joins the next piece in edge order (an empty one changes nothing).
+  void join(Piece& piece) {
+    if (piece.count_ == 0) return;
+    const auto step = static_cast<std::uint64_t>(piece.first_line_ - last_);
+    if (step < kLong) {
+      piece.out_[0] = static_cast<std::uint32_t>(step);
+    } else {
+      piece.out_[0] = kLong;
+      long_steps_.push_back(step);
+    }
+    long_steps_.insert(long_steps_.end(), piece.long_steps_.begin(), piece.long_steps_.end());
+    last_ = piece.last_;
+  }
+
+  friend bool operator==(const LineSteps&, const LineSteps&) = default;
 
   // The lines of the edges, first to last.
   class Cursor {

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "app/build_tree.hpp"
 #include "app/failure.hpp"
 #include "app/id_index.hpp"
+#include "app/parallel_read.hpp"
 
 namespace vorlin {
 namespace {
@@ -183,9 +185,20 @@ Input parse_input(TokenScanner& scanner, const std::string& name, int threads) {
 
 Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress, int threads) {
   struct stat info {};
-  const std::uint64_t file_size = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-                                      ? static_cast<std::uint64_t>(info.st_size)
-                                      : 0;
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const std::uint64_t file_size = regular ? static_cast<std::uint64_t>(info.st_size) : 0;
+  if (threads > 1 && regular) {
+    // A large file is read on all threads when it is the common case; any
+    // other is read again from where it starts, one token at a time, which
+    // names its first fault. pread(2) leaves the offset there.
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    if (start >= 0 && static_cast<std::uint64_t>(start) <= file_size &&
+        file_size - static_cast<std::uint64_t>(start) >= parallel_read_sizes.min_file_size) {
+      std::optional<EdgeList> edges = read_edges_parallel(
+          fd, static_cast<std::uint64_t>(start), threads, parallel_read_sizes.slice, progress);
+      if (edges) return build_search_tree(std::move(*edges), name, threads);
+    }
+  }
   std::uint64_t total = 0;
   // read(2) returns what the stream has: a pipe whose writer has sent the
   // whole tree is answered without waiting for the writer to close it.

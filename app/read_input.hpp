@@ -54,8 +54,9 @@ Input parse_input(TokenScanner& scanner, const std::string& name, int threads = 
 // sparse file can claim for the asking.
 using ReadProgress = std::function<void(std::uint64_t bytes_read, std::uint64_t file_size)>;
 
-// Reads `fd`, an open file or stream, as `name` (which messages use); a read
-// error fails with the system's reason.
+// Reads `fd`, an open file or stream, from its offset, as `name` (which
+// messages use); a read error fails with the system's reason. A large regular
+// file is read on `threads` threads (parallel_read.hpp), with the same result.
 Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress = {},
                     int threads = 1);
 
