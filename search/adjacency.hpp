@@ -42,9 +42,9 @@ inline constexpr std::size_t kParallelSortEdges = std::size_t{1} << 17;
 template <class Entry, class Make>
 void sort_by_end(std::int32_t vertex_count, const std::vector<Edge>& edges,
                  std::vector<std::uint32_t>& begin, std::vector<Entry>& entries, Make make,
-                 int threads = 1) {
+                 int threads = 1, std::size_t parallel_from = kParallelSortEdges) {
   begin.assign(static_cast<std::size_t>(vertex_count) + 2, 0);
-  if (threads > 1 && edges.size() >= kParallelSortEdges) {
+  if (threads > 1 && edges.size() >= parallel_from) {
     entries.resize(2 * edges.size());
 #pragma omp parallel num_threads(threads)
     {
@@ -91,6 +91,14 @@ class AdjacencyLists {
   // Lists for vertices 0..vertex_count; every edge goes into both ends'
   // lists. Sorted on `threads` threads when there are many edges.
   void build(std::int32_t vertex_count, const std::vector<Edge>& edges, int threads = 1);
+
+  // Takes lists made elsewhere, laid out as build lays them out: `begin`
+  // has vertex_count + 2 entries, u's slice of `entries` starting at
+  // begin[u] and ending at begin[u + 1].
+  void adopt(std::vector<std::uint32_t> begin, std::vector<Adjacency> entries) {
+    begin_ = std::move(begin);
+    entries_ = std::move(entries);
+  }
 
   bool empty() const { return begin_.empty(); }
 
