@@ -1,5 +1,7 @@
 #include "search/adjacency.hpp"
 
+#include "search/sort_by_end.hpp"
+
 namespace vorlin {
 
 void AdjacencyLists::build(std::int32_t vertex_count, const std::vector<Edge>& edges, int threads) {

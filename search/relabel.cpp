@@ -7,6 +7,7 @@
 
 #include "search/adjacency.hpp"
 #include "search/level_walk.hpp"
+#include "search/sort_by_end.hpp"
 
 namespace vorlin {
 namespace {
