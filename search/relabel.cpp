@@ -12,6 +12,10 @@
 namespace vorlin {
 namespace {
 
+// How far ahead the passes below ask for the slots they will read or write
+// at random: each slot is a cache miss of its own.
+constexpr std::size_t kAhead = 16;
+
 // Turns each entry into the sum of those before it, on `threads` threads
 // when `parallel`: each sums a run of its own, the runs' sums give where
 // each run starts, and each then rewrites its run. The sums are exact, so
@@ -87,6 +91,12 @@ bool relabel_preorder(Tree& tree, int threads) {
   std::vector<std::uint32_t> new_begin(count + 2, 0);  // its length, until summed
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
   for (std::size_t at = 0; at < count; ++at) {
+    if (at + kAhead < count) {
+      __builtin_prefetch(&begin[order[at + kAhead]]);
+      __builtin_prefetch(&label[order[at + kAhead]], 1);
+      __builtin_prefetch(&source[number[at + kAhead]], 1);
+      __builtin_prefetch(&new_begin[number[at + kAhead]], 1);
+    }
     const std::int32_t u = order[at];
     label[u] = number[at];
     source[number[at]] = begin[u];
@@ -94,23 +104,25 @@ bool relabel_preorder(Tree& tree, int threads) {
   }
   std::vector<std::uint32_t>().swap(begin);
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
-  for (std::size_t i = 0; i < lists.size(); ++i) lists[i].neighbour = label[lists[i].neighbour];
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (i + kAhead < lists.size()) __builtin_prefetch(&label[lists[i + kAhead].neighbour]);
+    lists[i].neighbour = label[lists[i].neighbour];
+  }
   std::vector<std::int32_t>().swap(label);
 
   tree.sizes.assign(count + 1, 0);
   std::vector<std::int32_t> id_of(count + 1, 0);
   // Each lookup of an id is a cache miss; ids that are indices need none.
-  const auto renumber = [&](auto input_id) {
+  const std::int32_t* const input_id = tree.ids_are_indices ? nullptr : tree.id_of.data();
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
-    for (std::size_t at = 0; at < count; ++at) {
-      tree.sizes[number[at]] = size[at];
-      id_of[number[at]] = input_id(order[at]);
+  for (std::size_t at = 0; at < count; ++at) {
+    if (at + kAhead < count) {
+      __builtin_prefetch(&tree.sizes[number[at + kAhead]], 1);
+      __builtin_prefetch(&id_of[number[at + kAhead]], 1);
+      if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
     }
-  };
-  if (tree.ids_are_indices) {
-    renumber([](std::int32_t v) { return v; });
-  } else {
-    renumber([&](std::int32_t v) { return tree.id_of[v]; });
+    tree.sizes[number[at]] = size[at];
+    id_of[number[at]] = input_id == nullptr ? order[at] : input_id[order[at]];
   }
   tree.ids_are_indices = false;
   tree.id_of = std::move(id_of);
@@ -131,6 +143,7 @@ bool relabel_preorder(Tree& tree, int threads) {
         std::upper_bound(new_begin.begin(), new_begin.end(), static_cast<std::uint32_t>(at)) -
         new_begin.begin() - 1);
     for (; at < end; ++x) {
+      if (x + kAhead < source.size()) __builtin_prefetch(lists.data() + source[x + kAhead]);
       const std::size_t stop = std::min<std::size_t>(new_begin[x + 1], end);
       const auto first = lists.begin() + source[x] + (at - new_begin[x]);
       std::copy(first, first + (stop - at), entries.begin() + at);

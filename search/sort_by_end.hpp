@@ -22,23 +22,32 @@ struct End {
   std::int32_t w;
 };
 
-// The sort on `threads` threads, in three passes. Each thread takes a run
+// Buckets span at most 2^kMaxBucketShift vertices.
+inline constexpr unsigned kMaxBucketShift = 14;
+
+// The sort of many edges, on `threads` threads, in three passes. Each thread takes a run
 // of the edges and counts its ends by bucket, a bucket being a range of
 // vertices; then, with the counts summed bucket after bucket and thread
 // after thread, it copies its ends, whole, to where its part of each bucket
 // goes. Each bucket then holds its ends in the order of their edges, and a
 // thread sorts a run of buckets into their slices as one thread would sort
 // the whole. The edges are read twice, once by one thread each, and the
-// scattered writes of the last pass stay in a thread's own range; the copies
-// cost one end's three numbers for each entry, for the time of the sort.
+// scattered writes of the last pass stay in a bucket's range, which makes
+// even one thread faster than a sort straight into the slices of all vertices;
+// the copies cost one end's three numbers for each entry, for the time of
+// the sort.
 template <class Entry, class Make>
-void shared(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begin,
-            std::vector<Entry>& entries, Make make, int threads) {
+void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begin,
+                std::vector<Entry>& entries, Make make, int threads) {
   const std::size_t slots = begin.size();
   const std::size_t ends = 2 * edges.size();
-  // Eight buckets or so for each thread keep the runs of the last pass even.
+  // Eight buckets or more for each thread keep the runs of the last pass
+  // even, and buckets of at most 2^14 vertices keep its scattered writes, a
+  // bucket at a time, within the processor's cache.
   unsigned shift = 0;
-  while ((slots >> shift) > 8 * static_cast<std::size_t>(threads)) ++shift;
+  while (shift < kMaxBucketShift && (slots >> shift) > 8 * static_cast<std::size_t>(threads)) {
+    ++shift;
+  }
   const std::size_t buckets = ((slots - 1) >> shift) + 1;
   // cursor[t * buckets + b]: thread t's count of ends in bucket b, then
   // where it copies the next of them.
@@ -100,16 +109,16 @@ void shared(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begin,
 // gets, for each vertex in turn, make(neighbour, weight) for its edges in
 // input order, and `begin` (vertex_count + 2 entries) where each slice
 // starts. Each slice is filled from its end while the edges are taken last
-// to first, which leaves it in input order. With `threads` threads and at
-// least `parallel_from` edges the threads share the work; the result is the
+// to first, which leaves it in input order. At least `parallel_from` edges
+// are sorted by buckets of vertices, on `threads` threads; the result is the
 // same, with no atomics.
 template <class Entry, class Make>
 void sort_by_end(std::int32_t vertex_count, const std::vector<Edge>& edges,
                  std::vector<std::uint32_t>& begin, std::vector<Entry>& entries, Make make,
                  int threads = 1, std::size_t parallel_from = kParallelSortEdges) {
   begin.assign(static_cast<std::size_t>(vertex_count) + 2, 0);
-  if (threads > 1 && edges.size() >= parallel_from) {
-    sort_detail::shared(edges, begin, entries, make, threads);
+  if (edges.size() >= parallel_from) {
+    sort_detail::by_buckets(edges, begin, entries, make, threads);
     return;
   }
   for (const Edge& e : edges) {
