@@ -67,12 +67,14 @@ class Expander {
   // The same walk over a whole level [lo, hi), below the start's, on
   // `threads` threads: each counts the children of a run of the level, the
   // sums give each run where its children go, and each writes them there in
-  // the order one thread would. Every vertex below the start has the edge to
-  // its parent in its list, so its children are one less than its entries;
-  // a level with more children than vertices are left fails here, as the
-  // one-by-one walk would fail on its way through it.
+  // the order one thread would. The counting keeps each vertex's slice, so
+  // that the writing reads it in order rather than at random once more. Every vertex below the
+  // start has the edge to its parent in its list, so its children are one less than its entries; a
+  // level with more children than vertices are left fails here, as the one-by-one walk would fail
+  // on its way through it.
   bool all_at_once(std::size_t lo, std::size_t hi, std::size_t& reached, int threads) {
     std::vector<std::size_t> first(static_cast<std::size_t>(threads) + 1, 0);
+    if (slices_.size() < hi - lo) slices_.resize(hi - lo);
     std::size_t total = 0;
     bool fits = true;
 #pragma omp parallel num_threads(threads)
@@ -85,7 +87,9 @@ class Expander {
       for (std::size_t at = a; at < b; ++at) {
         if (at + kAhead < b) __builtin_prefetch(&begin_[order_[at + kAhead]]);
         const std::int32_t u = order_[at];
-        children += begin_[u + 1] - begin_[u] - 1;
+        const Slice slice{begin_[u], begin_[u + 1]};
+        slices_[at - lo] = slice;
+        children += slice.end - slice.first - 1;
       }
       first[t + 1] = children;
 #pragma omp barrier
@@ -98,12 +102,10 @@ class Expander {
       if (fits) {
         std::size_t to = reached + first[t];
         for (std::size_t at = a; at < b; ++at) {
-          if (at + 2 * kAhead < b) __builtin_prefetch(&begin_[order_[at + 2 * kAhead]]);
-          if (at + kAhead < b) __builtin_prefetch(&lists_[begin_[order_[at + kAhead]]]);
-          const std::int32_t u = order_[at];
+          if (at + kAhead < b) __builtin_prefetch(lists_.data() + slices_[at + kAhead - lo].first);
           std::int32_t parent = order_[above_[at]];
-          const std::uint32_t end = begin_[u + 1];
-          for (std::uint32_t i = begin_[u]; i < end; ++i) {
+          const Slice slice = slices_[at - lo];
+          for (std::uint32_t i = slice.first; i < slice.end; ++i) {
             const std::int32_t v = lists_[i].neighbour;
             if (v == parent) {
               parent = 0;
@@ -121,11 +123,16 @@ class Expander {
   }
 
  private:
+  struct Slice {
+    std::uint32_t first, end;  // of a vertex's entries in the lists
+  };
+
   std::size_t count_;
   const std::vector<std::uint32_t>& begin_;
   const std::vector<Adjacency>& lists_;
   std::vector<std::int32_t>& order_;
   std::vector<std::int32_t>& above_;
+  std::vector<Slice> slices_;  // of the vertices of the level being expanded, in order
 };
 
 }  // namespace
