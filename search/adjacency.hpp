@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "search/fill_vector.hpp"
+
 namespace vorlin {
 
 struct Edge {
@@ -35,7 +37,7 @@ class AdjacencyLists {
   // Takes lists made elsewhere, laid out as build lays them out: `begin`
   // has vertex_count + 2 entries, u's slice of `entries` starting at
   // begin[u] and ending at begin[u + 1].
-  void adopt(std::vector<std::uint32_t> begin, std::vector<Adjacency> entries) {
+  void adopt(std::vector<std::uint32_t> begin, FillVector<Adjacency> entries) {
     begin_ = std::move(begin);
     entries_ = std::move(entries);
   }
@@ -53,7 +55,7 @@ class AdjacencyLists {
 
  private:
   std::vector<std::uint32_t> begin_;
-  std::vector<Adjacency> entries_;
+  FillVector<Adjacency> entries_;
 };
 
 }  // namespace vorlin

@@ -15,7 +15,7 @@ constexpr std::size_t kAhead = 8;
 // children of one parent: each run then sums into, or numbers from, parents
 // no other run touches. A cut moves up to the next change of parent, and
 // never below the cut before it, so a star's single run costs one scan.
-std::vector<std::size_t> sibling_cuts(const std::vector<std::int32_t>& above, std::size_t lo,
+std::vector<std::size_t> sibling_cuts(const FillVector<std::int32_t>& above, std::size_t lo,
                                       std::size_t hi, int parts) {
   std::vector<std::size_t> cut(static_cast<std::size_t>(parts) + 1, hi);
   cut[0] = lo;
@@ -31,7 +31,7 @@ std::vector<std::size_t> sibling_cuts(const std::vector<std::int32_t>& above, st
 class Expander {
  public:
   Expander(std::size_t count, const std::vector<std::uint32_t>& begin,
-           const std::vector<Adjacency>& lists, LevelWalk& walk)
+           const FillVector<Adjacency>& lists, LevelWalk& walk)
       : count_(count), begin_(begin), lists_(lists), order_(walk.order), above_(walk.above) {}
 
   // The walk as one thread takes it, over the places [lo, hi). No vertex is
@@ -129,21 +129,23 @@ class Expander {
 
   std::size_t count_;
   const std::vector<std::uint32_t>& begin_;
-  const std::vector<Adjacency>& lists_;
-  std::vector<std::int32_t>& order_;
-  std::vector<std::int32_t>& above_;
-  std::vector<Slice> slices_;  // of the vertices of the level being expanded, in order
+  const FillVector<Adjacency>& lists_;
+  FillVector<std::int32_t>& order_;
+  FillVector<std::int32_t>& above_;
+  FillVector<Slice> slices_;  // of the vertices of the level being expanded, in order
 };
 
 }  // namespace
 
 bool walk_levels(std::int32_t start, std::size_t count, const std::vector<std::uint32_t>& begin,
-                 const std::vector<Adjacency>& lists, int threads, std::size_t wide,
+                 const FillVector<Adjacency>& lists, int threads, std::size_t wide,
                  LevelWalk& walk) {
-  walk.order.assign(count, 0);
-  walk.above.assign(count, 0);
+  // Places past the end of the walk are never read.
+  walk.order.resize(count);
+  walk.above.resize(count);
   walk.wide_levels.clear();
   walk.order[0] = start;
+  walk.above[0] = 0;
   Expander expand(count, begin, lists, walk);
   std::size_t reached = 1;
   std::size_t lo = 0;
@@ -160,7 +162,7 @@ bool walk_levels(std::int32_t start, std::size_t count, const std::vector<std::u
 }
 
 std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads) {
-  const std::vector<std::int32_t>& above = walk.above;
+  const FillVector<std::int32_t>& above = walk.above;
   std::vector<std::int32_t> size(walk.order.size(), 1);
   // Leaves first: each place adds its size to its parent's once its own
   // children have added theirs, which the order from its end guarantees.
@@ -188,8 +190,8 @@ void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int
   // Siblings are neighbours in the order, and parents come before their
   // children: the number of a place follows from its parent's and from the
   // sizes of the siblings before it.
-  std::vector<std::int32_t>& number = walk.above;  // each parent is read just before it is
-                                                   // overwritten
+  FillVector<std::int32_t>& number = walk.above;  // each parent is read just before it is
+                                                  // overwritten
   const auto number_run = [&](std::size_t lo, std::size_t hi) {
     std::int32_t parent = -1;
     std::int32_t next = 0;

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "search/adjacency.hpp"
+#include "search/fill_vector.hpp"
 
 namespace vorlin {
 
 struct LevelWalk {
-  std::vector<std::int32_t> order;  // vertices, breadth first
-  std::vector<std::int32_t> above;  // place of each one's parent in `order`
+  FillVector<std::int32_t> order;  // vertices, breadth first
+  FillVector<std::int32_t> above;  // place of each one's parent in `order`
   // The levels of at least `wide` vertices, as [first, last) places in
   // `order`, top down; the start's own level is never among them.
   std::vector<std::pair<std::size_t, std::size_t>> wide_levels;
@@ -28,7 +29,7 @@ struct LevelWalk {
 // Levels of at least `wide` vertices are expanded on `threads` threads; the
 // walk and its outcome are the same for any number.
 bool walk_levels(std::int32_t start, std::size_t count, const std::vector<std::uint32_t>& begin,
-                 const std::vector<Adjacency>& lists, int threads, std::size_t wide,
+                 const FillVector<Adjacency>& lists, int threads, std::size_t wide,
                  LevelWalk& walk);
 
 // size[at]: the vertices of the subtree below the vertex at `at` in the

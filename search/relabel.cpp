@@ -60,7 +60,7 @@ bool relabel_preorder(Tree& tree, int threads) {
   // these, renamed and put in the new order of their vertices, which takes
   // one pass over them instead of a second sort of the edges.
   std::vector<std::uint32_t> begin;
-  std::vector<Adjacency> lists;
+  FillVector<Adjacency> lists;
   sort_by_end(
       n, tree.edges, begin, lists,
       [](std::int32_t v, std::int32_t w) {
@@ -79,15 +79,18 @@ bool relabel_preorder(Tree& tree, int threads) {
   std::vector<Edge>().swap(tree.edges);  // the lists hold all of them now
   std::vector<std::int32_t> size = subtree_sizes(walk, threads);
   number_preorder(walk, size, threads);
-  std::vector<std::int32_t>& order = walk.order;
-  std::vector<std::int32_t>& number = walk.above;
+  const FillVector<std::int32_t>& order = walk.order;
+  const FillVector<std::int32_t>& number = walk.above;
 
   // Every place, every new vertex and every entry writes slots of its own:
   // the passes below split over threads as they are. Tables are freed as
   // soon as they are spent, for the room of the next ones.
   const bool parallel = threads > 1 && count >= from.vertices;
-  std::vector<std::int32_t> label(count + 1, 0);
-  std::vector<std::uint32_t> source(count + 1, 0);     // where each new vertex's list was
+  // Every slot but the unused vertex 0's is written below.
+  FillVector<std::int32_t> label(count + 1);
+  FillVector<std::uint32_t> source(count + 1);  // where each new vertex's list was
+  label[0] = 0;
+  source[0] = 0;
   std::vector<std::uint32_t> new_begin(count + 2, 0);  // its length, until summed
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
   for (std::size_t at = 0; at < count; ++at) {
@@ -108,7 +111,7 @@ bool relabel_preorder(Tree& tree, int threads) {
     if (i + kAhead < lists.size()) __builtin_prefetch(&label[lists[i + kAhead].neighbour]);
     lists[i].neighbour = label[lists[i].neighbour];
   }
-  std::vector<std::int32_t>().swap(label);
+  FillVector<std::int32_t>().swap(label);
 
   tree.sizes.assign(count + 1, 0);
   std::vector<std::int32_t> id_of(count + 1, 0);
@@ -131,7 +134,7 @@ bool relabel_preorder(Tree& tree, int threads) {
 
   // Each thread copies a run of the new entries, whole lists or parts.
   sums_before(new_begin, threads, parallel);
-  std::vector<Adjacency> entries(lists.size());
+  FillVector<Adjacency> entries(lists.size());
 #pragma omp parallel num_threads(threads) if (parallel)
   {
     const auto t = static_cast<std::size_t>(omp_get_thread_num());
@@ -150,7 +153,7 @@ bool relabel_preorder(Tree& tree, int threads) {
       at = stop;
     }
   }
-  std::vector<Adjacency>().swap(lists);
+  FillVector<Adjacency>().swap(lists);
   tree.lists.adopt(std::move(new_begin), std::move(entries));
   tree.search_start = 1;
   return true;

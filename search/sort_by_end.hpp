@@ -36,9 +36,9 @@ inline constexpr unsigned kMaxBucketShift = 14;
 // even one thread faster than a sort straight into the slices of all vertices;
 // the copies cost one end's three numbers for each entry, for the time of
 // the sort.
-template <class Entry, class Make>
-void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begin,
-                std::vector<Entry>& entries, Make make, int threads) {
+template <class Entries, class Make>
+void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begin, Entries& entries,
+                Make make, int threads) {
   const std::size_t slots = begin.size();
   const std::size_t ends = 2 * edges.size();
   // Eight buckets or more for each thread keep the runs of the last pass
@@ -112,10 +112,10 @@ void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begi
 // to first, which leaves it in input order. At least `parallel_from` edges
 // are sorted by buckets of vertices, on `threads` threads; the result is the
 // same, with no atomics.
-template <class Entry, class Make>
+template <class Entries, class Make>
 void sort_by_end(std::int32_t vertex_count, const std::vector<Edge>& edges,
-                 std::vector<std::uint32_t>& begin, std::vector<Entry>& entries, Make make,
-                 int threads = 1, std::size_t parallel_from = kParallelSortEdges) {
+                 std::vector<std::uint32_t>& begin, Entries& entries, Make make, int threads = 1,
+                 std::size_t parallel_from = kParallelSortEdges) {
   begin.assign(static_cast<std::size_t>(vertex_count) + 2, 0);
   if (edges.size() >= parallel_from) {
     sort_detail::by_buckets(edges, begin, entries, make, threads);
