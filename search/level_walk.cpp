@@ -34,33 +34,31 @@ class Expander {
            const FillVector<Adjacency>& lists, LevelWalk& walk)
       : count_(count), begin_(begin), lists_(lists), order_(walk.order), above_(walk.above) {}
 
-  // The walk as one thread takes it, over the places [lo, hi). No vertex is
-  // marked as reached: a walk that never turns back along the edge it came
-  // by ends exactly when the part of the graph it is in has no cycle, a pair
-  // of edges given twice included, and it then meets each vertex of that
-  // part once. So the lists form a tree when the walk meets `count`
-  // vertices, and do not when it meets fewer or would meet more. (Marks
-  // would cost a cache miss per vertex.)
+  // The walk as one thread takes it, over the places [lo, hi).
   bool one_by_one(std::size_t lo, std::size_t hi, std::size_t& reached) {
     for (std::size_t at = lo; at < hi; ++at) {
-      if (at + 2 * kAhead < reached) __builtin_prefetch(&begin_[order_[at + 2 * kAhead]]);
-      if (at + kAhead < reached) __builtin_prefetch(&lists_[begin_[order_[at + kAhead]]]);
-      const std::int32_t u = order_[at];
-      // The edge back to the parent is skipped once; a second edge to it is
-      // a way back the walk takes, as it would take any cycle.
-      std::int32_t parent = at == 0 ? 0 : order_[above_[at]];
-      const std::uint32_t end = begin_[u + 1];
-      if (end - begin_[u] > count_ - reached + (parent != 0)) return false;  // more than there are
-      for (std::uint32_t i = begin_[u]; i < end; ++i) {
-        const std::int32_t v = lists_[i].neighbour;
-        if (v == parent) {
-          parent = 0;
-          continue;
-        }
-        above_[reached] = static_cast<std::int32_t>(at);
-        order_[reached++] = v;
-      }
+      if (!expand(at, reached)) return false;
     }
+    return true;
+  }
+
+  // The same from `lo`, the first place of a level, on through the levels
+  // after it, until the walk ends or a level of at least `wide` vertices
+  // begins; `lo` is then where it stopped. One loop for all the levels of a
+  // path rather than one a level.
+  bool narrow_levels(std::size_t& lo, std::size_t& reached, std::size_t wide) {
+    std::size_t level_end = reached;
+    for (std::size_t at = lo; at < reached; ++at) {
+      if (at == level_end) {
+        if (reached - at >= wide) {
+          lo = at;
+          return true;
+        }
+        level_end = reached;
+      }
+      if (!expand(at, reached)) return false;
+    }
+    lo = reached;
     return true;
   }
 
@@ -68,10 +66,11 @@ class Expander {
   // `threads` threads: each counts the children of a run of the level, the
   // sums give each run where its children go, and each writes them there in
   // the order one thread would. The counting keeps each vertex's slice, so
-  // that the writing reads it in order rather than at random once more. Every vertex below the
-  // start has the edge to its parent in its list, so its children are one less than its entries; a
-  // level with more children than vertices are left fails here, as the one-by-one walk would fail
-  // on its way through it.
+  // that the writing reads it in order rather than at random once more.
+  // Every vertex below the start has the edge to its parent in its list, so
+  // its children are one less than its entries; a level with more children
+  // than vertices are left fails here, as the one-by-one walk would fail on
+  // its way through it.
   bool all_at_once(std::size_t lo, std::size_t hi, std::size_t& reached, int threads) {
     std::vector<std::size_t> first(static_cast<std::size_t>(threads) + 1, 0);
     if (slices_.size() < hi - lo) slices_.resize(hi - lo);
@@ -123,6 +122,34 @@ class Expander {
   }
 
  private:
+  // Appends the children of the vertex at `at`. No vertex is marked as
+  // reached: a walk that never turns back along the edge it came by ends
+  // exactly when the part of the graph it is in has no cycle, a pair of
+  // edges given twice included, and it then meets each vertex of that part
+  // once. So the lists form a tree when the walk meets `count` vertices, and
+  // do not when it meets fewer or would meet more. (Marks would cost a cache
+  // miss per vertex.)
+  [[gnu::always_inline]] bool expand(std::size_t at, std::size_t& reached) {
+    if (at + 2 * kAhead < reached) __builtin_prefetch(&begin_[order_[at + 2 * kAhead]]);
+    if (at + kAhead < reached) __builtin_prefetch(&lists_[begin_[order_[at + kAhead]]]);
+    const std::int32_t u = order_[at];
+    // The edge back to the parent is skipped once; a second edge to it is
+    // a way back the walk takes, as it would take any cycle.
+    std::int32_t parent = at == 0 ? 0 : order_[above_[at]];
+    const std::uint32_t end = begin_[u + 1];
+    if (end - begin_[u] > count_ - reached + (parent != 0)) return false;  // more than there are
+    for (std::uint32_t i = begin_[u]; i < end; ++i) {
+      const std::int32_t v = lists_[i].neighbour;
+      if (v == parent) {
+        parent = 0;
+        continue;
+      }
+      above_[reached] = static_cast<std::int32_t>(at);
+      order_[reached++] = v;
+    }
+    return true;
+  }
+
   struct Slice {
     std::uint32_t first, end;  // of a vertex's entries in the lists
   };
@@ -151,10 +178,13 @@ bool walk_levels(std::int32_t start, std::size_t count, const std::vector<std::u
   std::size_t lo = 0;
   while (lo < reached) {
     const std::size_t hi = reached;
-    const bool wide_level = lo > 0 && hi - lo >= wide;
-    if (wide_level) walk.wide_levels.emplace_back(lo, hi);
-    const bool done = wide_level && threads > 1 ? expand.all_at_once(lo, hi, reached, threads)
-                                                : expand.one_by_one(lo, hi, reached);
+    if (lo == 0 || hi - lo < wide) {
+      if (!expand.narrow_levels(lo, reached, wide)) return false;
+      continue;
+    }
+    walk.wide_levels.emplace_back(lo, hi);
+    const bool done = threads > 1 ? expand.all_at_once(lo, hi, reached, threads)
+                                  : expand.one_by_one(lo, hi, reached);
     if (!done) return false;
     lo = hi;
   }
