@@ -105,19 +105,25 @@ void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begi
 
 }  // namespace sort_detail
 
+// One thread sorts by buckets from this many edges on: below it the slices of
+// all vertices are near enough in cache for the straight sort to be faster
+// (random trees, one thread: 1M vertices 19 ms straight, 22 by buckets; 3M
+// vertices 97 straight, 55 by buckets).
+inline constexpr std::size_t kBucketsAloneEdges = std::size_t{1} << 21;
+
 // Counting sort of every edge into the slices of both its ends: `entries`
 // gets, for each vertex in turn, make(neighbour, weight) for its edges in
 // input order, and `begin` (vertex_count + 2 entries) where each slice
 // starts. Each slice is filled from its end while the edges are taken last
 // to first, which leaves it in input order. At least `parallel_from` edges
-// are sorted by buckets of vertices, on `threads` threads; the result is the
-// same, with no atomics.
+// on several threads, or kBucketsAloneEdges on one, are sorted by buckets of
+// vertices; the result is the same, with no atomics.
 template <class Entries, class Make>
 void sort_by_end(std::int32_t vertex_count, const std::vector<Edge>& edges,
                  std::vector<std::uint32_t>& begin, Entries& entries, Make make, int threads = 1,
                  std::size_t parallel_from = kParallelSortEdges) {
   begin.assign(static_cast<std::size_t>(vertex_count) + 2, 0);
-  if (edges.size() >= parallel_from) {
+  if (edges.size() >= (threads > 1 ? parallel_from : std::max(parallel_from, kBucketsAloneEdges))) {
     sort_detail::by_buckets(edges, begin, entries, make, threads);
     return;
   }
