@@ -28,10 +28,18 @@ std::vector<std::size_t> sibling_cuts(const FillVector<std::int32_t>& above, std
   return cut;
 }
 
+inline std::int32_t neighbour_of(const Adjacency& entry) {
+  return entry.neighbour;
+}
+inline std::int32_t neighbour_of(std::int32_t entry) {
+  return entry;
+}
+
+template <class Entry>
 class Expander {
  public:
   Expander(std::size_t count, const std::vector<std::uint32_t>& begin,
-           const FillVector<Adjacency>& lists, LevelWalk& walk)
+           const FillVector<Entry>& lists, LevelWalk& walk)
       : count_(count), begin_(begin), lists_(lists), order_(walk.order), above_(walk.above) {}
 
   // The walk as one thread takes it, over the places [lo, hi).
@@ -105,7 +113,7 @@ class Expander {
           std::int32_t parent = order_[above_[at]];
           const Slice slice = slices_[at - lo];
           for (std::uint32_t i = slice.first; i < slice.end; ++i) {
-            const std::int32_t v = lists_[i].neighbour;
+            const std::int32_t v = neighbour_of(lists_[i]);
             if (v == parent) {
               parent = 0;
               continue;
@@ -139,7 +147,7 @@ class Expander {
     const std::uint32_t end = begin_[u + 1];
     if (end - begin_[u] > count_ - reached + (parent != 0)) return false;  // more than there are
     for (std::uint32_t i = begin_[u]; i < end; ++i) {
-      const std::int32_t v = lists_[i].neighbour;
+      const std::int32_t v = neighbour_of(lists_[i]);
       if (v == parent) {
         parent = 0;
         continue;
@@ -156,7 +164,7 @@ class Expander {
 
   std::size_t count_;
   const std::vector<std::uint32_t>& begin_;
-  const FillVector<Adjacency>& lists_;
+  const FillVector<Entry>& lists_;
   FillVector<std::int32_t>& order_;
   FillVector<std::int32_t>& above_;
   FillVector<Slice> slices_;  // of the vertices of the level being expanded, in order
@@ -164,16 +172,16 @@ class Expander {
 
 }  // namespace
 
+template <class Entry>
 bool walk_levels(std::int32_t start, std::size_t count, const std::vector<std::uint32_t>& begin,
-                 const FillVector<Adjacency>& lists, int threads, std::size_t wide,
-                 LevelWalk& walk) {
+                 const FillVector<Entry>& lists, int threads, std::size_t wide, LevelWalk& walk) {
   // Places past the end of the walk are never read.
   walk.order.resize(count);
   walk.above.resize(count);
   walk.wide_levels.clear();
   walk.order[0] = start;
   walk.above[0] = 0;
-  Expander expand(count, begin, lists, walk);
+  Expander<Entry> expand(count, begin, lists, walk);
   std::size_t reached = 1;
   std::size_t lo = 0;
   while (lo < reached) {
@@ -190,6 +198,11 @@ bool walk_levels(std::int32_t start, std::size_t count, const std::vector<std::u
   }
   return reached == count;
 }
+
+template bool walk_levels(std::int32_t, std::size_t, const std::vector<std::uint32_t>&,
+                          const FillVector<Adjacency>&, int, std::size_t, LevelWalk&);
+template bool walk_levels(std::int32_t, std::size_t, const std::vector<std::uint32_t>&,
+                          const FillVector<std::int32_t>&, int, std::size_t, LevelWalk&);
 
 std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads) {
   const FillVector<std::int32_t>& above = walk.above;

@@ -23,14 +23,14 @@ struct LevelWalk {
   std::vector<std::pair<std::size_t, std::size_t>> wide_levels;
 };
 
-// Walks the lists (`begin` as sort_by_end leaves it) breadth first from
-// `start`, each list in its order. Returns false when the walk does not
-// meet exactly `count` vertices, so that the lists are no tree on them.
-// Levels of at least `wide` vertices are expanded on `threads` threads; the
-// walk and its outcome are the same for any number.
+// Walks the lists (`begin` as sort_by_end leaves it, entries Adjacency or
+// bare neighbours) breadth first from `start`, each list in its order. Returns false when the walk
+// does not meet exactly `count` vertices, so that the lists are no tree on them. Levels of at least
+// `wide` vertices are expanded on `threads` threads; the walk and its outcome are the same for any
+// number.
+template <class Entry>
 bool walk_levels(std::int32_t start, std::size_t count, const std::vector<std::uint32_t>& begin,
-                 const FillVector<Adjacency>& lists, int threads, std::size_t wide,
-                 LevelWalk& walk);
+                 const FillVector<Entry>& lists, int threads, std::size_t wide, LevelWalk& walk);
 
 // size[at]: the vertices of the subtree below the vertex at `at` in the
 // walk's order, itself included.

@@ -45,15 +45,67 @@ void sums_before(std::vector<std::uint32_t>& values, int threads, bool parallel)
   }
 }
 
-}  // namespace
-
-RelabelThresholds& relabel_thresholds() {
-  static RelabelThresholds thresholds;
-  return thresholds;
+// The renumbering of small trees, and of trees up to a few million vertices
+// on one thread: the walk follows bare neighbours, half the bytes of
+// adjacency entries, and the final lists are a second sort of the renamed
+// edges, its tables in cache. The walk and the numbers are those of
+// by_copied_lists.
+bool by_two_sorts(Tree& tree, int threads, const RelabelThresholds& from) {
+  const std::int32_t n = tree.vertex_count();
+  const auto count = static_cast<std::size_t>(n);
+  LevelWalk walk;
+  {
+    std::vector<std::uint32_t> begin;
+    FillVector<std::int32_t> neighbours;
+    sort_by_end(
+        n, tree.edges, begin, neighbours, [](std::int32_t v, std::int32_t) { return v; }, threads,
+        from.sort_edges);
+    if (!walk_levels(tree.search_start, count, begin, neighbours, threads, from.level, walk)) {
+      return false;
+    }
+  }  // freed before the next tables are made, which then reuse the memory
+  std::vector<std::int32_t> size = subtree_sizes(walk, threads);
+  number_preorder(walk, size, threads);
+  const FillVector<std::int32_t>& order = walk.order;
+  const FillVector<std::int32_t>& number = walk.above;
+  const bool parallel = threads > 1 && count >= from.vertices;
+  FillVector<std::int32_t> label(count + 1);  // every slot but vertex 0's is written
+  label[0] = 0;
+  tree.sizes.assign(count + 1, 0);
+  std::vector<std::int32_t> id_of(count + 1, 0);
+  const std::int32_t* const input_id = tree.ids_are_indices ? nullptr : tree.id_of.data();
+#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
+  for (std::size_t at = 0; at < count; ++at) {
+    if (at + kAhead < count) {
+      __builtin_prefetch(&label[order[at + kAhead]], 1);
+      __builtin_prefetch(&tree.sizes[number[at + kAhead]], 1);
+      __builtin_prefetch(&id_of[number[at + kAhead]], 1);
+      if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
+    }
+    const std::int32_t u = order[at];
+    const std::int32_t x = number[at];
+    label[u] = x;
+    tree.sizes[x] = size[at];
+    id_of[x] = input_id == nullptr ? u : input_id[u];
+  }
+  tree.ids_are_indices = false;
+  tree.id_of = std::move(id_of);
+  std::vector<std::int32_t>().swap(size);
+  walk = LevelWalk{};
+  std::vector<Edge>& edges = tree.edges;
+#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    edges[i].u = label[edges[i].u];
+    edges[i].v = label[edges[i].v];
+  }
+  FillVector<std::int32_t>().swap(label);
+  tree.lists.build(n, tree.edges, threads, from.sort_edges);
+  std::vector<Edge>().swap(tree.edges);
+  tree.search_start = 1;
+  return true;
 }
 
-bool relabel_preorder(Tree& tree, int threads) {
-  const RelabelThresholds& from = relabel_thresholds();
+bool by_copied_lists(Tree& tree, int threads, const RelabelThresholds& from) {
   const std::int32_t n = tree.vertex_count();
   const auto count = static_cast<std::size_t>(n);
   // The lists the walk follows carry the weights too: the final lists are
@@ -163,6 +215,21 @@ bool relabel_preorder(Tree& tree, int threads) {
   tree.lists.adopt(std::move(new_begin), std::move(entries));
   tree.search_start = 1;
   return true;
+}
+
+}  // namespace
+
+RelabelThresholds& relabel_thresholds() {
+  static RelabelThresholds thresholds;
+  return thresholds;
+}
+
+bool relabel_preorder(Tree& tree, int threads) {
+  const RelabelThresholds& from = relabel_thresholds();
+  const auto count = static_cast<std::size_t>(tree.vertex_count());
+  return count < (threads > 1 ? from.copied_lists : from.copied_lists_alone)
+             ? by_two_sorts(tree, threads, from)
+             : by_copied_lists(tree, threads, from);
 }
 
 }  // namespace vorlin

@@ -19,6 +19,11 @@ struct RelabelThresholds {
   std::size_t sort_edges = kParallelSortEdges;  // the sort of the edges into lists
   std::size_t level = std::size_t{1} << 13;     // a level of the breadth-first walk
   std::size_t vertices = kParallelSortEdges;    // the passes over every vertex or entry
+  // The vertices from which the walk's lists carry the weights and become
+  // the final lists, on several threads and on one; smaller trees are sorted
+  // twice.
+  std::size_t copied_lists = kParallelSortEdges;
+  std::size_t copied_lists_alone = std::size_t{1} << 21;
 };
 
 // The thresholds relabel_preorder reads, for every call.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <unordered_map>
@@ -16,11 +17,13 @@ namespace {
 // Lowers the sizes from which relabel_preorder shares its passes among
 // threads, for the life of the object: trees of a few vertices then take the
 // shared paths, levels of three or more vertices included, while levels of
-// one or two (a path's) still go one by one.
+// one or two (a path's) still go one by one. It takes the way through copied
+// lists, or the one through two sorts, at any size.
 class SharedFromFewVertices {
  public:
-  SharedFromFewVertices() : before_(relabel_thresholds()) {
-    relabel_thresholds() = RelabelThresholds{1, 3, 1};
+  explicit SharedFromFewVertices(bool copied_lists) : before_(relabel_thresholds()) {
+    const std::size_t copied_from = copied_lists ? 0 : SIZE_MAX;
+    relabel_thresholds() = RelabelThresholds{1, 3, 1, copied_from, copied_from};
   }
   ~SharedFromFewVertices() { relabel_thresholds() = before_; }
   SharedFromFewVertices(const SharedFromFewVertices&) = delete;
@@ -31,22 +34,26 @@ class SharedFromFewVertices {
 };
 
 // The ways a test runs the renumbering: on one thread as the program does,
-// and on several with every pass shared, on teams larger than some levels.
+// and on several with every pass shared, on teams larger than some levels,
+// each way through the lists.
 struct Setting {
   int threads;
   bool shared_from_few;
+  bool copied_lists;
 };
-constexpr Setting kSettings[] = {{1, false}, {1, true}, {2, true},
-                                 {7, true},  {8, true}, {15, true}};
+constexpr Setting kSettings[] = {
+    {1, false, false}, {1, true, false}, {1, true, true}, {2, true, false},  {2, true, true},
+    {7, true, false},  {7, true, true},  {8, true, true}, {15, true, false}, {15, true, true}};
 
 bool relabel_as(const Setting& run, Tree& tree) {
   if (!run.shared_from_few) return relabel_preorder(tree, run.threads);
-  const SharedFromFewVertices shared;
+  const SharedFromFewVertices shared(run.copied_lists);
   return relabel_preorder(tree, run.threads);
 }
 
 std::string run_name(const Setting& run) {
-  return std::to_string(run.threads) + " threads" + (run.shared_from_few ? ", shared" : "");
+  return std::to_string(run.threads) + " threads" + (run.shared_from_few ? ", shared" : "") +
+         (run.shared_from_few && run.copied_lists ? ", copied lists" : "");
 }
 
 // The renumbering against the plain recursive definition: numbers in
