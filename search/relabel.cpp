@@ -138,44 +138,30 @@ bool by_copied_lists(Tree& tree, int threads, const RelabelThresholds& from) {
   // the passes below split over threads as they are. Tables are freed as
   // soon as they are spent, for the room of the next ones.
   const bool parallel = threads > 1 && count >= from.vertices;
-  // One pass writes every table of the new vertices: their slots are cache
-  // misses at random, and together they are fetched at once. Every slot but
-  // the unused vertex 0's is written.
+  // Two passes write the tables of the new vertices, each a few of them:
+  // one pass for all of them was slower, on one thread and on 15, its
+  // misses more than the processor keeps in flight. Every slot but the
+  // unused vertex 0's is written.
   FillVector<std::int32_t> label(count + 1);
   FillVector<std::uint32_t> source(count + 1);  // where each new vertex's list was
   label[0] = 0;
   source[0] = 0;
   std::vector<std::uint32_t> new_begin(count + 2, 0);  // its length, until summed
-  tree.sizes.assign(count + 1, 0);
-  std::vector<std::int32_t> id_of(count + 1, 0);
-  // Each lookup of an id is a cache miss; ids that are indices need none.
-  const std::int32_t* const input_id = tree.ids_are_indices ? nullptr : tree.id_of.data();
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
   for (std::size_t at = 0; at < count; ++at) {
     if (at + kAhead < count) {
-      const std::int32_t u = order[at + kAhead];
-      const std::int32_t x = number[at + kAhead];
-      __builtin_prefetch(&begin[u]);
-      __builtin_prefetch(&label[u], 1);
-      if (input_id != nullptr) __builtin_prefetch(input_id + u);
-      __builtin_prefetch(&source[x], 1);
-      __builtin_prefetch(&new_begin[x], 1);
-      __builtin_prefetch(&tree.sizes[x], 1);
-      __builtin_prefetch(&id_of[x], 1);
+      __builtin_prefetch(&begin[order[at + kAhead]]);
+      __builtin_prefetch(&label[order[at + kAhead]], 1);
+      __builtin_prefetch(&source[number[at + kAhead]], 1);
+      __builtin_prefetch(&new_begin[number[at + kAhead]], 1);
     }
     const std::int32_t u = order[at];
     const std::int32_t x = number[at];
     label[u] = x;
     source[x] = begin[u];
     new_begin[x] = begin[u + 1] - begin[u];
-    tree.sizes[x] = size[at];
-    id_of[x] = input_id == nullptr ? u : input_id[u];
   }
-  tree.ids_are_indices = false;
-  tree.id_of = std::move(id_of);
   std::vector<std::uint32_t>().swap(begin);
-  std::vector<std::int32_t>().swap(size);
-  walk = LevelWalk{};
   // Each thread renames a run of entries, and looks ahead only within it:
   // past its end, the next thread is renaming them.
 #pragma omp parallel num_threads(threads) if (parallel)
@@ -189,6 +175,25 @@ bool by_copied_lists(Tree& tree, int threads, const RelabelThresholds& from) {
     }
   }
   FillVector<std::int32_t>().swap(label);
+
+  tree.sizes.assign(count + 1, 0);
+  std::vector<std::int32_t> id_of(count + 1, 0);
+  // Each lookup of an id is a cache miss; ids that are indices need none.
+  const std::int32_t* const input_id = tree.ids_are_indices ? nullptr : tree.id_of.data();
+#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
+  for (std::size_t at = 0; at < count; ++at) {
+    if (at + kAhead < count) {
+      __builtin_prefetch(&tree.sizes[number[at + kAhead]], 1);
+      __builtin_prefetch(&id_of[number[at + kAhead]], 1);
+      if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
+    }
+    tree.sizes[number[at]] = size[at];
+    id_of[number[at]] = input_id == nullptr ? order[at] : input_id[order[at]];
+  }
+  tree.ids_are_indices = false;
+  tree.id_of = std::move(id_of);
+  std::vector<std::int32_t>().swap(size);
+  walk = LevelWalk{};
 
   // Each thread copies a run of the new entries, whole lists or parts.
   sums_before(new_begin, threads, parallel);
