@@ -11,17 +11,17 @@ namespace {
 // lists.
 constexpr std::size_t kAhead = 8;
 
-// Cuts [lo, hi) of a level into `parts` runs, none of which splits the
+// Cuts [lo, hi) of a level into `runs` stretches, none of which splits the
 // children of one parent: each run then sums into, or numbers from, parents
 // no other run touches. A cut moves up to the next change of parent, and
 // never below the cut before it, so a star's single run costs one scan.
 std::vector<std::size_t> sibling_cuts(const FillVector<std::int32_t>& above, std::size_t lo,
-                                      std::size_t hi, int parts) {
-  std::vector<std::size_t> cut(static_cast<std::size_t>(parts) + 1, hi);
+                                      std::size_t hi, int runs) {
+  std::vector<std::size_t> cut(static_cast<std::size_t>(runs) + 1, hi);
   cut[0] = lo;
   const std::size_t width = hi - lo;
   for (std::size_t t = 1; t < cut.size() - 1; ++t) {
-    std::size_t at = std::max(lo + width * t / static_cast<std::size_t>(parts), cut[t - 1]);
+    std::size_t at = std::max(lo + width * t / static_cast<std::size_t>(runs), cut[t - 1]);
     while (at > lo && at < hi && above[at] == above[at - 1]) ++at;
     cut[t] = at;
   }

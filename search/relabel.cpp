@@ -195,7 +195,7 @@ bool by_copied_lists(Tree& tree, int threads, const RelabelThresholds& from) {
   std::vector<std::int32_t>().swap(size);
   walk = LevelWalk{};
 
-  // Each thread copies a run of the new entries, whole lists or parts.
+  // Each thread copies a run of the new entries, whole lists or pieces of them.
   sums_before(new_begin, threads, parallel);
   FillVector<Adjacency> entries(lists.size());
 #pragma omp parallel num_threads(threads) if (parallel)
