@@ -1,14 +1,17 @@
 #include "search/adjacency.hpp"
 
+#include "search/sort_by_end.hpp"
+
 namespace vorlin {
 
-void AdjacencyLists::build(std::int32_t vertex_count, const std::vector<Edge>& edges, int threads) {
+void AdjacencyLists::build(std::int32_t vertex_count, const std::vector<Edge>& edges, int threads,
+                           std::size_t parallel_from) {
   sort_by_end(
       vertex_count, edges, begin_, entries_,
       [](std::int32_t v, std::int32_t w) {
         return Adjacency{v, w};
       },
-      threads);
+      threads, parallel_from);
 }
 
 }  // namespace vorlin

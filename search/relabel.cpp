@@ -1,120 +1,240 @@
 #include "search/relabel.hpp"
 
+#include <omp.h>
+
+#include <algorithm>
 #include <vector>
 
 #include "search/adjacency.hpp"
+#include "search/level_walk.hpp"
+#include "search/sort_by_end.hpp"
 
 namespace vorlin {
 namespace {
 
-// How many vertices ahead of the one being expanded the breadth-first walk
-// asks for their lists.
-constexpr std::size_t kAhead = 8;
+// How far ahead the passes below ask for the slots they will read or write
+// at random: each slot is a cache miss of its own.
+constexpr std::size_t kAhead = 16;
 
-}  // namespace
+// Turns each entry into the sum of those before it, on `threads` threads
+// when `parallel`: each sums a run of its own, the runs' sums give where
+// each run starts, and each then rewrites its run. The sums are exact, so
+// the result is the one thread's. The total must fit 32 bits.
+void sums_before(std::vector<std::uint32_t>& values, int threads, bool parallel) {
+  std::vector<std::uint32_t> run_start(static_cast<std::size_t>(threads) + 1, 0);
+#pragma omp parallel num_threads(threads) if (parallel)
+  {
+    const auto t = static_cast<std::size_t>(omp_get_thread_num());
+    const auto team = static_cast<std::size_t>(omp_get_num_threads());
+    const std::size_t a = values.size() * t / team;
+    const std::size_t b = values.size() * (t + 1) / team;
+    std::uint32_t sum = 0;
+    for (std::size_t i = a; i < b; ++i) sum += values[i];
+    run_start[t + 1] = sum;
+#pragma omp barrier
+#pragma omp single
+    {
+      for (std::size_t i = 1; i <= team; ++i) run_start[i] += run_start[i - 1];
+    }  // every thread waits here for the sums
+    sum = run_start[t];
+    for (std::size_t i = a; i < b; ++i) {
+      const std::uint32_t value = values[i];
+      values[i] = sum;
+      sum += value;
+    }
+  }
+}
 
-bool relabel_preorder(Tree& tree, int threads) {
+// The renumbering of small trees, and of trees up to a few million vertices
+// on one thread: the walk follows bare neighbours, half the bytes of
+// adjacency entries, and the final lists are a second sort of the renamed
+// edges, its tables in cache. The walk and the numbers are those of
+// by_copied_lists.
+bool by_two_sorts(Tree& tree, int threads, const RelabelThresholds& from) {
   const std::int32_t n = tree.vertex_count();
   const auto count = static_cast<std::size_t>(n);
-  // A depth-first walk would follow one cache miss after another. Breadth
-  // first, the vertices to expand are known ahead and their lists can be
-  // fetched early; each vertex's children then lie together in the order, in
-  // list order, and the pre-order numbers follow from the subtree sizes, in
-  // passes that read the order from one end to the other.
-  std::vector<std::int32_t> order(count);  // vertices, breadth first
-  std::vector<std::int32_t> above(count);  // place of each one's parent in `order`
+  LevelWalk walk;
   {
-    // Each vertex's neighbours, in the order of its edges: the walk needs no
-    // weights, and a bare neighbour takes half the room of an adjacency entry.
-    // Freed before the next tables are made, which then reuse the memory.
     std::vector<std::uint32_t> begin;
-    std::vector<std::int32_t> neighbours;
+    FillVector<std::int32_t> neighbours;
     sort_by_end(
-        n, tree.edges, begin, neighbours, [](std::int32_t v, std::int32_t) { return v; }, threads);
-    // No vertex is marked as reached: a walk that never turns back along the
-    // edge it came by ends exactly when the part of the graph it is in has no
-    // cycle, a pair of edges given twice included, and it then meets each
-    // vertex of that part once. So the n - 1 edges form a tree when the walk
-    // meets n vertices, and do not when it meets fewer or would meet more.
-    // (Marks would cost a cache miss per vertex.)
-    std::size_t reached = 1;
-    order[0] = tree.search_start;
-    above[0] = 0;
-    for (std::size_t at = 0; at < reached; ++at) {
-      if (at + 2 * kAhead < reached) __builtin_prefetch(&begin[order[at + 2 * kAhead]]);
-      if (at + kAhead < reached) __builtin_prefetch(&neighbours[begin[order[at + kAhead]]]);
-      const std::int32_t u = order[at];
-      // The edge back to the parent is skipped once; a second edge to it is
-      // a way back the walk takes, as it would take any cycle.
-      std::int32_t parent = at == 0 ? 0 : order[above[at]];
-      const std::uint32_t end = begin[u + 1];
-      if (end - begin[u] > count - reached + (parent != 0)) return false;  // more than there are
-      for (std::uint32_t i = begin[u]; i < end; ++i) {
-        const std::int32_t v = neighbours[i];
-        if (v == parent) {
-          parent = 0;
-          continue;
-        }
-        above[reached] = static_cast<std::int32_t>(at);
-        order[reached++] = v;
-      }
+        n, tree.edges, begin, neighbours, [](std::int32_t v, std::int32_t) { return v; }, threads,
+        from.sort_edges);
+    if (!walk_levels(tree.search_start, count, begin, neighbours, threads, from.level, walk)) {
+      return false;
     }
-    if (reached != count) return false;
-  }
-  // Subtree sizes, leaves first; then the pre-order number of each place in
-  // the order: a vertex's first child comes right after it, each later child
-  // after the subtrees of the ones before. Siblings are neighbours in the
-  // order, and parents come in the order's order.
-  std::vector<std::int32_t> size(count, 1);
-  for (std::size_t at = count; at-- > 1;) size[above[at]] += size[at];
-  std::vector<std::int32_t>& number = above;  // each parent is read just before it is overwritten
-  number[0] = 1;                              // the start: above[0] is never read
-  std::int32_t parent = -1;
-  std::int32_t next = 0;
-  for (std::size_t at = 1; at < count; ++at) {
-    if (above[at] != parent) {
-      parent = above[at];
-      next = number[parent] + 1;
-    }
-    number[at] = next;
-    next += size[at];
-  }
-  std::vector<std::int32_t> label(count + 1, 0);
+  }  // freed before the next tables are made, which then reuse the memory
+  std::vector<std::int32_t> size = subtree_sizes(walk, threads);
+  number_preorder(walk, size, threads);
+  const FillVector<std::int32_t>& order = walk.order;
+  const FillVector<std::int32_t>& number = walk.above;
+  const bool parallel = threads > 1 && count >= from.vertices;
+  FillVector<std::int32_t> label(count + 1);  // every slot but vertex 0's is written
+  label[0] = 0;
   tree.sizes.assign(count + 1, 0);
   std::vector<std::int32_t> id_of(count + 1, 0);
-  // Each lookup of an id is a cache miss; ids that are indices need none.
-  // Every place writes its own slots: the passes split over threads as they
-  // are.
-  const bool parallel = threads > 1 && count >= kParallelSortEdges;
-  const auto renumber = [&](auto input_id) {
+  const std::int32_t* const input_id = tree.ids_are_indices ? nullptr : tree.id_of.data();
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
-    for (std::size_t at = 0; at < count; ++at) {
-      label[order[at]] = number[at];
-      tree.sizes[number[at]] = size[at];
-      id_of[number[at]] = input_id(order[at]);
+  for (std::size_t at = 0; at < count; ++at) {
+    if (at + kAhead < count) {
+      __builtin_prefetch(&label[order[at + kAhead]], 1);
+      __builtin_prefetch(&tree.sizes[number[at + kAhead]], 1);
+      __builtin_prefetch(&id_of[number[at + kAhead]], 1);
+      if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
     }
-  };
-  if (tree.ids_are_indices) {
-    renumber([](std::int32_t v) { return v; });
-  } else {
-    renumber([&](std::int32_t v) { return tree.id_of[v]; });
+    const std::int32_t u = order[at];
+    const std::int32_t x = number[at];
+    label[u] = x;
+    tree.sizes[x] = size[at];
+    id_of[x] = input_id == nullptr ? u : input_id[u];
   }
   tree.ids_are_indices = false;
-  std::vector<std::int32_t>().swap(order);
-  std::vector<std::int32_t>().swap(above);
-  std::vector<std::int32_t>().swap(size);
   tree.id_of = std::move(id_of);
+  std::vector<std::int32_t>().swap(size);
+  walk = LevelWalk{};
   std::vector<Edge>& edges = tree.edges;
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
   for (std::size_t i = 0; i < edges.size(); ++i) {
     edges[i].u = label[edges[i].u];
     edges[i].v = label[edges[i].v];
   }
-  std::vector<std::int32_t>().swap(label);
-  tree.lists.build(n, tree.edges, threads);
+  FillVector<std::int32_t>().swap(label);
+  tree.lists.build(n, tree.edges, threads, from.sort_edges);
   std::vector<Edge>().swap(tree.edges);
   tree.search_start = 1;
   return true;
+}
+
+bool by_copied_lists(Tree& tree, int threads, const RelabelThresholds& from) {
+  const std::int32_t n = tree.vertex_count();
+  const auto count = static_cast<std::size_t>(n);
+  // The lists the walk follows carry the weights too: the final lists are
+  // these, renamed and put in the new order of their vertices, which takes
+  // one pass over them instead of a second sort of the edges.
+  std::vector<std::uint32_t> begin;
+  FillVector<Adjacency> lists;
+  sort_by_end(
+      n, tree.edges, begin, lists,
+      [](std::int32_t v, std::int32_t w) {
+        return Adjacency{v, w};
+      },
+      threads, from.sort_edges);
+  // A depth-first walk would follow one cache miss after another. Breadth
+  // first, the vertices to expand are known ahead and their lists can be
+  // fetched early; each vertex's children then lie together in the order, in
+  // list order, and the pre-order numbers follow from the subtree sizes, in
+  // passes that read the order from one end to the other.
+  LevelWalk walk;
+  if (!walk_levels(tree.search_start, count, begin, lists, threads, from.level, walk)) {
+    return false;
+  }
+  std::vector<Edge>().swap(tree.edges);  // the lists hold all of them now
+  std::vector<std::int32_t> size = subtree_sizes(walk, threads);
+  number_preorder(walk, size, threads);
+  const FillVector<std::int32_t>& order = walk.order;
+  const FillVector<std::int32_t>& number = walk.above;
+
+  // Every place, every new vertex and every entry writes slots of its own:
+  // the passes below split over threads as they are. Tables are freed as
+  // soon as they are spent, for the room of the next ones.
+  const bool parallel = threads > 1 && count >= from.vertices;
+  // Two passes write the tables of the new vertices, each a few of them:
+  // one pass for all of them was slower, on one thread and on 15, its
+  // misses more than the processor keeps in flight. Every slot but the
+  // unused vertex 0's is written.
+  FillVector<std::int32_t> label(count + 1);
+  FillVector<std::uint32_t> source(count + 1);  // where each new vertex's list was
+  label[0] = 0;
+  source[0] = 0;
+  std::vector<std::uint32_t> new_begin(count + 2, 0);  // its length, until summed
+#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
+  for (std::size_t at = 0; at < count; ++at) {
+    if (at + kAhead < count) {
+      __builtin_prefetch(&begin[order[at + kAhead]]);
+      __builtin_prefetch(&label[order[at + kAhead]], 1);
+      __builtin_prefetch(&source[number[at + kAhead]], 1);
+      __builtin_prefetch(&new_begin[number[at + kAhead]], 1);
+    }
+    const std::int32_t u = order[at];
+    const std::int32_t x = number[at];
+    label[u] = x;
+    source[x] = begin[u];
+    new_begin[x] = begin[u + 1] - begin[u];
+  }
+  std::vector<std::uint32_t>().swap(begin);
+  // Each thread renames a run of entries, and looks ahead only within it:
+  // past its end, the next thread is renaming them.
+#pragma omp parallel num_threads(threads) if (parallel)
+  {
+    const auto t = static_cast<std::size_t>(omp_get_thread_num());
+    const auto team = static_cast<std::size_t>(omp_get_num_threads());
+    const std::size_t end = lists.size() * (t + 1) / team;
+    for (std::size_t i = lists.size() * t / team; i < end; ++i) {
+      if (i + kAhead < end) __builtin_prefetch(&label[lists[i + kAhead].neighbour]);
+      lists[i].neighbour = label[lists[i].neighbour];
+    }
+  }
+  FillVector<std::int32_t>().swap(label);
+
+  tree.sizes.assign(count + 1, 0);
+  std::vector<std::int32_t> id_of(count + 1, 0);
+  // Each lookup of an id is a cache miss; ids that are indices need none.
+  const std::int32_t* const input_id = tree.ids_are_indices ? nullptr : tree.id_of.data();
+#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
+  for (std::size_t at = 0; at < count; ++at) {
+    if (at + kAhead < count) {
+      __builtin_prefetch(&tree.sizes[number[at + kAhead]], 1);
+      __builtin_prefetch(&id_of[number[at + kAhead]], 1);
+      if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
+    }
+    tree.sizes[number[at]] = size[at];
+    id_of[number[at]] = input_id == nullptr ? order[at] : input_id[order[at]];
+  }
+  tree.ids_are_indices = false;
+  tree.id_of = std::move(id_of);
+  std::vector<std::int32_t>().swap(size);
+  walk = LevelWalk{};
+
+  // Each thread copies a run of the new entries, whole lists or pieces of them.
+  sums_before(new_begin, threads, parallel);
+  FillVector<Adjacency> entries(lists.size());
+#pragma omp parallel num_threads(threads) if (parallel)
+  {
+    const auto t = static_cast<std::size_t>(omp_get_thread_num());
+    const auto team = static_cast<std::size_t>(omp_get_num_threads());
+    std::size_t at = entries.size() * t / team;
+    const std::size_t end = entries.size() * (t + 1) / team;
+    // The vertex whose slice holds `at`: the last one starting at or before it.
+    auto x = static_cast<std::size_t>(
+        std::upper_bound(new_begin.begin(), new_begin.end(), static_cast<std::uint32_t>(at)) -
+        new_begin.begin() - 1);
+    for (; at < end; ++x) {
+      if (x + kAhead < source.size()) __builtin_prefetch(lists.data() + source[x + kAhead]);
+      const std::size_t stop = std::min<std::size_t>(new_begin[x + 1], end);
+      const auto first = lists.begin() + source[x] + (at - new_begin[x]);
+      std::copy(first, first + (stop - at), entries.begin() + at);
+      at = stop;
+    }
+  }
+  FillVector<Adjacency>().swap(lists);
+  tree.lists.adopt(std::move(new_begin), std::move(entries));
+  tree.search_start = 1;
+  return true;
+}
+
+}  // namespace
+
+RelabelThresholds& relabel_thresholds() {
+  static RelabelThresholds thresholds;
+  return thresholds;
+}
+
+bool relabel_preorder(Tree& tree, int threads) {
+  const RelabelThresholds& from = relabel_thresholds();
+  const auto count = static_cast<std::size_t>(tree.vertex_count());
+  return count < (threads > 1 ? from.copied_lists : from.copied_lists_alone)
+             ? by_two_sorts(tree, threads, from)
+             : by_copied_lists(tree, threads, from);
 }
 
 }  // namespace vorlin

@@ -6,9 +6,28 @@
 // lists (tree.lists) and the edge list is released. Time and memory: O(n).
 #pragma once
 
+#include <cstddef>
+
 #include "search/tree.hpp"
 
 namespace vorlin {
+
+// The sizes from which relabel_preorder shares a pass among its threads:
+// below them a team costs more than it saves. Tests lower them so that small
+// trees take the shared paths too; the result never depends on them.
+struct RelabelThresholds {
+  std::size_t sort_edges = kParallelSortEdges;  // the sort of the edges into lists
+  std::size_t level = std::size_t{1} << 13;     // a level of the breadth-first walk
+  std::size_t vertices = kParallelSortEdges;    // the passes over every vertex or entry
+  // The vertices from which the walk's lists carry the weights and become
+  // the final lists, on several threads and on one; smaller trees are sorted
+  // twice.
+  std::size_t copied_lists = kParallelSortEdges;
+  std::size_t copied_lists_alone = std::size_t{1} << 21;
+};
+
+// The thresholds relabel_preorder reads, for every call.
+RelabelThresholds& relabel_thresholds();
 
 // Precondition: `tree` has one edge less than it has vertices and holds
 // `start`. Returns false, leaving the tree as it was, when the edges do not

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <unordered_map>
@@ -13,6 +14,48 @@
 namespace vorlin {
 namespace {
 
+// Lowers the sizes from which relabel_preorder shares its passes among
+// threads, for the life of the object: trees of a few vertices then take the
+// shared paths, levels of three or more vertices included, while levels of
+// one or two (a path's) still go one by one. It takes the way through copied
+// lists, or the one through two sorts, at any size.
+class SharedFromFewVertices {
+ public:
+  explicit SharedFromFewVertices(bool copied_lists) : before_(relabel_thresholds()) {
+    const std::size_t copied_from = copied_lists ? 0 : SIZE_MAX;
+    relabel_thresholds() = RelabelThresholds{1, 3, 1, copied_from, copied_from};
+  }
+  ~SharedFromFewVertices() { relabel_thresholds() = before_; }
+  SharedFromFewVertices(const SharedFromFewVertices&) = delete;
+  SharedFromFewVertices& operator=(const SharedFromFewVertices&) = delete;
+
+ private:
+  RelabelThresholds before_;
+};
+
+// The ways a test runs the renumbering: on one thread as the program does,
+// and on several with every pass shared, on teams larger than some levels,
+// each way through the lists.
+struct Setting {
+  int threads;
+  bool shared_from_few;
+  bool copied_lists;
+};
+constexpr Setting kSettings[] = {
+    {1, false, false}, {1, true, false}, {1, true, true}, {2, true, false},  {2, true, true},
+    {7, true, false},  {7, true, true},  {8, true, true}, {15, true, false}, {15, true, true}};
+
+bool relabel_as(const Setting& run, Tree& tree) {
+  if (!run.shared_from_few) return relabel_preorder(tree, run.threads);
+  const SharedFromFewVertices shared(run.copied_lists);
+  return relabel_preorder(tree, run.threads);
+}
+
+std::string run_name(const Setting& run) {
+  return std::to_string(run.threads) + " threads" + (run.shared_from_few ? ", shared" : "") +
+         (run.shared_from_few && run.copied_lists ? ", copied lists" : "");
+}
+
 // The renumbering against the plain recursive definition: numbers in
 // depth-first pre-order from vertex 1, each list walked in input order;
 // every list keeps its entries, renamed, in that order; sizes are those of
@@ -20,7 +63,7 @@ namespace {
 TEST(RelabelPreorder, MatchesARecursivePreorderWalkOnEveryShape) {
   std::mt19937_64 rng(11);
   for (const gen::Shape shape : gen::kAllShapes) {
-    for (const std::int32_t n : {1, 2, 3, 8, 61}) {
+    for (const std::int32_t n : {1, 2, 3, 8, 61, 2000}) {
       SCOPED_TRACE(std::string(gen::shape_name(shape)) + " " + std::to_string(n));
       const gen::GenTree made = gen::make_tree(shape, n, -5, 5, rng);
       std::vector<std::array<std::int32_t, 3>> edges;
@@ -44,25 +87,48 @@ TEST(RelabelPreorder, MatchesARecursivePreorderWalkOnEveryShape) {
       };
       visit(input.search_start, 0);
 
-      Tree tree = input;
-      ASSERT_TRUE(relabel_preorder(tree));
-      EXPECT_EQ(tree.search_start, 1);
-      EXPECT_TRUE(tree.edges.empty());
-      ASSERT_EQ(tree.vertex_count(), n);
-      ASSERT_EQ(tree.sizes.size(), static_cast<std::size_t>(n) + 1);
-      for (std::int32_t u = 1; u <= n; ++u) {
-        const std::int32_t now = number[u];
-        EXPECT_EQ(tree.id_of[now], input.id_of[u]);
-        EXPECT_EQ(tree.sizes[now], size[u]);
-        const auto was = before[u];
-        const auto is = tree.lists[now];
-        ASSERT_EQ(is.size(), was.size());
-        for (std::size_t i = 0; i < was.size(); ++i) {
-          EXPECT_EQ(is[i], (Adjacency{number[was[i].neighbour], was[i].weight}));
+      for (const Setting& run : kSettings) {
+        // Ids that are the indices take the renumbering's shortcut.
+        for (const bool ids_are_indices : {false, true}) {
+          SCOPED_TRACE(run_name(run) + (ids_are_indices ? ", ids are indices" : ""));
+          Tree tree = input;
+          tree.ids_are_indices = ids_are_indices;
+          ASSERT_TRUE(relabel_as(run, tree));
+          EXPECT_EQ(tree.search_start, 1);
+          EXPECT_TRUE(tree.edges.empty());
+          EXPECT_FALSE(tree.ids_are_indices);
+          ASSERT_EQ(tree.vertex_count(), n);
+          ASSERT_EQ(tree.sizes.size(), static_cast<std::size_t>(n) + 1);
+          for (std::int32_t u = 1; u <= n; ++u) {
+            const std::int32_t now = number[u];
+            ASSERT_EQ(tree.id_of[now], input.id_of[u]);
+            ASSERT_EQ(tree.sizes[now], size[u]);
+            const auto was = before[u];
+            const auto is = tree.lists[now];
+            ASSERT_EQ(is.size(), was.size());
+            for (std::size_t i = 0; i < was.size(); ++i) {
+              ASSERT_EQ(is[i], (Adjacency{number[was[i].neighbour], was[i].weight}));
+            }
+          }
         }
       }
     }
   }
+}
+
+void expect_refused(const Setting& run, Tree tree) {
+  const std::vector<Edge> given = tree.edges;
+  const std::vector<std::int32_t> ids = tree.id_of;
+  EXPECT_FALSE(relabel_as(run, tree));
+  ASSERT_EQ(tree.edges.size(), given.size());
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    EXPECT_EQ(tree.edges[i].u, given[i].u);
+    EXPECT_EQ(tree.edges[i].v, given[i].v);
+    EXPECT_EQ(tree.edges[i].w, given[i].w);
+  }
+  EXPECT_EQ(tree.id_of, ids);
+  EXPECT_TRUE(tree.lists.empty());
+  EXPECT_TRUE(tree.sizes.empty());
 }
 
 TEST(RelabelPreorder, RefusesWhatIsNoTreeAndLeavesItAsItWas) {
@@ -80,17 +146,89 @@ TEST(RelabelPreorder, RefusesWhatIsNoTreeAndLeavesItAsItWas) {
       {{1, 2, 1}, {2, 3, 1}, {3, 1, 1}, {4, 5, 1}},
   };
   for (const auto& edges : cases) {
-    Tree tree = test::tree_of(5, edges);
-    const std::vector<Edge> given = tree.edges;
-    const std::vector<std::int32_t> ids = tree.id_of;
-    EXPECT_FALSE(relabel_preorder(tree));
-    ASSERT_EQ(tree.edges.size(), given.size());
-    for (std::size_t i = 0; i < given.size(); ++i) {
-      EXPECT_EQ(tree.edges[i].u, given[i].u);
-      EXPECT_EQ(tree.edges[i].v, given[i].v);
+    for (const Setting& run : kSettings) {
+      SCOPED_TRACE(run_name(run));
+      expect_refused(run, test::tree_of(5, edges));
     }
-    EXPECT_EQ(tree.id_of, ids);
-    EXPECT_TRUE(tree.lists.empty());
+  }
+}
+
+// The same faults far from the start, in levels wide enough to be walked on
+// several threads, each taking the place of one edge of a real tree: an
+// edge given twice and a triangle, both met by the walk (which would then
+// meet more vertices than there are), and a triangle in a subtree cut off
+// from the start (the walk meets fewer).
+TEST(RelabelPreorder, RefusesFaultsDeepInWideLevels) {
+  std::mt19937_64 rng(13);
+  for (const gen::Shape shape : {gen::Shape::random, gen::Shape::binary, gen::Shape::caterpillar,
+                                 gen::Shape::short_paths, gen::Shape::deep}) {
+    SCOPED_TRACE(gen::shape_name(shape));
+    const std::int32_t n = 3000;
+    const gen::GenTree made = gen::make_tree(shape, n, -5, 5, rng);
+    std::vector<std::array<std::int32_t, 3>> edges;
+    for (const gen::GenEdge& e : made.edges) edges.push_back({e.u, e.v, e.w});
+    const Tree input = test::tree_of(n, edges);
+    AdjacencyLists lists;
+    lists.build(n, input.edges);
+    // Parents and breadth-first order from vertex 1.
+    std::vector<std::int32_t> parent(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<std::int32_t> order{1};
+    for (std::size_t at = 0; at < order.size(); ++at) {
+      for (const auto& [v, w] : lists[order[at]]) {
+        if (v == parent[order[at]]) continue;
+        parent[v] = order[at];
+        order.push_back(v);
+      }
+    }
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(n));
+    // x an eighth of the way down the order, with a child c and a grandchild g.
+    std::int32_t x = 0, c = 0, g = 0;
+    for (std::size_t at = order.size() / 8; at < order.size() && g == 0; ++at) {
+      x = order[at];
+      for (const auto& [v, w] : lists[x]) {
+        if (v == parent[x]) continue;
+        for (const auto& [k, kw] : lists[v]) {
+          if (k != x) c = v, g = k;
+        }
+        if (g != 0) break;
+      }
+    }
+    ASSERT_NE(g, 0);
+    // A leaf the faults can cut off without touching them.
+    std::int32_t leaf = 0;
+    for (auto at = order.rbegin(); at != order.rend() && leaf == 0; ++at) {
+      if (lists[*at].size() == 1 && *at != parent[x] && *at != x && *at != c && *at != g) {
+        leaf = *at;
+      }
+    }
+    ASSERT_NE(leaf, 0);
+    const auto edge_of = [&](std::int32_t child) {
+      for (std::size_t i = 0; i < edges.size(); ++i) {
+        const auto [u, v, w] = edges[i];
+        if ((u == child && v == parent[child]) || (v == child && u == parent[child])) return i;
+      }
+      return edges.size();
+    };
+    const std::array<std::int32_t, 3> x_to_c = edges[edge_of(c)];
+    const struct {
+      const char* name;
+      std::size_t replaced;
+      std::array<std::int32_t, 3> by;
+    } faults[] = {
+        {"edge given twice", edge_of(leaf), {x_to_c[1], x_to_c[0], 7}},
+        {"triangle on the walk", edge_of(leaf), {parent[x], c, 7}},
+        {"triangle cut off", edge_of(x), {g, x, 7}},
+    };
+    for (const auto& fault : faults) {
+      SCOPED_TRACE(fault.name);
+      std::vector<std::array<std::int32_t, 3>> broken = edges;
+      ASSERT_LT(fault.replaced, broken.size());
+      broken[fault.replaced] = fault.by;
+      for (const Setting& run : kSettings) {
+        SCOPED_TRACE(run_name(run));
+        expect_refused(run, test::tree_of(n, broken));
+      }
+    }
   }
 }
 
@@ -100,7 +238,8 @@ TEST(RelabelPreorder, RefusesWhatIsNoTreeAndLeavesItAsItWas) {
 TEST(RelabelPreorder, SameTreeOnAnyNumberOfThreads) {
   std::mt19937_64 rng(12);
   const std::int32_t n = static_cast<std::int32_t>(kParallelSortEdges) + 1000;
-  for (const gen::Shape shape : {gen::Shape::random, gen::Shape::path, gen::Shape::star}) {
+  for (const gen::Shape shape : {gen::Shape::random, gen::Shape::path, gen::Shape::star,
+                                 gen::Shape::binary, gen::Shape::broom}) {
     SCOPED_TRACE(gen::shape_name(shape));
     gen::GenTree made = gen::make_tree(shape, n, -5, 5, rng);
     gen::scatter_ids(made, rng);
