@@ -26,10 +26,11 @@
 
 namespace {
 
-// The heap warm-up policy. The run's tables take four to eight times the
-// input's size, the most on long paths; marking five times the input for
+// The heap warm-up policy. The run's tables take four to nine times the
+// input's size, the most on long paths; marking seven times the input for
 // huge pages, at once before the tables are made, spares those most of their
-// page faults (bench/README.md has the figures). A file's size is taken as
+// page faults (bench/README.md has the figures; at five times, a star of
+// 100,099 leaves took 400 more faults of 4 KiB, a tenth of its run). A file's size is taken as
 // the system gives it: marking touches nothing, so a sparse file that claims
 // gigabytes costs address space, not memory. A stream has no size: it is
 // marked further each time the bytes read have grown by a quarter.
@@ -40,7 +41,7 @@ class WarmAsRead {
     if (4 * input < 5 * warmed_for_) return;
     // Marked blocks come from the top of the heap, past what is in use: only
     // the part not yet marked is asked for.
-    vorlin::warm_heap(static_cast<std::size_t>(5 * (input - warmed_for_)));
+    vorlin::warm_heap(static_cast<std::size_t>(7 * (input - warmed_for_)));
     warmed_for_ = input;
   }
 

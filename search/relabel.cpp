@@ -232,6 +232,10 @@ RelabelThresholds& relabel_thresholds() {
 bool relabel_preorder(Tree& tree, int threads) {
   const RelabelThresholds& from = relabel_thresholds();
   const auto count = static_cast<std::size_t>(tree.vertex_count());
+  // A smaller tree is renumbered on the calling thread alone: waking a team
+  // for its one wide level cost a star of 100,099 leaves more than the level
+  // (12.0 against 10.1 ms).
+  if (count < from.vertices) threads = 1;
   return count < (threads > 1 ? from.copied_lists : from.copied_lists_alone)
              ? by_two_sorts(tree, threads, from)
              : by_copied_lists(tree, threads, from);
