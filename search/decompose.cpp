@@ -253,6 +253,9 @@ void pair_through(Own<Value>& own, std::int32_t c, std::int32_t size) {
 // team to share its pairs.
 constexpr std::int32_t kMinSharedSubtree = 64;
 
+// How many records ahead the parts' scattered records are asked for.
+constexpr std::size_t kRecordsAhead = 32;
+
 // How many parts the work at a centroid is cut into per thread, so that a
 // thread that finishes early takes another.
 constexpr std::size_t kPartsPerThread = 4;
@@ -374,21 +377,15 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
     }
   }
   part_first[parts] = placed;
-  // Each part's records are copied out beside their subtrees, so that a
-  // part is read from one end to the other rather than a record a cache
-  // line over the whole array.
-  const auto dealt = std::make_unique_for_overwrite<path_rec[]>(placed);
-  const auto dealt_from = std::make_unique_for_overwrite<std::uint32_t[]>(placed);
+  // Parts list their records by place in the array, four bytes each rather
+  // than a copy of sixteen: at 10^7 vertices a copy was the run's peak.
+  const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(placed);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
   for (std::size_t r = 0; r < run_count; ++r) {
     std::uint64_t* const in_part = at.data() + r * parts;
     for (std::size_t i = runs[r]; i < runs[r + 1]; ++i) {
       const Subtree& t = subtrees[i];
-      for (std::uint32_t k = t.first; k < t.first + t.count; ++k) {
-        const std::uint64_t to = in_part[part[k]]++;
-        dealt[to] = records[k];
-        dealt_from[to] = static_cast<std::uint32_t>(i);
-      }
+      for (std::uint32_t k = t.first; k < t.first + t.count; ++k) dealt[in_part[part[k]]++] = k;
     }
   }
   std::vector<Found> part_found(parts);
@@ -399,13 +396,29 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
     const std::uint64_t end = part_first[p + 1];
     const auto to_merge = static_cast<std::size_t>(end - part_first[p]);
     mine.table.prepare(std::min(to_merge, std::size_t{4096}), to_merge);
+    std::size_t i = 0;  // the subtree of the last record taken
     for (std::uint64_t from = part_first[p]; from < end;) {
-      // The next record's subtree, and its records in this part.
-      const std::uint32_t i = dealt_from[from];
+      // The next record's subtree, looked for from the last one's by steps
+      // that double, and its records in this part.
+      std::size_t step = 1;
+      while (i + step < subtrees.size() && subtrees[i + step].first <= dealt[from]) {
+        i += step;
+        step *= 2;
+      }
+      const auto after = std::upper_bound(
+          subtrees.begin() + static_cast<std::ptrdiff_t>(i),
+          subtrees.begin() + static_cast<std::ptrdiff_t>(std::min(i + step, subtrees.size())),
+          dealt[from], [](std::uint32_t k, const Subtree& t) { return k < t.first; });
+      i = static_cast<std::size_t>(after - subtrees.begin()) - 1;
+      const std::uint32_t past = subtrees[i].first + subtrees[i].count;
       std::uint64_t stop = from + 1;
-      while (stop < end && dealt_from[stop] == i) ++stop;
-      const auto record = [&dealt, from](std::size_t j) -> const path_rec& {
-        return dealt[from + j];
+      while (stop < end && dealt[stop] < past) ++stop;
+      // The records lie apart in the array: each is asked for well ahead.
+      const auto record = [&records, &dealt, from, stop](std::size_t j) -> const path_rec& {
+        if (from + j + kRecordsAhead < stop) {
+          __builtin_prefetch(&records[dealt[from + j + kRecordsAhead]]);
+        }
+        return records[dealt[from + j]];
       };
       const auto count = static_cast<std::size_t>(stop - from);
       if ((takes[i] & kMatches) != 0) match_records(mine, count, record);
