@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "search/bucket_offsets.hpp"
 #include "search/walk.hpp"
 
 namespace vorlin {
@@ -366,17 +367,9 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
     takes[i] = static_cast<std::uint8_t>((subtrees[i].match ? kMatches : 0) |
                                          (subtrees[i].merge ? kMerges : 0));
   }
-  std::vector<std::uint64_t> part_first(parts + 1, 0);
-  std::uint64_t placed = 0;
-  for (std::size_t p = 0; p < parts; ++p) {
-    part_first[p] = placed;
-    for (std::size_t r = 0; r < run_count; ++r) {
-      const std::uint64_t here = at[r * parts + p];
-      at[r * parts + p] = placed;
-      placed += here;
-    }
-  }
-  part_first[parts] = placed;
+  std::vector<std::uint64_t> part_first;
+  bucket_offsets(at, run_count, parts, part_first);
+  const std::uint64_t placed = part_first[parts];
   // Parts list their records by place in the array, four bytes each rather
   // than a copy of sixteen: at 10^7 vertices a copy was the run's peak.
   const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(placed);

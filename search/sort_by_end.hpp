@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "search/adjacency.hpp"
+#include "search/bucket_offsets.hpp"
 
 namespace vorlin {
 namespace sort_detail {
@@ -68,18 +69,7 @@ void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begi
     }
 #pragma omp barrier
 #pragma omp single
-    {
-      std::size_t total = 0;
-      for (std::size_t b = 0; b < buckets; ++b) {
-        bucket_start[b] = total;
-        for (std::size_t r = 0; r < team; ++r) {
-          const std::size_t count = cursor[r * buckets + b];
-          cursor[r * buckets + b] = total;
-          total += count;
-        }
-      }
-      bucket_start[buckets] = total;
-    }  // every thread waits here for the sums
+    bucket_offsets(cursor, team, buckets, bucket_start);  // every thread waits here for the sums
     for (std::size_t i = first; i < last; ++i) {
       const Edge& e = edges[i];
       copies[mine[static_cast<std::uint32_t>(e.u) >> shift]++] = End{e.u, e.v, e.w};
