@@ -14,6 +14,16 @@
 namespace vorlin {
 namespace {
 
+// The edges {u, v, w} of a generated tree of `shape` on ids 1..n, weights
+// -5 to 5.
+std::vector<std::array<std::int32_t, 3>> generated_edges(gen::Shape shape, std::int32_t n,
+                                                         std::mt19937_64& rng) {
+  const gen::GenTree made = gen::make_tree(shape, n, -5, 5, rng);
+  std::vector<std::array<std::int32_t, 3>> edges;
+  for (const gen::GenEdge& e : made.edges) edges.push_back({e.u, e.v, e.w});
+  return edges;
+}
+
 // Lowers the sizes from which relabel_preorder shares its passes among
 // threads, for the life of the object: trees of a few vertices then take the
 // shared paths, levels of three or more vertices included, while levels of
@@ -65,10 +75,7 @@ TEST(RelabelPreorder, MatchesARecursivePreorderWalkOnEveryShape) {
   for (const gen::Shape shape : gen::kAllShapes) {
     for (const std::int32_t n : {1, 2, 3, 8, 61, 2000}) {
       SCOPED_TRACE(std::string(gen::shape_name(shape)) + " " + std::to_string(n));
-      const gen::GenTree made = gen::make_tree(shape, n, -5, 5, rng);
-      std::vector<std::array<std::int32_t, 3>> edges;
-      for (const gen::GenEdge& e : made.edges) edges.push_back({e.u, e.v, e.w});
-      const Tree input = test::tree_of(n, edges);
+      const Tree input = test::tree_of(n, generated_edges(shape, n, rng));
       AdjacencyLists before;
       before.build(n, input.edges);
 
@@ -164,9 +171,7 @@ TEST(RelabelPreorder, RefusesFaultsDeepInWideLevels) {
                                  gen::Shape::short_paths, gen::Shape::deep}) {
     SCOPED_TRACE(gen::shape_name(shape));
     const std::int32_t n = 3000;
-    const gen::GenTree made = gen::make_tree(shape, n, -5, 5, rng);
-    std::vector<std::array<std::int32_t, 3>> edges;
-    for (const gen::GenEdge& e : made.edges) edges.push_back({e.u, e.v, e.w});
+    const std::vector<std::array<std::int32_t, 3>> edges = generated_edges(shape, n, rng);
     const Tree input = test::tree_of(n, edges);
     AdjacencyLists lists;
     lists.build(n, input.edges);
