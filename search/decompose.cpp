@@ -465,9 +465,12 @@ std::int32_t remove_centroid(Own<Value>& own, std::int32_t entry, std::int32_t& 
   if (NL >= 1 && size - 1 >= NL) {
     // Many small subtrees (a star's leaves) cost the team more to share
     // out than one thread takes over them.
-    const auto subtrees = std::count_if(g[c].begin(), g[c].end(),
-                                        [](const Adjacency& a) { return del[a.neighbour] == 0; });
-    if (on_threads && subtrees <= size / kMinSharedSubtree) {
+    const auto few_subtrees = [c, size] {
+      return std::count_if(g[c].begin(), g[c].end(), [](const Adjacency& a) {
+               return del[a.neighbour] == 0;
+             }) <= size / kMinSharedSubtree;
+    };
+    if (on_threads && few_subtrees()) {
       pair_through_on_threads(own, c, above, size);
     } else {
       pair_through(own, c, size);
