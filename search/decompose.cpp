@@ -260,6 +260,9 @@ constexpr std::size_t kRecordsAhead = 32;
 // How many parts the work at a centroid is cut into per thread, so that a
 // thread that finishes early takes another.
 constexpr std::size_t kPartsPerThread = 4;
+// The count table is runs times parts, and there are about as many runs as
+// parts: 4 a thread at -j 1024 made it 128 MiB, summed on one thread.
+constexpr std::size_t kMostParts = 256;
 
 // The key of `r`, or of the partner it needs, whichever comes first: a
 // record and its partners share it, so a table that holds only the keys
@@ -305,7 +308,8 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
   }
   // Runs of neighbouring subtrees of about equal room, one task each: a
   // star's leaves are many, a path's two halves few.
-  const std::size_t parts = kPartsPerThread * static_cast<std::size_t>(threads);
+  const std::size_t parts =
+      std::min(kPartsPerThread * static_cast<std::size_t>(threads), kMostParts);
   const std::uint32_t run_room =
       std::max<std::uint32_t>(static_cast<std::uint32_t>(room / parts), 1);
   std::vector<std::size_t> runs{0};  // each run's first subtree, then the end
