@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "search/bucket_offsets.hpp"
+#include "search/team_error.hpp"
 #include "search/walk.hpp"
 
 namespace vorlin {
@@ -42,6 +43,8 @@ struct TaskBoard {
   // Set only while a team of threads runs the search: tasks made outside
   // one would run at once, and what they found would be lost.
   bool in_team = false;
+  // What a task threw, thrown again once the team is done.
+  TeamError error;
 };
 TaskBoard board;
 
@@ -288,6 +291,7 @@ PathKey shared_key(const path_rec& r) {
 template <class Value>
 void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above,
                              std::int32_t size) {
+  TeamError errors;
   struct Subtree {
     std::int32_t top;
     std::int32_t weight;
@@ -334,21 +338,24 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
   std::vector<Found> run_found(run_count);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
   for (std::size_t r = 0; r < run_count; ++r) {
-    ready_thread();
-    OwnState mine(run_found[r]);
-    std::uint64_t* const in_part = at.data() + r * parts;
-    for (std::size_t i = runs[r]; i < runs[r + 1]; ++i) {
-      Subtree& t = subtrees[i];
-      std::uint32_t k = t.first;
-      mine.scratch.deepest_recorded = 0;
-      collect_with(mine, t.top, t.weight, 1, c, [&](const path_rec& rec) {
-        records[k] = rec;
-        ++in_part[part[k++] = part_of(rec)];
-      });
-      t.count = k - t.first;
-      t.deepest = mine.scratch.deepest_recorded;
-    }
+    errors.run([&] {
+      ready_thread();
+      OwnState mine(run_found[r]);
+      std::uint64_t* const in_part = at.data() + r * parts;
+      for (std::size_t i = runs[r]; i < runs[r + 1]; ++i) {
+        Subtree& t = subtrees[i];
+        std::uint32_t k = t.first;
+        mine.scratch.deepest_recorded = 0;
+        collect_with(mine, t.top, t.weight, 1, c, [&](const path_rec& rec) {
+          records[k] = rec;
+          ++in_part[part[k++] = part_of(rec)];
+        });
+        t.count = k - t.first;
+        t.deepest = mine.scratch.deepest_recorded;
+      }
+    });
   }
+  errors.rethrow();
   // Which subtrees can meet an earlier one, and which a later one, as in
   // pair_through; those that can do neither are dealt all the same, and
   // passed over.
@@ -379,52 +386,58 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
   const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(placed);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
   for (std::size_t r = 0; r < run_count; ++r) {
-    std::uint64_t* const in_part = at.data() + r * parts;
-    for (std::size_t i = runs[r]; i < runs[r + 1]; ++i) {
-      const Subtree& t = subtrees[i];
-      for (std::uint32_t k = t.first; k < t.first + t.count; ++k) dealt[in_part[part[k]]++] = k;
-    }
+    errors.run([&] {
+      std::uint64_t* const in_part = at.data() + r * parts;
+      for (std::size_t i = runs[r]; i < runs[r + 1]; ++i) {
+        const Subtree& t = subtrees[i];
+        for (std::uint32_t k = t.first; k < t.first + t.count; ++k) dealt[in_part[part[k]]++] = k;
+      }
+    });
   }
+  errors.rethrow();
   std::vector<Found> part_found(parts);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
   for (std::size_t p = 0; p < parts; ++p) {
-    ready_thread();
-    Own<Value> mine(part_found[p]);
-    const std::uint64_t end = part_first[p + 1];
-    const auto to_merge = static_cast<std::size_t>(end - part_first[p]);
-    mine.table.prepare(std::min(to_merge, std::size_t{4096}), to_merge);
-    std::size_t i = 0;  // the subtree of the last record taken
-    for (std::uint64_t from = part_first[p]; from < end;) {
-      // The next record's subtree, looked for from the last one's by steps
-      // that double, and its records in this part.
-      std::size_t step = 1;
-      while (i + step < subtrees.size() && subtrees[i + step].first <= dealt[from]) {
-        i += step;
-        step *= 2;
-      }
-      const auto after = std::upper_bound(
-          subtrees.begin() + static_cast<std::ptrdiff_t>(i),
-          subtrees.begin() + static_cast<std::ptrdiff_t>(std::min(i + step, subtrees.size())),
-          dealt[from], [](std::uint32_t k, const Subtree& t) { return k < t.first; });
-      i = static_cast<std::size_t>(after - subtrees.begin()) - 1;
-      const std::uint32_t past = subtrees[i].first + subtrees[i].count;
-      std::uint64_t stop = from + 1;
-      while (stop < end && dealt[stop] < past) ++stop;
-      // The records lie apart in the array: each is asked for well ahead.
-      const auto record = [&records, &dealt, from, stop](std::size_t j) -> const path_rec& {
-        if (from + j + kRecordsAhead < stop) {
-          __builtin_prefetch(&records[dealt[from + j + kRecordsAhead]]);
+    errors.run([&] {
+      ready_thread();
+      Own<Value> mine(part_found[p]);
+      const std::uint64_t end = part_first[p + 1];
+      const auto to_merge = static_cast<std::size_t>(end - part_first[p]);
+      mine.table.prepare(std::min(to_merge, std::size_t{4096}), to_merge);
+      std::size_t i = 0;  // the subtree of the last record taken
+      for (std::uint64_t from = part_first[p]; from < end;) {
+        // The next record's subtree, looked for from the last one's by steps
+        // that double, and its records in this part.
+        std::size_t step = 1;
+        while (i + step < subtrees.size() && subtrees[i + step].first <= dealt[from]) {
+          i += step;
+          step *= 2;
         }
-        return records[dealt[from + j]];
-      };
-      const auto count = static_cast<std::size_t>(stop - from);
-      if ((takes[i] & kMatches) != 0) match_records(mine, count, record);
-      if ((takes[i] & kMerges) != 0) merge_records(mine, count, record);
-      from = stop;
-    }
-    mine.table.clear();
-    mine.scratch.have_max_len = 0;
+        const auto after = std::upper_bound(
+            subtrees.begin() + static_cast<std::ptrdiff_t>(i),
+            subtrees.begin() + static_cast<std::ptrdiff_t>(std::min(i + step, subtrees.size())),
+            dealt[from], [](std::uint32_t k, const Subtree& t) { return k < t.first; });
+        i = static_cast<std::size_t>(after - subtrees.begin()) - 1;
+        const std::uint32_t past = subtrees[i].first + subtrees[i].count;
+        std::uint64_t stop = from + 1;
+        while (stop < end && dealt[stop] < past) ++stop;
+        // The records lie apart in the array: each is asked for well ahead.
+        const auto record = [&records, &dealt, from, stop](std::size_t j) -> const path_rec& {
+          if (from + j + kRecordsAhead < stop) {
+            __builtin_prefetch(&records[dealt[from + j + kRecordsAhead]]);
+          }
+          return records[dealt[from + j]];
+        };
+        const auto count = static_cast<std::size_t>(stop - from);
+        if ((takes[i] & kMatches) != 0) match_records(mine, count, record);
+        if ((takes[i] & kMerges) != 0) merge_records(mine, count, record);
+        from = stop;
+      }
+      mine.table.clear();
+      mine.scratch.have_max_len = 0;
+    });
   }
+  errors.rethrow();
   for (const std::vector<Found>* found : {&run_found, &part_found}) {
     for (const Found& f : *found) {
       if (f.best.first != 0) own.offer(f.best.first, f.best.second);
@@ -521,17 +534,20 @@ void split_a_waiting_piece() {
     piece = board.pieces.back();
     board.pieces.pop_back();
   }
-  ready_thread();
-  Found found;
-  Own<Value> mine(found);
-  split(mine, piece);
-  // Pieces split at the same time are apart, so their records together are
-  // no more than the tree's; a thread that kept the room of every large piece
-  // it had split would hold more. Let it go for the next piece, on whatever
-  // thread (main has malloc share its memory among threads).
-  if (mine.records.capacity() >= kKeptRecords) std::vector<path_rec>().swap(mine.records);
-  const std::lock_guard<std::mutex> hold(board.lock);
-  board.found.add(found.best, found.counted);
+  board.error.run([piece] {
+    ready_thread();
+    Found found;
+    Own<Value> mine(found);
+    split(mine, piece);
+    // Pieces split at the same time are apart, so their records together
+    // are no more than the tree's; a thread that kept the room of every
+    // large piece it had split would hold more. Let it go for the next
+    // piece, on whatever thread (main has malloc share its memory among
+    // threads).
+    if (mine.records.capacity() >= kKeptRecords) std::vector<path_rec>().swap(mine.records);
+    const std::lock_guard<std::mutex> hold(board.lock);
+    board.found.add(found.best, found.counted);
+  });
 }
 
 // Splits the component entered at `entry`, whose sizes, rooted there, S
@@ -596,6 +612,7 @@ void split_on_threads(std::int32_t entry) {
     split_pieces();
   }  // every task, and every task those made, has ended here
   board.in_team = false;
+  board.error.rethrow();
   const std::lock_guard<std::mutex> hold(board.lock);
   if (board.found.best.first != 0) offer(board.found.best.first, board.found.best.second);
   pairs += board.found.counted;
