@@ -18,6 +18,7 @@
 #include "app/plain_numbers.hpp"
 #include "app/token_scanner.hpp"
 #include "app/white_space.hpp"
+#include "search/team_error.hpp"
 
 namespace vorlin {
 
@@ -340,15 +341,20 @@ class ParallelReader {
   // reserved, so nothing they write moves.
   void parse(std::size_t ahead) {
     const auto count = static_cast<std::int64_t>(ranges_.size());
+    // The lines' room and their long steps may be refused memory.
+    TeamError errors;
 #pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
     for (std::int64_t r = -1; r < count; ++r) {
-      if (r >= 0) {
-        parse_range(ranges_[static_cast<std::size_t>(r)]);
-      } else if (ahead > list_.tree.edges.size()) {
-        list_.tree.edges.resize(ahead);
-        list_.lines.set_room(ahead);
-      }
+      errors.run([&] {
+        if (r >= 0) {
+          parse_range(ranges_[static_cast<std::size_t>(r)]);
+        } else if (ahead > list_.tree.edges.size()) {
+          list_.tree.edges.resize(ahead);
+          list_.lines.set_room(ahead);
+        }
+      });
     }
+    errors.rethrow();
   }
 
   void parse_range(Range& range) {
