@@ -16,6 +16,37 @@ namespace {
 // at random: each slot is a cache miss of its own.
 constexpr std::size_t kAhead = 16;
 
+// The tables of the new vertices that the walk gives: their subtree sizes
+// and input ids, and, when `label` is given, each old vertex's new number,
+// in one pass (their slots are cache misses at random, fetched together).
+// `order` and `number` are the walk's `count` places and their new numbers;
+// `size` is freed once spent.
+void number_tables(Tree& tree, std::size_t count, const FillVector<std::int32_t>& order,
+                   const FillVector<std::int32_t>& number, std::vector<std::int32_t>& size,
+                   int threads, bool parallel, std::int32_t* label) {
+  tree.sizes.assign(count + 1, 0);
+  std::vector<std::int32_t> id_of(count + 1, 0);
+  // Each lookup of an id is a cache miss; ids that are indices need none.
+  const std::int32_t* const input_id = tree.ids_are_indices ? nullptr : tree.id_of.data();
+#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
+  for (std::size_t at = 0; at < count; ++at) {
+    if (at + kAhead < count) {
+      if (label != nullptr) __builtin_prefetch(&label[order[at + kAhead]], 1);
+      __builtin_prefetch(&tree.sizes[number[at + kAhead]], 1);
+      __builtin_prefetch(&id_of[number[at + kAhead]], 1);
+      if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
+    }
+    const std::int32_t u = order[at];
+    const std::int32_t x = number[at];
+    if (label != nullptr) label[u] = x;
+    tree.sizes[x] = size[at];
+    id_of[x] = input_id == nullptr ? u : input_id[u];
+  }
+  tree.ids_are_indices = false;
+  tree.id_of = std::move(id_of);
+  std::vector<std::int32_t>().swap(size);
+}
+
 // Turns each entry into the sum of those before it, on `threads` threads
 // when `parallel`: each sums a run of its own, the runs' sums give where
 // each run starts, and each then rewrites its run. The sums are exact, so
@@ -71,26 +102,7 @@ bool by_two_sorts(Tree& tree, int threads, const RelabelThresholds& from) {
   const bool parallel = threads > 1 && count >= from.vertices;
   FillVector<std::int32_t> label(count + 1);  // every slot but vertex 0's is written
   label[0] = 0;
-  tree.sizes.assign(count + 1, 0);
-  std::vector<std::int32_t> id_of(count + 1, 0);
-  const std::int32_t* const input_id = tree.ids_are_indices ? nullptr : tree.id_of.data();
-#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
-  for (std::size_t at = 0; at < count; ++at) {
-    if (at + kAhead < count) {
-      __builtin_prefetch(&label[order[at + kAhead]], 1);
-      __builtin_prefetch(&tree.sizes[number[at + kAhead]], 1);
-      __builtin_prefetch(&id_of[number[at + kAhead]], 1);
-      if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
-    }
-    const std::int32_t u = order[at];
-    const std::int32_t x = number[at];
-    label[u] = x;
-    tree.sizes[x] = size[at];
-    id_of[x] = input_id == nullptr ? u : input_id[u];
-  }
-  tree.ids_are_indices = false;
-  tree.id_of = std::move(id_of);
-  std::vector<std::int32_t>().swap(size);
+  number_tables(tree, count, order, number, size, threads, parallel, label.data());
   walk = LevelWalk{};
   std::vector<Edge>& edges = tree.edges;
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
@@ -176,23 +188,7 @@ bool by_copied_lists(Tree& tree, int threads, const RelabelThresholds& from) {
   }
   FillVector<std::int32_t>().swap(label);
 
-  tree.sizes.assign(count + 1, 0);
-  std::vector<std::int32_t> id_of(count + 1, 0);
-  // Each lookup of an id is a cache miss; ids that are indices need none.
-  const std::int32_t* const input_id = tree.ids_are_indices ? nullptr : tree.id_of.data();
-#pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
-  for (std::size_t at = 0; at < count; ++at) {
-    if (at + kAhead < count) {
-      __builtin_prefetch(&tree.sizes[number[at + kAhead]], 1);
-      __builtin_prefetch(&id_of[number[at + kAhead]], 1);
-      if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
-    }
-    tree.sizes[number[at]] = size[at];
-    id_of[number[at]] = input_id == nullptr ? order[at] : input_id[order[at]];
-  }
-  tree.ids_are_indices = false;
-  tree.id_of = std::move(id_of);
-  std::vector<std::int32_t>().swap(size);
+  number_tables(tree, count, order, number, size, threads, parallel, nullptr);
   walk = LevelWalk{};
 
   // Each thread copies a run of the new entries, whole lists or pieces of them.
