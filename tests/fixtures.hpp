@@ -35,6 +35,18 @@ Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edg
 // Walks as deep as the tree is tall show any dependence on the process stack.
 std::string million_vertex_chain();
 
+// Edge lines that lie far apart: repeats, steps past 2^32 and of exactly
+// 2^32 - 1 and 2^32 - 2, and one at 2^62, for the line bookkeeping.
+inline const std::vector<long> kFarApartLines = {2,
+                                                 3,
+                                                 3,
+                                                 (1L << 32) + 9,
+                                                 (1L << 32) + 10,
+                                                 (1L << 33) + 5,
+                                                 (1L << 33) + 5 + 4294967295L,
+                                                 (1L << 33) + 5 + 4294967295L + 4294967294L,
+                                                 (1L << 62)};
+
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view text);
 

@@ -83,15 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Lines are exact however far apart the edges lie: steps of 2^32 lines and
 // more are kept whole.
 TEST(HostileInput, LineStepsPastTwoToTheThirtyTwo) {
-  const long lines[] = {2,
-                        3,
-                        3,
-                        (1L << 32) + 9,
-                        (1L << 32) + 10,
-                        (1L << 33) + 5,
-                        (1L << 33) + 5 + 4294967295L,
-                        (1L << 33) + 5 + 4294967295L + 4294967294L,
-                        (1L << 62)};
+  const std::vector<long>& lines = test::kFarApartLines;
   LineSteps steps;
   for (const long line : lines) steps.add(line);
   LineSteps::Cursor cursor(steps);

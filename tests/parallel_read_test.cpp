@@ -327,15 +327,7 @@ TEST(ParallelRead, FileEntryGivesTheSequentialTreeOrMessage) {
 // lines one by one gives, long steps included, wherever the pieces split the
 // edges and whichever pieces are empty.
 TEST(ParallelRead, LineStepsJoinedFromPiecesAreExact) {
-  const std::vector<long> lines = {2,
-                                   3,
-                                   3,
-                                   (1L << 32) + 9,
-                                   (1L << 32) + 10,
-                                   (1L << 33) + 5,
-                                   (1L << 33) + 5 + 4294967295L,
-                                   (1L << 33) + 5 + 4294967295L + 4294967294L,
-                                   (1L << 62)};
+  const std::vector<long>& lines = test::kFarApartLines;
   LineSteps expected;
   for (const long line : lines) expected.add(line);
   const std::size_t count = lines.size();
