@@ -12,7 +12,7 @@ namespace {
 [[noreturn]] void fail_not_a_tree(const EdgeList& edges, const std::string& name) {
   fail_at_first_cycle(edges, edges.tree.edges.size(), name);
   // n - 1 edges that are no tree on n vertices close a cycle: not reached.
-  throw Failure(name + ": the edges do not form one tree");
+  fail_about(name, "the edges do not form one tree");
 }
 
 }  // namespace

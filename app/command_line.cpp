@@ -2,10 +2,13 @@
 
 #include <getopt.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "app/message_text.hpp"
+#include "app/parse_int.hpp"
 
 #ifndef VORLIN_VERSION
 #error "VORLIN_VERSION must come from the build"
@@ -19,7 +22,7 @@ enum : int { kVersion = 256, kPath, kCount };
 
 // More threads than this are refused: no machine this runs on has as many
 // processors, and each thread has tables of its own.
-constexpr long kMostThreads = 1024;
+constexpr std::uint32_t kMostThreads = 1024;
 
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -55,19 +58,20 @@ CommandLine fault(int code, const std::vector<char*>& args) {
     if (optopt == 'j' && std::string_view(args[optind - 1]).starts_with("--")) {
       return usage_error("option '--threads' requires an argument");
     }
-    return usage_error(std::string("option requires an argument -- '") + static_cast<char>(optopt) +
-                       "'");
+    return usage_error("option requires an argument -- " +
+                       argument_in_message(std::string(1, static_cast<char>(optopt))));
   }
   if (optopt == 0) {
     // An unknown long option leaves no value to tell it by, only its text,
     // and moves optind past it.
-    return usage_error("unrecognized option '" + std::string(args[optind - 1]) + "'");
+    return usage_error("unrecognized option " + argument_in_message(args[optind - 1]));
   }
   // A known value can only be a long option given an argument: a short one
   // that is known is never refused. optind has moved past it.
   const std::string name = long_name(optopt);
   if (!name.empty()) return usage_error("option '--" + name + "' doesn't allow an argument");
-  return usage_error(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+  return usage_error("invalid option -- " +
+                     argument_in_message(std::string(1, static_cast<char>(optopt))));
 }
 
 }  // namespace
@@ -103,14 +107,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         result.options.count = true;
         break;
       case 'j': {
-        char* end = nullptr;
-        errno = 0;
-        const long threads = std::strtol(optarg, &end, 10);
-        if (end == optarg || *end != '\0' || errno != 0 || threads < 1 || threads > kMostThreads) {
-          return usage_error("invalid thread count '" + std::string(optarg) + "' (1 to " +
+        const std::optional<std::uint32_t> threads = parse_count(optarg, kMostThreads);
+        if (!threads || *threads < 1) {
+          return usage_error("invalid thread count " + argument_in_message(optarg) + " (1 to " +
                              std::to_string(kMostThreads) + ")");
         }
-        result.options.threads = static_cast<int>(threads);
+        result.options.threads = static_cast<int>(*threads);
         break;
       }
       default:
@@ -118,7 +120,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     }
   }
   const int operands = argc - optind;
-  if (operands > 2) return usage_error("extra operand '" + std::string(args[optind + 2]) + "'");
+  if (operands > 2) return usage_error("extra operand " + argument_in_message(args[optind + 2]));
   if (operands >= 1) result.options.input = args[optind];
   if (operands == 2) result.options.output = args[optind + 1];
   return result;

@@ -1,6 +1,8 @@
 // The one error type of the program: a message, already in the form
 // "FILE:LINE: what" or "FILE: reason", that main prints after "vorlin: "
-// before exiting with status 1.
+// before exiting with status 1. FILE is the name as given, or quoted when
+// it may not print as it is (message_text.hpp), so that every message
+// stays on one line.
 #pragma once
 
 #include <stdexcept>
@@ -18,5 +20,8 @@ class Failure : public std::runtime_error {
 
 // "FILE:LINE: what"
 [[noreturn]] void fail_at(const std::string& file, long line, const std::string& what);
+
+// "FILE: what"
+[[noreturn]] void fail_about(const std::string& file, const std::string& what);
 
 }  // namespace vorlin

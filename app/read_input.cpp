@@ -10,8 +10,10 @@
 #include <optional>
 
 #include "app/build_tree.hpp"
+#include "app/compressed_input.hpp"
 #include "app/failure.hpp"
 #include "app/id_index.hpp"
+#include "app/message_text.hpp"
 #include "app/parallel_read.hpp"
 
 namespace vorlin {
@@ -19,27 +21,8 @@ namespace {
 
 using Status = TokenScanner::Number::Status;
 
-// A token as it may appear in a message: quoted, with bytes that could upset
-// a terminal escaped, and cut short when long.
-std::string quoted(std::string_view token) {
-  constexpr std::size_t kShown = 40;
-  std::string out = "\"";
-  for (std::size_t i = 0; i < token.size() && i < kShown; ++i) {
-    const unsigned char c = static_cast<unsigned char>(token[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (token.size() > kShown) out += "...";
-  return out + "\"";
-}
+// A token in a message is cut short after this many bytes.
+constexpr std::size_t kShown = 40;
 
 class Reader {
  public:
@@ -49,7 +32,8 @@ class Reader {
     EdgeList& in = list_;
     const TokenScanner::Number count = scanner_.next_int32();
     in.n = number(count, "the vertex count");
-    if (in.n < 1) fail(last_, "expected a vertex count of at least 1, found " + quoted(count.text));
+    if (in.n < 1)
+      fail(last_, "expected a vertex count of at least 1, found " + quoted(count.text, kShown));
     in.NS = number(scanner_.next_int32(), "the required weight sum");
     in.NL = number(scanner_.next_int32(), "the required edge count");
     const std::int32_t expected = in.n - 1;
@@ -89,13 +73,14 @@ class Reader {
       case Status::end:
         fail(last_, expected + ", found end of file");
       case Status::not_a_number:
-        fail(last_, expected + ", found " + quoted(number.text));
+        fail(last_, expected + ", found " + quoted(number.text, kShown));
       case Status::out_of_range:
-        fail(last_, expected + " from -2147483648 to 2147483647, found " + quoted(number.text));
+        fail(last_,
+             expected + " from -2147483648 to 2147483647, found " + quoted(number.text, kShown));
       case Status::too_long:
         fail(last_, expected + ", found a token of more than " +
                         std::to_string(TokenScanner::kMaxToken) + " bytes starting " +
-                        quoted(number.text));
+                        quoted(number.text, kShown));
     }
     fail(last_, expected);  // not reached: ok is no fault
   }
@@ -109,7 +94,7 @@ class Reader {
              "expected " + std::to_string(expected) + " edges, found " + std::to_string(found));
       }
       number(numbers.stop, k < 2 ? "a vertex id" : "an edge weight");
-      fail(last_, "expected a vertex id of at least 1, found " + quoted(numbers.stop.text));
+      fail(last_, "expected a vertex id of at least 1, found " + quoted(numbers.stop.text, kShown));
     }
     const std::int32_t* id = numbers.values;
     if (id[0] == id[1]) fail(numbers.line, edge_name(id[0], id[1]) + " joins a vertex to itself");
@@ -183,7 +168,11 @@ Input parse_input(TokenScanner& scanner, const std::string& name, int threads) {
   return build_search_tree(read_edges(scanner, name), name, threads);
 }
 
-Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress, int threads) {
+namespace {
+
+// `path` is the file as the shell names it, empty for a stream.
+Input read_fd(int fd, const std::string& name, std::string_view path, const ReadProgress& progress,
+              int threads) {
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   const std::uint64_t file_size = regular ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -212,7 +201,16 @@ Input read_input_fd(int fd, const std::string& name, const ReadProgress& progres
       return static_cast<std::size_t>(got);
     }
   });
+  // Compressed data is no tree either: told apart here, where every file
+  // and stream is read from its start (the threaded reader gives up on it).
+  fail_if_compressed(scanner, name, path);
   return parse_input(scanner, name, threads);
+}
+
+}  // namespace
+
+Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress, int threads) {
+  return read_fd(fd, name, {}, progress, threads);
 }
 
 Input read_input_file(const std::string& path, const ReadProgress& progress, int threads) {
@@ -222,7 +220,7 @@ Input read_input_file(const std::string& path, const ReadProgress& progress, int
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  return read_input_fd(fd, path, progress, threads);
+  return read_fd(fd, path, path, progress, threads);
 }
 
 }  // namespace vorlin

@@ -75,6 +75,16 @@ class TokenScanner {
     return next_edge_one_by_one();
   }
 
+  // Before the first token: the bytes held from the stream's start, read
+  // for as long as `wants_more` says so of them and the stream has more.
+  // Reading them takes nothing: the tokens start from the first byte still.
+  template <typename WantsMore>
+  std::string_view head(WantsMore wants_more) {
+    while (begin_ == 0 && wants_more(std::string_view(buffer_.data(), end_)) && fill()) {
+    }
+    return {buffer_.data(), end_};
+  }
+
   // The line of the last token taken (1 before any).
   long line() const { return line_; }
 

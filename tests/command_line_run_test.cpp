@@ -20,6 +20,11 @@ namespace {
 const std::string kTree = "3 2 2\n1 2 1\n2 3 1\n";
 const std::string kFaultOnLine3 = "3 2 2\n1 2 1\n2 x 1\n";
 const std::string kPrevious = "previous answer\n";
+// The first bytes of compressed data of each kind, after its magic.
+const std::string kGzip = "\x1f\x8b\x08\x08tree";
+const std::string kBzip2 = "BZh91AY&SY";
+const std::string kXz = std::string("\xfd\x37\x7a\x58\x5a\x00", 6) + "\x04\xe6";
+const std::string kZstd = "\x28\xb5\x2f\xfd\x24";
 
 struct File {
   std::string name;
@@ -66,6 +71,12 @@ const std::vector<File> kNoOutput = {{"vorlin.out", std::nullopt}};
 
 std::string usage_fault(const std::string& what) {
   return "vorlin: " + what + " (see vorlin --help)\n";
+}
+
+std::string compressed(const std::string& name, const std::string& format,
+                       const std::string& file) {
+  return "vorlin: " + name + ": compressed data (" + format + "); decompress it first: " + format +
+         " -dc " + file + " | vorlin -\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,8 +327,209 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 "0 0\n0\n",
                 "0\n",
-                {}}),
+                {}},
+        // Names, options and operands that hold a control byte, or are no
+        // UTF-8, are quoted, so that the message stays one line and sends
+        // the terminal nothing but text; others print as they are.
+        RunCase{"input_name_with_a_line_break",
+                {"miss\ning"},
+                {{"vorlin.in", kTree}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: \"miss\\x0aing\": No such file or directory\n",
+                kNoOutput},
+        RunCase{"input_name_with_an_escape_sequence",
+                {"\x1b[2Jtree"},
+                {},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: \"\\x1b[2Jtree\": No such file or directory\n",
+                kNoOutput},
+        RunCase{"fault_in_a_file_whose_name_has_a_delete",
+                {"t\x7f.txt"},
+                {{"t\x7f.txt", kFaultOnLine3}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: \"t\\x7f.txt\":3: expected a vertex id, found \"x\"\n",
+                kNoOutput},
+        RunCase{"output_name_with_a_tab",
+                {"tree.txt", "no/such\tdir"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: \"no/such\\x09dir\": No such file or directory\n",
+                kNoOutput},
+        RunCase{"output_name_not_utf8",
+                {"tree.txt",
+                 "no/\x9b"
+                 "2J"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: \"no/\\x9b2J\": No such file or directory\n",
+                kNoOutput},
+        RunCase{"utf8_name_as_it_is",
+                {"b\xc3\xa4um.txt"},
+                {},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: b\xc3\xa4um.txt: No such file or directory\n",
+                kNoOutput},
+        RunCase{"unknown_option_with_a_line_break",
+                {"--fr\nob"},
+                {{"vorlin.in", kTree}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("unrecognized option \"--fr\\x0aob\""),
+                kNoOutput},
+        RunCase{"unknown_short_option_escape",
+                {"-q\x1b"},
+                {{"vorlin.in", kTree}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("invalid option -- \"\\x1b\""),
+                kNoOutput},
+        RunCase{"extra_operand_with_a_line_break",
+                {"a", "b", "c\nd"},
+                {},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("extra operand \"c\\x0ad\""),
+                kNoOutput},
+        RunCase{"thread_count_with_a_sign",
+                {"-j", "+8", "tree.txt"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("invalid thread count '+8' (1 to 1024)"),
+                kNoOutput},
+        // Compressed data: one line that names the tool, and the output left
+        // as it was.
+        RunCase{"gzip_file",
+                {"tree.gz"},
+                {{"tree.gz", kGzip}, {"vorlin.out", kPrevious}},
+                std::nullopt,
+                1,
+                "",
+                compressed("tree.gz", "gzip", "tree.gz"),
+                {{"vorlin.out", kPrevious}}},
+        RunCase{"bzip2_file",
+                {"tree.bz2", "answer.txt"},
+                {{"tree.bz2", kBzip2}, {"answer.txt", kPrevious}},
+                std::nullopt,
+                1,
+                "",
+                compressed("tree.bz2", "bzip2", "tree.bz2"),
+                {{"answer.txt", kPrevious}}},
+        RunCase{"xz_file",
+                {"tree.xz"},
+                {{"tree.xz", kXz}},
+                std::nullopt,
+                1,
+                "",
+                compressed("tree.xz", "xz", "tree.xz"),
+                kNoOutput},
+        RunCase{"zstd_file",
+                {"-j", "3", "tree.zst"},
+                {{"tree.zst", kZstd}},
+                std::nullopt,
+                1,
+                "",
+                compressed("tree.zst", "zstd", "tree.zst"),
+                kNoOutput},
+        RunCase{"gzip_pipe",
+                {"-"},
+                {{"vorlin.out", kPrevious}},
+                kGzip,
+                1,
+                "",
+                compressed("<stdin>", "gzip", "FILE"),
+                {{"vorlin.out", kPrevious}}},
+        RunCase{"xz_pipe_to_pipe",
+                {"-j", "4", "-", "-"},
+                {},
+                kXz,
+                1,
+                "",
+                compressed("<stdin>", "xz", "FILE"),
+                kNoOutput},
+        RunCase{"compressed_name_quoted_for_the_shell",
+                {"my tree's.gz"},
+                {{"my tree's.gz", kGzip}},
+                std::nullopt,
+                1,
+                "",
+                compressed("my tree's.gz", "gzip", "'my tree'\\''s.gz'"),
+                kNoOutput},
+        RunCase{"compressed_name_with_a_line_break",
+                {"t\n.gz"},
+                {{"t\n.gz", kGzip}},
+                std::nullopt,
+                1,
+                "",
+                compressed("\"t\\x0a.gz\"", "gzip", "$'t\\x0a.gz'"),
+                kNoOutput},
+        RunCase{"compressed_name_like_an_option",
+                {"--", "-x.gz"},
+                {{"-x.gz", kGzip}},
+                std::nullopt,
+                1,
+                "",
+                compressed("-x.gz", "gzip", "./-x.gz"),
+                kNoOutput},
+        // Part of a magic is no compressed data: the token it is.
+        RunCase{"gzip_first_byte_alone",
+                {"-", "-"},
+                {},
+                "\x1f",
+                1,
+                "",
+                "vorlin: <stdin>:1: expected the vertex count, found \"\\x1f\"\n",
+                kNoOutput},
+        RunCase{"zstd_cut_short",
+                {"short.zst"},
+                {{"short.zst", "\x28\xb5\x2f"}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: short.zst:1: expected the vertex count, found \"(\\xb5/\"\n",
+                kNoOutput}),
     [](const auto& info) { return info.param.name; });
+
+// A large file is read on several threads; compressed data there gets the
+// same line as anywhere.
+TEST(CommandLineRun, LargeCompressedFileOnThreads) {
+  const std::vector<std::pair<std::string, std::string>> kinds = {
+      {"gzip", kGzip}, {"bzip2", kBzip2}, {"xz", kXz}, {"zstd", kZstd}};
+  for (const auto& [format, magic] : kinds) {
+    SCOPED_TRACE(format);
+    test::ScratchDir dir;
+    std::string data = magic;
+    // Past the smallest file the threads take, with white space and digits
+    // that a reader may take for tokens.
+    for (std::size_t i = 0; data.size() < (std::size_t{5} << 20); ++i) {
+      data += (i % 7 == 0) ? '\n' : static_cast<char>('0' + i % 10);
+    }
+    test::write_file(dir / "big", data);
+    test::write_file(dir / "vorlin.out", kPrevious);
+    for (const char* threads : {"1", "4"}) {
+      const test::Run run = test::run_vorlin(dir, {"-j", threads, "big"});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, compressed("big", format, "big"));
+      EXPECT_EQ(test::read_file(dir / "vorlin.out"), kPrevious);
+    }
+  }
+}
 
 // The path walk must not depend on the process stack either.
 TEST(CommandLineRun, PathOfAMillionVertexChain) {

@@ -17,27 +17,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A pipe whose writer has sent the whole tree but keeps it open: the answer
-// must not wait for the writer to close. Should the program wait, the test
-// hangs until ctest's timeout, as the writer closes only once it has ended.
-TEST(HostileInput, PipeIsAnsweredOnceTheLastEdgeIsIn) {
-  test::ScratchDir dir;
+// Runs the program on vorlin.in, a named pipe whose writer sends `text` and
+// keeps it open until the program has ended. Should the program wait for
+// more, the test hangs until ctest's timeout.
+test::Run run_on_open_pipe(const test::ScratchDir& dir, const std::string& text) {
   const fs::path in = dir / "vorlin.in";
-  ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
+  EXPECT_EQ(::mkfifo(in.c_str(), 0600), 0);
   std::atomic<bool> done{false};
   std::thread writer([&] {
     const int fd = ::open(in.c_str(), O_WRONLY);  // waits for the program to open it
     ASSERT_GE(fd, 0);
-    const std::string tree = "3 3 2\n1 2 1\n2 3 2\n";
-    ASSERT_EQ(::write(fd, tree.data(), tree.size()), static_cast<ssize_t>(tree.size()));
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     while (!done) std::this_thread::yield();
     ::close(fd);
   });
   const test::Run run = test::run_vorlin(dir);
   done = true;
   writer.join();
+  return run;
+}
+
+// A pipe whose writer has sent the whole tree but keeps it open: the answer
+// must not wait for the writer to close.
+TEST(HostileInput, PipeIsAnsweredOnceTheLastEdgeIsIn) {
+  test::ScratchDir dir;
+  const test::Run run = run_on_open_pipe(dir, "3 3 2\n1 2 1\n2 3 2\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(test::read_file(dir / "vorlin.out"), "1 3");
+}
+
+// Compressed data is told by its magic alone, without waiting for more;
+// a tree's first byte rules every magic out at once (the test above).
+TEST(HostileInput, CompressedPipeIsRefusedOnceItsMagicIsIn) {
+  test::ScratchDir dir;
+  const test::Run run = run_on_open_pipe(dir, "\x1f\x8b");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vorlin: vorlin.in: compressed data (gzip); decompress it first: gzip -dc vorlin.in | "
+            "vorlin -\n");
 }
 
 struct RefusedCase {
