@@ -1,6 +1,8 @@
 #include "app/compressed_input.hpp"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "app/failure.hpp"
 #include "app/message_text.hpp"
