@@ -152,8 +152,12 @@ in the command line.
 )";
 }
 
+// GNU's layout: name and version alone on the first line, which scripts read,
+// then who holds the copyright and under which licence.
 std::string version_text() {
-  return "vorlin " VORLIN_VERSION "\n";
+  return "vorlin " VORLIN_VERSION "\n"
+         "Copyright (C) 2026 the vorlin authors.\n"
+         "License MIT: <https://opensource.org/licenses/MIT>.\n";
 }
 
 }  // namespace vorlin

@@ -30,7 +30,7 @@ done
 [ "$repetitions" -ge 2 ] || { echo "bench/compare_schedulers.sh: --repetitions must be 2 or more" >&2; exit 2; }
 threads=(1 2 4 8 15)
 dir=build/release/bench/schedulers
-cmake --preset release >/dev/null
+cmake --preset release -DVORLIN_BENCH_EXTRAS=ON >/dev/null
 # The targets exist only when oneTBB and Google Benchmark were found.
 cmake --build --preset release -j --target vorlin-scheduler-bench vorlin-start-omp-static \
   vorlin-start-omp-dynamic vorlin-start-tbb-dynamic vorlin-start-none-static \

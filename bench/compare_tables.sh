@@ -2,7 +2,8 @@
 # Measures the suite with each container behind `have`: the built-in table,
 # std::map, std::unordered_map, boost::unordered_flat_map and
 # absl::flat_hash_map (the last two need libboost1.81-dev and libabsl-dev),
-# built by the release preset as bench/vorlin-table-* (bench/CMakeLists.txt).
+# built by the release preset with VORLIN_BENCH_EXTRAS as
+# bench/vorlin-table-* (bench/CMakeLists.txt); this script turns it on.
 # All five are linked dynamically, as Debian ships absl as shared libraries
 # only, so their times carry the same start-up cost. The five builds are run
 # in turn on each case (vorlin-alternate), so that the machine's drift falls
@@ -22,6 +23,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 names=(built-in std::map std::unordered_map boost::unordered_flat_map absl::flat_hash_map)
+cmake --preset release -DVORLIN_BENCH_EXTRAS=ON >/dev/null
 mapfile -t cases < <(bench/run.sh --generate-only $small)  # builds the release preset
 binaries=()
 for table in built_in std_map std_unordered_map boost_flat absl_flat; do

@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kUnreadable,
                 std::nullopt,
                 0,
-                "vorlin " VORLIN_VERSION "\n",
+                "vorlin " VORLIN_VERSION "\n"
+                "Copyright (C) 2026 the vorlin authors.\n"
+                "License MIT: <https://opensource.org/licenses/MIT>.\n",
                 "",
                 kNoOutput},
         RunCase{"unknown_option",

@@ -1,17 +1,47 @@
-# Installs the build into a fresh prefix and checks that the program and its
-# manual page land where GNUInstallDirs puts them, and nothing else does.
-# Run as: cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DMANDIR=... -P install_check.cmake
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${status}")
-endif()
-file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
-list(SORT installed)
-set(expected "${BINDIR}/vorlin" "${MANDIR}/man1/vorlin.1")
+# Installs the build into fresh prefixes, as it is and stripped, and checks
+# that exactly the program, its compressed manual page, the bash completion
+# and the licence land where GNUInstallDirs puts them, that the page is the
+# source's one compressed reproducibly, and that the stripped program has no
+# symbol table left and still answers the example.
+# Run as: cmake -DBUILD_DIR=... -DPREFIX=... -DSOURCE_DIR=... -DBINDIR=... -DMANDIR=...
+#               -DDATADIR=... -DDOCDIR=... -DREADELF=... -P install_check.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake)
+
+set(expected "${BINDIR}/vorlin" "${MANDIR}/man1/vorlin.1.gz"
+             "${DATADIR}/bash-completion/completions/vorlin" "${DOCDIR}/copyright")
 list(SORT expected)
-if(NOT installed STREQUAL expected)
-  message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
+
+function(install_into prefix)
+  file(REMOVE_RECURSE "${prefix}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}" ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install ${ARGN} failed: ${status}")
+  endif()
+  file(GLOB_RECURSE installed RELATIVE "${prefix}" "${prefix}/*")
+  list(SORT installed)
+  if(NOT installed STREQUAL expected)
+    message(FATAL_ERROR "cmake --install ${ARGN} installed: ${installed}\nexpected: ${expected}")
+  endif()
+endfunction()
+
+install_into("${PREFIX}/plain")
+install_into("${PREFIX}/stripped" --strip)
+
+# gzip -9n: method 8, no flags (so no file name), time 0.
+file(READ "${PREFIX}/plain/${MANDIR}/man1/vorlin.1.gz" header LIMIT 8 HEX)
+if(NOT header STREQUAL "1f8b080000000000")
+  message(FATAL_ERROR "the manual page's gzip header is ${header}, not that of gzip -n")
 endif()
+execute_process(COMMAND gzip -dc "${PREFIX}/plain/${MANDIR}/man1/vorlin.1.gz"
+                OUTPUT_VARIABLE page RESULT_VARIABLE status)
+file(READ "${SOURCE_DIR}/man/vorlin.1" source_page)
+if(NOT status EQUAL 0 OR NOT page STREQUAL source_page)
+  message(FATAL_ERROR "the installed manual page is not man/vorlin.1 compressed")
+endif()
+
+expect_copy("${PREFIX}/plain/${DOCDIR}/copyright" LICENSE)
+expect_copy("${PREFIX}/plain/${DATADIR}/bash-completion/completions/vorlin" dist/bash-completion/vorlin)
+expect_stripped("${PREFIX}/stripped/${BINDIR}/vorlin")
+expect_answers_example("${PREFIX}/stripped/${BINDIR}/vorlin")
 file(REMOVE_RECURSE "${PREFIX}")
