@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -744,6 +747,137 @@ INSTANTIATE_TEST_SUITE_P(
                 "vorlin: vorlin.in:1: expected the vertex count, found \"x\"\n",
                 kPreviousKept}),
     [](const auto& info) { return info.param.name; });
+
+// One JSON line as the program writes it, read back strictly: an object of
+// the keys in the documented order, integers, null, arrays of integers, no
+// white space.
+struct JsonAnswer {
+  std::int64_t sum = 0, edges = 0;
+  std::optional<std::vector<std::int64_t>> pair;
+  std::optional<std::vector<std::int64_t>> path;
+  std::optional<std::int64_t> count;
+};
+
+class JsonLine {
+ public:
+  explicit JsonLine(std::string_view text) : text_(text) {}
+
+  std::optional<JsonAnswer> parse() {
+    JsonAnswer answer;
+    std::optional<std::vector<std::int64_t>> pair;
+    if (!take("{") || !key("sum") || !integer(answer.sum) || !take(",") || !key("edges") ||
+        !integer(answer.edges) || !take(",") || !key("pair")) {
+      return std::nullopt;
+    }
+    if (!take("null")) {
+      answer.pair.emplace();
+      if (!array(*answer.pair) || answer.pair->size() != 2) return std::nullopt;
+    }
+    if (take(",\"path\":")) {
+      answer.path.emplace();
+      if (!array(*answer.path)) return std::nullopt;
+    }
+    if (take(",\"count\":")) {
+      answer.count.emplace();
+      if (!integer(*answer.count)) return std::nullopt;
+    }
+    if (!take("}") || at_ != text_.size()) return std::nullopt;
+    return answer;
+  }
+
+ private:
+  bool take(std::string_view word) {
+    if (text_.substr(at_).starts_with(word)) {
+      at_ += word.size();
+      return true;
+    }
+    return false;
+  }
+  bool key(std::string_view name) {
+    return take("\"") && take(name) && take("\":");
+  }
+  bool integer(std::int64_t& value) {
+    const char* const begin = text_.data() + at_;
+    const auto [end, error] = std::from_chars(begin, text_.data() + text_.size(), value);
+    if (error != std::errc() || end == begin) return false;
+    at_ += static_cast<std::size_t>(end - begin);
+    return true;
+  }
+  bool array(std::vector<std::int64_t>& values) {
+    if (!take("[")) return false;
+    if (take("]")) return true;
+    do {
+      values.emplace_back();
+      if (!integer(values.back())) return false;
+    } while (take(","));
+    return take("]");
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::int64_t> numbers_of(const std::string& line) {
+  std::vector<std::int64_t> numbers;
+  std::istringstream in(line);
+  for (std::int64_t value; in >> value;) numbers.push_back(value);
+  return numbers;
+}
+
+// The JSON lines, parsed back, say what the text blocks say, question by
+// question, on a tree with answers and without, ids out of order.
+TEST(CommandLineRun, JsonLinesAgreeWithTheTextBlocks) {
+  const std::string tree =
+      "7 0 0\n1 5 2\n5 3 -1\n3 7 4\n5 2000000000 1\n1 6 3\n6 4 0\n";
+  const std::vector<std::pair<std::int64_t, std::int64_t>> questions = {
+      {1, 2}, {5, 3}, {2, 1}, {0, 0}, {7, 0}, {99, 2}, {4, 2}, {3, 1}, {1, -5},
+      {-2147483648, 2147483647}};
+  std::vector<std::string> args = {"-q", "--path", "--count"};
+  for (const auto& [sum, edges] : questions) {
+    args.push_back("-Q");
+    args.push_back(std::to_string(sum) + "," + std::to_string(edges));
+  }
+  args.push_back("-");
+  args.push_back("-");
+  test::ScratchDir dir;
+  const test::Run text = test::run_vorlin(dir, args, tree);
+  args.insert(args.begin(), "--format=json");
+  const test::Run json = test::run_vorlin(dir, args, tree);
+  ASSERT_EQ(text.status, 0) << text.err;
+  ASSERT_EQ(json.status, 0) << json.err;
+  ASSERT_TRUE(json.out.ends_with("\n"));
+  const std::vector<std::string> blocks = lines_of(text.out);
+  const std::vector<std::string> objects = lines_of(json.out);
+  ASSERT_EQ(blocks.size(), 3 * questions.size());
+  ASSERT_EQ(objects.size(), questions.size());
+  int answered = 0;
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    SCOPED_TRACE(objects[i]);
+    const std::optional<JsonAnswer> parsed = JsonLine(objects[i]).parse();
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->sum, questions[i].first);
+    EXPECT_EQ(parsed->edges, questions[i].second);
+    const std::vector<std::int64_t> pair = numbers_of(blocks[3 * i]);
+    if (pair == std::vector<std::int64_t>{0, 0}) {
+      EXPECT_FALSE(parsed->pair);
+    } else {
+      ++answered;
+      EXPECT_EQ(parsed->pair, pair);
+    }
+    EXPECT_EQ(parsed->path, numbers_of(blocks[3 * i + 1]));
+    EXPECT_EQ(parsed->count, numbers_of(blocks[3 * i + 2]).at(0));
+  }
+  // Both kinds of question are among them.
+  EXPECT_GT(answered, 2);
+  EXPECT_LT(answered, static_cast<int>(questions.size()));
+}
 
 // The path walk must not depend on the process stack either.
 TEST(CommandLineRun, PathOfAMillionVertexChain) {
