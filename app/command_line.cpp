@@ -18,7 +18,7 @@ namespace vorlin {
 namespace {
 
 // Values of the options that have no short form, past any character.
-enum : int { kVersion = 256, kPath, kCount };
+enum : int { kVersion = 256, kPath, kCount, kQueries, kNoHeader, kFormat };
 
 // More threads than this are refused: no machine this runs on has as many
 // processors, and each thread has tables of its own.
@@ -31,16 +31,21 @@ constexpr option kLongOptions[] = {
     {"path", no_argument, nullptr, kPath},
     {"count", no_argument, nullptr, kCount},
     {"threads", required_argument, nullptr, 'j'},
+    {"query", required_argument, nullptr, 'Q'},
+    {"queries", required_argument, nullptr, kQueries},
+    {"no-header", no_argument, nullptr, kNoHeader},
+    {"format", required_argument, nullptr, kFormat},
     {nullptr, 0, nullptr, 0},
 };
 
 // The leading ':' makes a missing argument ':' rather than '?'.
-constexpr char kShortOptions[] = ":hqj:";
+constexpr char kShortOptions[] = ":hqj:Q:";
 
-CommandLine usage_error(std::string message) {
+CommandLine usage_error(std::string message, std::string expected = {}) {
   CommandLine result;
   result.action = CommandLine::Action::usage_error;
   result.message = std::move(message);
+  result.expected = std::move(expected);
   return result;
 }
 
@@ -55,16 +60,30 @@ std::string long_name(int value) {
 // was told not to print.
 CommandLine fault(int code, const std::vector<char*>& args) {
   if (code == ':') {
-    if (optopt == 'j' && std::string_view(args[optind - 1]).starts_with("--")) {
-      return usage_error("option '--threads' requires an argument");
+    if (std::string_view(args[optind - 1]).starts_with("--")) {
+      return usage_error("option '--" + long_name(optopt) + "' requires an argument");
     }
     return usage_error("option requires an argument -- " +
                        argument_in_message(std::string(1, static_cast<char>(optopt))));
   }
   if (optopt == 0) {
-    // An unknown long option leaves no value to tell it by, only its text,
-    // and moves optind past it.
-    return usage_error("unrecognized option " + argument_in_message(args[optind - 1]));
+    // An unknown or ambiguous long option leaves no value to tell it by,
+    // only its text, and moves optind past it.
+    const std::string text = args[optind - 1];
+    const std::string given = text.substr(2, text.find('=') - 2);
+    std::string possibilities;
+    int matches = 0;
+    for (const option& o : kLongOptions) {
+      if (o.name != nullptr && std::string_view(o.name).starts_with(given)) {
+        possibilities += std::string(" '--") + o.name + "'";
+        ++matches;
+      }
+    }
+    if (matches > 1) {
+      return usage_error("option '" + text.substr(0, text.find('=')) +
+                         "' is ambiguous; possibilities:" + possibilities);
+    }
+    return usage_error("unrecognized option " + argument_in_message(text));
   }
   // A known value can only be a long option given an argument: a short one
   // that is known is never refused. optind has moved past it.
@@ -74,7 +93,24 @@ CommandLine fault(int code, const std::vector<char*>& args) {
                      argument_in_message(std::string(1, static_cast<char>(optopt))));
 }
 
+// --q and --qu meant --quiet before --query and --queries came, and still do.
+bool is_short_quiet(std::string_view text) {
+  const std::string_view name = text.substr(0, text.find('='));
+  return name == "--q" || name == "--qu";
+}
+
 }  // namespace
+
+std::optional<Question> parse_question(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  Question question;
+  if (parse_int32(text.substr(0, comma), question.NS) != Parsed::ok ||
+      parse_int32(text.substr(comma + 1), question.NL) != Parsed::ok) {
+    return std::nullopt;
+  }
+  return question;
+}
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
   // getopt_long reorders the elements it is given, so it gets a copy of the
@@ -115,7 +151,37 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         result.options.threads = static_cast<int>(*threads);
         break;
       }
+      case 'Q': {
+        const std::optional<Question> question = parse_question(optarg);
+        if (!question) {
+          return usage_error("invalid question " + argument_in_message(optarg), "expected NS,NL");
+        }
+        result.options.questions.push_back({*question, std::nullopt});
+        break;
+      }
+      case kQueries:
+        result.options.questions.push_back({{}, std::string(optarg)});
+        break;
+      case kNoHeader:
+        result.options.header = false;
+        break;
+      case kFormat:
+        if (std::string_view(optarg) == "text") {
+          result.options.format = Format::text;
+        } else if (std::string_view(optarg) == "json") {
+          result.options.format = Format::json;
+        } else {
+          return usage_error("invalid format " + argument_in_message(optarg), "expected text or json");
+        }
+        break;
       default:
+        if (code == '?' && optopt == 0 && is_short_quiet(args[optind - 1])) {
+          if (std::string_view(args[optind - 1]).find('=') != std::string_view::npos) {
+            return usage_error("option '--quiet' doesn't allow an argument");
+          }
+          result.options.quiet = true;
+          break;
+        }
         return fault(code, args);
     }
   }
@@ -123,6 +189,16 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   if (operands > 2) return usage_error("extra operand " + argument_in_message(args[optind + 2]));
   if (operands >= 1) result.options.input = args[optind];
   if (operands == 2) result.options.output = args[optind + 1];
+  const Options& options = result.options;
+  if (!options.header && options.questions.empty()) {
+    return usage_error("--no-header needs questions from -Q or --queries");
+  }
+  int from_stdin = 0;
+  for (const QuestionSource& source : options.questions) from_stdin += source.file == "-";
+  if (from_stdin > 0 && options.input == "-") {
+    return usage_error("--queries=- and INPUT - cannot both read standard input");
+  }
+  if (from_stdin > 1) return usage_error("--queries=- given more than once");
   return result;
 }
 
@@ -143,9 +219,21 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
                  weight sum NS and exactly NL edges
   -j, --threads=N  search on N threads (default: one per processor this
                  process may run on); the answer is the same for every N
+  -Q, --query=NS,NL  answer this question instead of the header's; may be
+                 given many times
+      --queries=FILE  answer the questions of FILE, one "NS NL" a line (blank
+                 lines and lines starting with # skipped), where the option
+                 stands among the -Q's; FILE "-" reads standard input
+      --no-header  INPUT holds the edges alone (n is their number plus one),
+                 and the questions come from -Q or --queries
+      --format=FORMAT  text (the default): for each question in turn, the
+                 pair, its path and count lines; json: one object a line,
+                 {"sum":NS,"edges":NL,"pair":[u,v] or null}, with "path"
+                 and "count" when asked for
 
 Input: decimal 32-bit integers "n NS NL", then n - 1 edges "u v w", separated
-by white space; the edges form one tree that contains vertex 1.
+by white space; the edges form one tree that contains vertex 1 (with
+--no-header, any one tree).
 
 Exit status: 0 on success, 1 on a fault in the input or output, 2 on a fault
 in the command line.

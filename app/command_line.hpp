@@ -5,9 +5,23 @@
 // milliseconds. Options and operands may come in any order until `--`.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/question.hpp"
 
 namespace vorlin {
+
+// A question asked with -Q, or a question file to read, where it stands.
+struct QuestionSource {
+  Question question;                // for -Q
+  std::optional<std::string> file;  // for --queries: the file, "-" for standard input
+  friend bool operator==(const QuestionSource&, const QuestionSource&) = default;
+};
+
+enum class Format { text, json };
 
 struct Options {
   std::string input = "vorlin.in";    // "-": standard input
@@ -16,6 +30,11 @@ struct Options {
   bool path = false;                  // the pair's path on a second line
   bool count = false;                 // the number of qualifying pairs on a line of its own
   int threads = 0;                    // threads to search on; 0: one per processor available
+  // The questions to answer in place of the header's, in order; none: the
+  // header's.
+  std::vector<QuestionSource> questions;
+  bool header = true;  // false: INPUT holds the edges alone
+  Format format = Format::text;
 };
 
 struct CommandLine {
@@ -29,7 +48,14 @@ struct CommandLine {
   Options options;
   // For usage_error, what is wrong, e.g. "unrecognized option '--frob'".
   std::string message;
+  // For usage_error, what was expected instead, when that helps, e.g.
+  // "expected NS,NL": shown beside the pointer to --help.
+  std::string expected;
 };
+
+// "NS,NL", two signed 32-bit decimal integers and nothing else; nullopt for
+// anything else.
+std::optional<Question> parse_question(std::string_view text);
 
 // Reads argv[1..argc-1] and leaves argv as it was. The first of --help,
 // --version and a faulty option decides; extra operands are a fault only

@@ -12,7 +12,6 @@
 #include <ctime>
 #include <exception>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "app/failure.hpp"
 #include "app/heap_warmup.hpp"
 #include "app/read_input.hpp"
+#include "app/read_questions.hpp"
 #include "app/solve.hpp"
 #include "app/write_answer.hpp"
 #include "search/state.hpp"
@@ -82,26 +82,46 @@ void read_test_hooks() {
   if (value >= 1 && value <= INT32_MAX) vorlin::task_min_size = static_cast<std::int32_t>(value);
 }
 
+// The questions of the command line, in its order. Question files are read
+// before the tree: a fault in one costs no read of a large tree.
+std::vector<vorlin::Question> asked_questions(const vorlin::Options& options) {
+  std::vector<vorlin::Question> questions;
+  for (const vorlin::QuestionSource& source : options.questions) {
+    if (!source.file) {
+      questions.push_back(source.question);
+      continue;
+    }
+    const std::vector<vorlin::Question> read =
+        *source.file == "-" ? vorlin::read_questions_fd(STDIN_FILENO, kStdinName)
+                            : vorlin::read_questions_file(*source.file);
+    questions.insert(questions.end(), read.begin(), read.end());
+  }
+  return questions;
+}
+
 int run(const vorlin::Options& options) {
   read_test_hooks();
-  const vorlin::Outcome outcome = vorlin::solve(
+  std::vector<vorlin::Question> questions = asked_questions(options);
+  vorlin::Input input =
       options.input == "-"
-          ? vorlin::read_input_fd(STDIN_FILENO, kStdinName, WarmAsRead(), options.threads)
-          : vorlin::read_input_file(options.input, WarmAsRead(), options.threads),
-      options.count, options.threads);
-  std::vector<std::int32_t> path;
-  if (options.path) path = vorlin::answer_path(outcome);
-  std::string text =
-      vorlin::answer_text(outcome.answer, options.path ? &path : nullptr,
-                          options.count ? std::optional(outcome.count) : std::nullopt);
+          ? vorlin::read_input_fd(STDIN_FILENO, kStdinName, WarmAsRead(), options.threads,
+                                  options.header)
+          : vorlin::read_input_file(options.input, WarmAsRead(), options.threads, options.header);
+  if (options.questions.empty()) questions.push_back({input.NS, input.NL});
+  const std::vector<vorlin::Outcome> outcomes = vorlin::solve(
+      std::move(input.tree), questions, options.count, options.path, options.threads);
+  const bool json = options.format == vorlin::Format::json;
+  std::string text = vorlin::answers_text(questions, outcomes, options.path, options.count, json);
   if (options.output == "-") {
-    // A terminal or a pipe expects whole lines.
-    text += '\n';
+    // A terminal or a pipe expects whole lines; JSON lines are whole already.
+    if (!json) text += '\n';
     vorlin::write_answer_fd(STDOUT_FILENO, text, kStdoutName);
   } else {
     vorlin::write_answer(options.output, text);
   }
-  if (outcome.searched && !options.quiet) {
+  const bool searched = std::any_of(outcomes.begin(), outcomes.end(),
+                                    [](const vorlin::Outcome& outcome) { return outcome.searched; });
+  if (searched && !options.quiet) {
     // Whole seconds of processor time, truncated.
     const long long millis = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
     std::fprintf(stderr, "%lld\n", millis / 1000);
@@ -132,7 +152,8 @@ int main(int argc, char** argv) {
         vorlin::write_answer_fd(STDOUT_FILENO, vorlin::version_text(), kStdoutName);
         return 0;
       case vorlin::CommandLine::Action::usage_error:
-        std::fprintf(stderr, "vorlin: %s (see vorlin --help)\n", command.message.c_str());
+        std::fprintf(stderr, "vorlin: %s (%s%ssee vorlin --help)\n", command.message.c_str(),
+                     command.expected.c_str(), command.expected.empty() ? "" : "; ");
         return 2;
       case vorlin::CommandLine::Action::run:
         break;

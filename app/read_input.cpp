@@ -17,23 +17,48 @@
 #include "app/parallel_read.hpp"
 
 namespace vorlin {
+
+std::string quoted_token(std::string_view token) {
+  // A token in a message is cut short after this many bytes.
+  constexpr std::size_t kShown = 40;
+  return quoted(token, kShown);
+}
+
+void fail_number(const std::string& name, const TokenScanner::Number& number, const char* what) {
+  using Status = TokenScanner::Number::Status;
+  const std::string expected = std::string("expected ") + what;
+  switch (number.status) {
+    case Status::ok:
+      break;
+    case Status::end:
+      fail_at(name, number.line, expected + ", found end of file");
+    case Status::not_a_number:
+      fail_at(name, number.line, expected + ", found " + quoted_token(number.text));
+    case Status::out_of_range:
+      fail_at(name, number.line,
+              expected + " from -2147483648 to 2147483647, found " + quoted_token(number.text));
+    case Status::too_long:
+      fail_at(name, number.line,
+              expected + ", found a token of more than " + std::to_string(TokenScanner::kMaxToken) +
+                  " bytes starting " + quoted_token(number.text));
+  }
+  fail_at(name, number.line, expected);  // not reached: ok is no fault
+}
+
 namespace {
 
 using Status = TokenScanner::Number::Status;
-
-// A token in a message is cut short after this many bytes.
-constexpr std::size_t kShown = 40;
 
 class Reader {
  public:
   Reader(TokenScanner& scanner, const std::string& name) : scanner_(scanner), name_(name) {}
 
-  EdgeList read() {
+  EdgeList read(bool header) {
+    if (!header) return read_to_end();
     EdgeList& in = list_;
     const TokenScanner::Number count = scanner_.next_int32();
     in.n = number(count, "the vertex count");
-    if (in.n < 1)
-      fail(last_, "expected a vertex count of at least 1, found " + quoted(count.text, kShown));
+    if (in.n < 1) fail(last_, "expected a vertex count of at least 1, found " + quoted_token(count.text));
     in.NS = number(scanner_.next_int32(), "the required weight sum");
     in.NL = number(scanner_.next_int32(), "the required edge count");
     const std::int32_t expected = in.n - 1;
@@ -56,6 +81,49 @@ class Reader {
   }
 
  private:
+  // The edges alone, up to the end of the file: n is one more than their
+  // number, and the tree need not hold vertex 1. The ids serve as dense
+  // indices unless one lies past n, which is known only at the end; the
+  // mapping then takes over every edge at once.
+  EdgeList read_to_end() {
+    EdgeList& in = list_;
+    in.n = INT32_MAX;  // no id lies past it while the edges are read
+    const auto room = static_cast<std::size_t>(
+        std::max<std::uint64_t>(scanner_.bytes_read() / 6 + 1, std::uint64_t{1} << 17));
+    in.tree.edges.reserve(room);
+    in.lines.reserve(room);
+    for (;;) {
+      const TokenScanner::EdgeNumbers numbers = scanner_.next_edge();
+      if (numbers.stopped_at == 0 && numbers.stop.status == Status::end) break;
+      // n = edges + 1 must be a 32-bit vertex count.
+      if (in.tree.edges.size() == INT32_MAX - 1) {
+        fail(numbers.line, "expected at most 2147483646 edges, found more");
+      }
+      if (!numbers.complete()) fail_edge(numbers);
+      checked_edge(numbers);
+    }
+    if (in.tree.edges.empty()) fail(scanner_.line(), "expected at least one edge, found end of file");
+    in.n = static_cast<std::int32_t>(in.tree.edges.size()) + 1;
+    std::int32_t largest = 0;
+    for (const Edge& e : in.tree.edges) largest = std::max({largest, e.u, e.v});
+    if (largest > in.n) start_mapping();
+    in.tree.ids_are_indices = by_id_;
+    in.last_line = scanner_.line();
+    if (!by_id_) {
+      Tree& tree = in.tree;
+      if (tree.vertex_count() > in.n) {
+        // A cycle among the edges is the earlier fault.
+        fail_at_first_cycle(in, tree.edges.size(), name_);
+        fail(in.last_line, "the " + std::to_string(in.n - 1) + " edges name " +
+                               std::to_string(tree.vertex_count()) + " vertices, not the " +
+                               std::to_string(in.n) + " of one tree");
+      }
+      // Any vertex will do to start from; the first one named.
+      if (tree.search_start == 0) tree.search_start = 1;
+    }
+    return std::move(in);
+  }
+
   [[noreturn]] void fail(long line, const std::string& what) { fail_at(name_, line, what); }
 
   // The number's value; any other token, or the end, fails as not `what`.
@@ -66,36 +134,28 @@ class Reader {
   }
 
   [[noreturn, gnu::cold]] void fail_number(const TokenScanner::Number& number, const char* what) {
-    const std::string expected = std::string("expected ") + what;
-    switch (number.status) {
-      case Status::ok:
-        break;
-      case Status::end:
-        fail(last_, expected + ", found end of file");
-      case Status::not_a_number:
-        fail(last_, expected + ", found " + quoted(number.text, kShown));
-      case Status::out_of_range:
-        fail(last_,
-             expected + " from -2147483648 to 2147483647, found " + quoted(number.text, kShown));
-      case Status::too_long:
-        fail(last_, expected + ", found a token of more than " +
-                        std::to_string(TokenScanner::kMaxToken) + " bytes starting " +
-                        quoted(number.text, kShown));
-    }
-    fail(last_, expected);  // not reached: ok is no fault
+    vorlin::fail_number(name_, number, what);
   }
 
   void edge(std::int32_t expected, std::int32_t found) {
     const TokenScanner::EdgeNumbers numbers = scanner_.next_edge();
     if (!numbers.complete()) {
-      const int k = numbers.stopped_at;
       if (numbers.stop.status == Status::end) {
         fail(numbers.stop.line,
              "expected " + std::to_string(expected) + " edges, found " + std::to_string(found));
       }
-      number(numbers.stop, k < 2 ? "a vertex id" : "an edge weight");
-      fail(last_, "expected a vertex id of at least 1, found " + quoted(numbers.stop.text, kShown));
+      fail_edge(numbers);
     }
+    checked_edge(numbers);
+  }
+
+  // The token at which an edge stopped short, as a fault.
+  [[noreturn]] void fail_edge(const TokenScanner::EdgeNumbers& numbers) {
+    number(numbers.stop, numbers.stopped_at < 2 ? "a vertex id" : "an edge weight");
+    fail(last_, "expected a vertex id of at least 1, found " + quoted_token(numbers.stop.text));
+  }
+
+  void checked_edge(const TokenScanner::EdgeNumbers& numbers) {
     const std::int32_t* id = numbers.values;
     if (id[0] == id[1]) fail(numbers.line, edge_name(id[0], id[1]) + " joins a vertex to itself");
     add_edge(id, numbers.line);
@@ -160,23 +220,23 @@ class Reader {
 
 }  // namespace
 
-EdgeList read_edges(TokenScanner& scanner, const std::string& name) {
-  return Reader(scanner, name).read();
+EdgeList read_edges(TokenScanner& scanner, const std::string& name, bool header) {
+  return Reader(scanner, name).read(header);
 }
 
-Input parse_input(TokenScanner& scanner, const std::string& name, int threads) {
-  return build_search_tree(read_edges(scanner, name), name, threads);
+Input parse_input(TokenScanner& scanner, const std::string& name, int threads, bool header) {
+  return build_search_tree(read_edges(scanner, name, header), name, threads);
 }
 
 namespace {
 
 // `path` is the file as the shell names it, empty for a stream.
 Input read_fd(int fd, const std::string& name, std::string_view path, const ReadProgress& progress,
-              int threads) {
+              int threads, bool header) {
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   const std::uint64_t file_size = regular ? static_cast<std::uint64_t>(info.st_size) : 0;
-  if (threads > 1 && regular) {
+  if (threads > 1 && regular && header) {
     // A large file is read on all threads when it is the common case; any
     // other is read again from where it starts, one token at a time, which
     // names its first fault. pread(2) leaves the offset there.
@@ -204,23 +264,28 @@ Input read_fd(int fd, const std::string& name, std::string_view path, const Read
   // Compressed data is no tree either: told apart here, where every file
   // and stream is read from its start (the threaded reader gives up on it).
   fail_if_compressed(scanner, name, path);
-  return parse_input(scanner, name, threads);
+  return parse_input(scanner, name, threads, header);
 }
 
 }  // namespace
 
-Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress, int threads) {
-  return read_fd(fd, name, {}, progress, threads);
+Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress, int threads,
+                    bool header) {
+  return read_fd(fd, name, {}, progress, threads, header);
 }
 
-Input read_input_file(const std::string& path, const ReadProgress& progress, int threads) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail_system(path, errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  return read_fd(fd, path, path, progress, threads);
+InputFile::InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (fd_ < 0) fail_system(path, errno);
+}
+
+InputFile::~InputFile() {
+  ::close(fd_);
+}
+
+Input read_input_file(const std::string& path, const ReadProgress& progress, int threads,
+                      bool header) {
+  const InputFile file(path);
+  return read_fd(file.fd(), path, path, progress, threads, header);
 }
 
 }  // namespace vorlin

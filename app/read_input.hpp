@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "app/line_steps.hpp"
 #include "app/token_scanner.hpp"
@@ -43,11 +44,24 @@ struct EdgeList {
 };
 
 // Reads the header and the edges; `name` is the file name used in messages.
-EdgeList read_edges(TokenScanner& scanner, const std::string& name);
+// Without `header`, the input is the edges alone, up to the end of the file:
+// n is one more than their number (at least one), NS and NL are 0, and the
+// tree need not hold vertex 1, the search starting at the first vertex named.
+EdgeList read_edges(TokenScanner& scanner, const std::string& name, bool header = true);
 
 // read_edges, then build_search_tree (build_tree.hpp), on `threads` threads
 // where that pays. Has no effect on the process beyond the memory it returns.
-Input parse_input(TokenScanner& scanner, const std::string& name, int threads = 1);
+Input parse_input(TokenScanner& scanner, const std::string& name, int threads = 1,
+                  bool header = true);
+
+// A token as messages show it: quoted, with bytes that could upset a
+// terminal escaped as \xNN, and cut short when long.
+std::string quoted_token(std::string_view token);
+
+// Fails at `number`'s line of `name`: "expected WHAT, found ..." for a token
+// that is not a 32-bit number, or the end.
+[[noreturn, gnu::cold]] void fail_number(const std::string& name,
+                                         const TokenScanner::Number& number, const char* what);
 
 // Told, after each read from the file, the bytes read so far and the size
 // the file has, as the system gives it (0 for a stream): a size that a
@@ -58,10 +72,25 @@ using ReadProgress = std::function<void(std::uint64_t bytes_read, std::uint64_t 
 // messages use); a read error fails with the system's reason. A large regular
 // file is read on `threads` threads (parallel_read.hpp), with the same result.
 Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress = {},
-                    int threads = 1);
+                    int threads = 1, bool header = true);
+
+// A file opened for reading, closed with the object; opening fails with the
+// system's reason.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 // Opens and reads `path`; a file that cannot be opened or read fails with
 // the system's reason.
-Input read_input_file(const std::string& path, const ReadProgress& progress = {}, int threads = 1);
+Input read_input_file(const std::string& path, const ReadProgress& progress = {}, int threads = 1,
+                      bool header = true);
 
 }  // namespace vorlin

@@ -1,5 +1,7 @@
 #include "app/solve.hpp"
 
+#include <algorithm>
+
 #include "search/state.hpp"
 #include "search/tree_path.hpp"
 
@@ -30,6 +32,44 @@ std::vector<std::int32_t> answer_path(const Outcome& outcome) {
   std::vector<std::int32_t> path = tree_path(g, n, from, to);
   for (std::int32_t& v : path) v = id_of[v];
   return path;
+}
+
+std::vector<Outcome> solve(Tree tree, std::span<const Question> questions, bool count, bool paths,
+                           int threads) {
+  const std::int32_t vertices = tree.vertex_count();
+  std::int32_t smallest_id = 0;
+  std::size_t last_search = questions.size();
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    if (questions[i].NL != 0) last_search = i;
+    if (questions[i].NL == 0 && questions[i].NS == 0 && smallest_id == 0) {
+      smallest_id = *std::min_element(tree.id_of.begin() + 1, tree.id_of.end());
+    }
+  }
+  std::vector<Outcome> outcomes;
+  outcomes.reserve(questions.size());
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    const Question& question = questions[i];
+    Outcome outcome;
+    if (question.NL == 0) {
+      if (question.NS != 0) {
+        outcome = {{0, 0}, false, 0};
+      } else {
+        outcome = {{smallest_id, smallest_id}, false, static_cast<std::uint64_t>(vertices)};
+        if (paths) outcome.path = {smallest_id};
+      }
+    } else {
+      // The search takes its tree over: the last one gets this one, the
+      // others a copy.
+      const std::int32_t start = tree.search_start;
+      load(i == last_search ? std::move(tree) : Tree(tree), question.NS, question.NL, count,
+           threads);
+      get(start);
+      outcome = {ans, true, pairs};
+      if (paths) outcome.path = answer_path(outcome);
+    }
+    outcomes.push_back(std::move(outcome));
+  }
+  return outcomes;
 }
 
 }  // namespace vorlin

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "app/question.hpp"
 #include "app/read_input.hpp"
 
 namespace vorlin {
@@ -14,6 +16,8 @@ struct Outcome {
   std::pair<std::int32_t, std::int32_t> answer;
   bool searched;            // false when NL = 0 settled the answer without a search
   std::uint64_t count = 0;  // the qualifying pairs, when asked for
+  // The pair's path, when asked for (see answer_path).
+  std::vector<std::int32_t> path = {};
 };
 
 // NL = 0 is settled without a search: "1 1" for NS = 0, else "0 0"; counted,
@@ -28,5 +32,14 @@ Outcome solve(Input input, bool count = false, int threads = 1);
 // NL = 0. Reads the tree the search left behind, so nothing may load another
 // in between.
 std::vector<std::int32_t> answer_path(const Outcome& outcome);
+
+// Answers every question of `questions` about `tree` (as the reader builds
+// it), in order, each as `solve` above would on its own, the pair's path
+// too with `paths` (answer_path's). With NL = 0 and NS = 0 the pair is the
+// smallest id's vertex with itself, (1, 1) whenever the tree holds vertex 1
+// (as it must with a header), and its path that vertex alone: every id
+// written is one of the tree's. The answers never depend on `threads`.
+std::vector<Outcome> solve(Tree tree, std::span<const Question> questions, bool count, bool paths,
+                           int threads = 1);
 
 }  // namespace vorlin

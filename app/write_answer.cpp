@@ -57,6 +57,64 @@ std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
   return text;
 }
 
+namespace {
+
+void append_number(std::string& text, std::int64_t value) {
+  char number[24];
+  text.append(number, std::to_chars(number, number + sizeof number, value).ptr);
+}
+
+void append_json(std::string& text, const Question& question, const Outcome& outcome, bool path,
+                 bool count) {
+  text += "{\"sum\":";
+  append_number(text, question.NS);
+  text += ",\"edges\":";
+  append_number(text, question.NL);
+  text += ",\"pair\":";
+  if (outcome.answer.first == 0) {
+    text += "null";
+  } else {
+    text += '[';
+    append_number(text, outcome.answer.first);
+    text += ',';
+    append_number(text, outcome.answer.second);
+    text += ']';
+  }
+  if (path) {
+    text += ",\"path\":[";
+    text.reserve(text.size() + outcome.path.size() * 11 + 16);
+    for (std::size_t i = 0; i < outcome.path.size(); ++i) {
+      if (i > 0) text += ',';
+      append_number(text, outcome.path[i]);
+    }
+    text += ']';
+  }
+  if (count) {
+    text += ",\"count\":";
+    char number[24];
+    text.append(number, std::to_chars(number, number + sizeof number, outcome.count).ptr);
+  }
+  text += "}\n";
+}
+
+}  // namespace
+
+std::string answers_text(std::span<const Question> questions, std::span<const Outcome> outcomes,
+                         bool path, bool count, bool json) {
+  std::string text;
+  for (std::size_t i = 0; i < questions.size() && i < outcomes.size(); ++i) {
+    const Outcome& outcome = outcomes[i];
+    if (json) {
+      append_json(text, questions[i], outcome, path, count);
+      continue;
+    }
+    if (i > 0) text += '\n';
+    text += answer_text(outcome.answer, path ? &outcome.path : nullptr,
+                        count ? std::optional(outcome.count) : std::nullopt);
+  }
+  return text;
+}
+
 void write_answer(const std::string& path, std::string_view text) {
   const off_t length = static_cast<off_t>(text.size());
   // Opening with O_TRUNC makes the file system release the old answer's block

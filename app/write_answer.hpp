@@ -5,10 +5,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "app/question.hpp"
+#include "app/solve.hpp"
 
 namespace vorlin {
 
@@ -18,6 +22,15 @@ namespace vorlin {
 std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
                         const std::vector<std::int32_t>* path = nullptr,
                         std::optional<std::uint64_t> count = std::nullopt);
+
+// The answers to `questions`, outcomes[i] answering questions[i], with each
+// one's path (Outcome::path) and count when asked for. As text, answer_text's
+// blocks one after another, line by line, with no line break at the end. As
+// JSON, one object a line, each line ending in a line break:
+//   {"sum":NS,"edges":NL,"pair":[u,v],"path":[...],"count":N}
+// with "pair":null for "0 0" (and then "path":[]).
+std::string answers_text(std::span<const Question> questions, std::span<const Outcome> outcomes,
+                         bool path, bool count, bool json);
 
 // Fails with the system's reason when the file cannot be created, written or
 // closed. An existing file ends up holding `text` alone, as if truncated

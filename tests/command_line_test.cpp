@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,16 @@ Options flags(bool quiet, bool path, bool count) {
   return o;
 }
 
+// Questions in the order given; `file` names a question file.
+Options asking(std::vector<QuestionSource> questions, bool header = true,
+               Format format = Format::text) {
+  Options o;
+  o.questions = std::move(questions);
+  o.header = header;
+  o.format = format;
+  return o;
+}
+
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTest, GivesTheActionAndOptions) {
@@ -66,6 +78,9 @@ TEST_P(ParseTest, GivesTheActionAndOptions) {
     EXPECT_EQ(result.options.path, c.options.path);
     EXPECT_EQ(result.options.count, c.options.count);
     EXPECT_EQ(result.options.threads, c.options.threads);
+    EXPECT_EQ(result.options.questions, c.options.questions);
+    EXPECT_EQ(result.options.header, c.options.header);
+    EXPECT_EQ(result.options.format, c.options.format);
   }
   // getopt_long reorders what it is handed; the caller's argv stays put.
   EXPECT_EQ(argv, before);
@@ -80,6 +95,31 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"short_quiet", {"-q"}, Action::run, flags(true, false, false)},
         ParseCase{"long_quiet", {"--quiet"}, Action::run, flags(true, false, false)},
         ParseCase{"abbreviated_long_option", {"--qu"}, Action::run, flags(true, false, false)},
+        ParseCase{"shortest_abbreviation_of_quiet", {"--q"}, Action::run, flags(true, false, false)},
+        ParseCase{"abbreviated_quiet_with_an_argument",
+                  {"--qu=1"},
+                  Action::usage_error,
+                  {},
+                  "option '--quiet' doesn't allow an argument"},
+        ParseCase{"questions_and_files_in_order",
+                  {"-Q", "1,2", "--queries=a.txt", "--query=-3,+4", "-Q-2147483648,2147483647",
+                   "--queries", "-", "--queri=b.txt"},
+                  Action::run,
+                  asking({{{1, 2}, std::nullopt},
+                          {{}, "a.txt"},
+                          {{-3, 4}, std::nullopt},
+                          {{INT32_MIN, INT32_MAX}, std::nullopt},
+                          {{}, "-"},
+                          {{}, "b.txt"}})},
+        ParseCase{"no_header_json",
+                  {"--no-header", "--format=json", "-Q", "0,0"},
+                  Action::run,
+                  asking({{{0, 0}, std::nullopt}}, false, Format::json)},
+        ParseCase{"last_format_stands",
+                  {"--format=json", "--format", "text"},
+                  Action::run,
+                  asking({})},
+        ParseCase{"question_attached", {"-Q1,1"}, Action::run, asking({{{1, 1}, std::nullopt}})},
         ParseCase{"path", {"--path"}, Action::run, flags(false, true, false)},
         ParseCase{"count", {"--count"}, Action::run, flags(false, false, true)},
         ParseCase{"all_flags", {"--count", "-q", "--path"}, Action::run, flags(true, true, true)},
@@ -263,7 +303,8 @@ TEST(Parse, StartsAfreshAfterAFaultInACluster) {
 TEST(Parse, HelpShowsTheSynopsisAndEveryOption) {
   const std::string help = help_text();
   EXPECT_TRUE(help.starts_with("Usage: vorlin [OPTION]... [INPUT [OUTPUT]]\n"));
-  for (const char* option : {"-h, --help", "--version", "-q, --quiet", "--path", "--count"}) {
+  for (const char* option : {"-h, --help", "--version", "-q, --quiet", "--path", "--count",
+                             "-Q, --query=NS,NL", "--queries=FILE", "--no-header", "--format="}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_TRUE(help.ends_with("\n"));

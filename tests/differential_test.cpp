@@ -53,8 +53,8 @@ gen::Query unplanted_query(const gen::GenTree& tree, std::mt19937_64& rng) {
 
 // The path shown for a pair: from its first id to its second over edges of
 // the tree, with the required weight sum (exact) and edge count.
-void check_path(const gen::GenTree& tree, const gen::Query& query, const Outcome& outcome) {
-  const std::vector<std::int32_t> path = answer_path(outcome);
+void check_path(const gen::GenTree& tree, const gen::Query& query, const Outcome& outcome,
+                const std::vector<std::int32_t>& path) {
   if (outcome.answer == std::pair{0, 0}) {
     EXPECT_TRUE(path.empty());
     return;
@@ -103,11 +103,103 @@ void check_against_brute_force(std::uint64_t seed, gen::Shape shape, std::int32_
     EXPECT_EQ(counted.count, expected.count);
     const Outcome outcome = solve(input, false, threads);
     EXPECT_EQ(outcome.answer, expected.pair);
-    check_path(tree, query, outcome);
+    check_path(tree, query, outcome, answer_path(outcome));
   }
   if (planted) {
     EXPECT_NE(expected.pair, (std::pair{0, 0}));
     EXPECT_GE(expected.count, 1u);
+  }
+}
+
+// Questions of every kind for one tree: planted on real paths, likely
+// unanswered, NL = 0 with and without a sum, and negative NL.
+std::vector<Question> questions_for(const gen::GenTree& tree, std::mt19937_64& rng) {
+  std::vector<Question> questions;
+  const gen::PathSampler sampler(tree);
+  for (int i = 0; i < 6; ++i) {
+    if (const std::optional<gen::Query> planted = gen::planted_query(sampler, rng)) {
+      questions.push_back({planted->NS, planted->NL});
+    }
+    const gen::Query query = unplanted_query(tree, rng);
+    questions.push_back({query.NS, query.NL});
+  }
+  for (const Question question : {Question{0, 0}, Question{3, 0}, Question{0, -1},
+                                  Question{kMax, kMin}}) {
+    questions.insert(questions.begin() + static_cast<std::ptrdiff_t>(rng() % questions.size()),
+                     question);
+  }
+  return questions;
+}
+
+// The tree with every id one higher, so that no vertex is 1; nullopt when
+// an id has no room to move.
+std::optional<gen::GenTree> without_vertex_1(gen::GenTree tree) {
+  for (const gen::GenEdge& e : tree.edges) {
+    if (e.u == kMax || e.v == kMax) return std::nullopt;
+  }
+  for (gen::GenEdge& e : tree.edges) {
+    ++e.u;
+    ++e.v;
+  }
+  return tree;
+}
+
+// All the questions of one tree answered together, as the program asks
+// them, against the brute force one question at a time: pair, path and
+// count, on one thread and on several with every piece a task. Read with
+// its header, and without one (then with no vertex 1, and the pair of
+// NL = 0 and NS = 0 the smallest id's with itself).
+void check_questions(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
+  std::mt19937_64 rng(seed);
+  const WeightRange weights = kWeights[(seed / 8) % std::size(kWeights)];
+  gen::GenTree tree = gen::make_tree(shape, n, weights.lo, weights.hi, rng);
+  if (seed % 2 == 1) gen::scatter_ids(tree, rng);
+  const std::vector<Question> questions = questions_for(tree, rng);
+  SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << gen::shape_name(shape) << ", n "
+                                  << n << ", weights " << weights.name);
+  std::vector<std::pair<gen::GenTree, bool>> forms = {{tree, true}};
+  if (n > 1) {
+    if (std::optional<gen::GenTree> moved = without_vertex_1(tree)) forms.push_back({*moved, false});
+  }
+  const test::TaskMinSize every_piece_a_task(2);
+  for (const auto& [form, header] : forms) {
+    SCOPED_TRACE(header ? "with a header" : "without a header");
+    std::string text = gen::render(form, {0, 0});
+    if (!header) text.erase(0, text.find('\n') + 1);
+    TokenScanner scanner = TokenScanner::over_text(text, 1 + seed % 31);
+    const Input input = parse_input(scanner, "vorlin.in", 1, header);
+    std::int32_t smallest = kMax;
+    for (const gen::GenEdge& e : form.edges) smallest = std::min({smallest, e.u, e.v});
+    if (n == 1) smallest = 1;
+    std::vector<test::Expected> expected;
+    for (const Question& question : questions) {
+      expected.push_back(test::brute_force(form, question.NS, question.NL));
+      if (question.NL == 0 && question.NS == 0) expected.back().pair = {smallest, smallest};
+    }
+    for (const int threads : {1, 2, 8}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads");
+      const std::vector<Outcome> outcomes = solve(Tree(input.tree), questions, true, true, threads);
+      ASSERT_EQ(outcomes.size(), questions.size());
+      for (std::size_t i = 0; i < questions.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "question " << questions[i].NS << " " << questions[i].NL);
+        EXPECT_EQ(outcomes[i].answer, expected[i].pair);
+        EXPECT_EQ(outcomes[i].count, expected[i].count);
+        check_path(form, {questions[i].NS, questions[i].NL}, outcomes[i], outcomes[i].path);
+      }
+    }
+  }
+}
+
+TEST(Differential, ManyQuestionsOfSmallTrees) {
+  for (std::uint64_t seed = 0; seed < 240; ++seed) {
+    const gen::Shape shape = gen::kAllShapes[seed % std::size(gen::kAllShapes)];
+    check_questions(seed, shape, 1 + static_cast<std::int32_t>((seed * 7919) % 48));
+  }
+}
+
+TEST(Differential, ManyQuestionsOfMidSizeTrees) {
+  for (std::uint64_t seed = 2000; seed < 2016; ++seed) {
+    check_questions(seed, gen::kAllShapes[seed % std::size(gen::kAllShapes)], 300);
   }
 }
 

@@ -1,20 +1,119 @@
-// libFuzzer target: any bytes as vorlin.in. The reader must either accept
-// them or fail with a Failure; an accepted small tree must get the brute
-// force's answer from the search.
+// libFuzzer target: any bytes as vorlin.in, as a tree without its header,
+// and as a question file. The readers must either accept them or fail with
+// a Failure; an accepted small tree must get the brute force's answers from
+// the search, and accepted questions must be those a plain line-by-line
+// reading of the rules finds.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "app/failure.hpp"
+#include "app/parse_int.hpp"
 #include "app/read_input.hpp"
+#include "app/read_questions.hpp"
 #include "app/solve.hpp"
+#include "app/white_space.hpp"
 #include "reference.hpp"
+
+namespace {
+
+vorlin::gen::GenTree gen_tree(const vorlin::Tree& built) {
+  vorlin::gen::GenTree tree;
+  tree.n = built.vertex_count();
+  // The reader hands the tree over as adjacency lists; each edge is in the
+  // lists of both its ends.
+  for (std::int32_t u = 1; u <= tree.n; ++u) {
+    for (const auto& [v, w] : built.lists[u]) {
+      if (u < v) tree.edges.push_back({built.id_of[u], built.id_of[v], w});
+    }
+  }
+  return tree;
+}
+
+// The question file's rules read plainly: lines at '\n', tokens at white
+// space, a line of none or starting with '#' skipped, any other line two
+// numbers; nullopt for a fault, or for no question.
+std::optional<std::vector<vorlin::Question>> plain_questions(std::string_view text) {
+  std::vector<vorlin::Question> questions;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    std::vector<std::string_view> tokens;
+    while (!line.empty()) {
+      if (vorlin::is_space(line.front())) {
+        line.remove_prefix(1);
+        continue;
+      }
+      std::size_t length = 0;
+      while (length < line.size() && !vorlin::is_space(line[length])) ++length;
+      tokens.push_back(line.substr(0, length));
+      line.remove_prefix(length);
+    }
+    for (const std::string_view token : tokens) {
+      if (token.size() > vorlin::TokenScanner::kMaxToken) return std::nullopt;
+    }
+    if (tokens.empty() || tokens[0].front() == '#') continue;
+    vorlin::Question question;
+    if (tokens.size() != 2 || vorlin::parse_int32(tokens[0], question.NS) != vorlin::Parsed::ok ||
+        vorlin::parse_int32(tokens[1], question.NL) != vorlin::Parsed::ok) {
+      return std::nullopt;
+    }
+    questions.push_back(question);
+  }
+  if (questions.empty()) return std::nullopt;
+  return questions;
+}
+
+void check_questions(std::string_view text, std::size_t chunk) {
+  vorlin::TokenScanner scanner = vorlin::TokenScanner::over_text(text, chunk);
+  std::optional<std::vector<vorlin::Question>> read;
+  try {
+    read = vorlin::read_questions(scanner, "questions");
+  } catch (const vorlin::Failure&) {
+  }
+  if (read != plain_questions(text)) std::abort();
+}
+
+// Without a header: a few questions drawn from the tree's own weights, all
+// answered at once, each against the brute force.
+void check_without_header(std::string_view text, std::size_t chunk) {
+  vorlin::TokenScanner scanner = vorlin::TokenScanner::over_text(text, chunk);
+  vorlin::Input input;
+  try {
+    input = vorlin::parse_input(scanner, "vorlin.in", 1, false);
+  } catch (const vorlin::Failure&) {
+    return;
+  }
+  if (input.tree.vertex_count() > 200) return;
+  const vorlin::gen::GenTree tree = gen_tree(input.tree);
+  std::int32_t smallest = INT32_MAX;
+  for (const auto& e : tree.edges) smallest = std::min({smallest, e.u, e.v});
+  const std::int32_t w = tree.edges.front().w;
+  const std::vector<vorlin::Question> questions = {
+      {w, 1}, {0, 0}, {w, 2}, {0, 2}, {static_cast<std::int32_t>(tree.edges.size() % 7), 3}};
+  const std::vector<vorlin::Outcome> outcomes =
+      vorlin::solve(input.tree, questions, true, false, 1);
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    vorlin::test::Expected expected =
+        vorlin::test::brute_force(tree, questions[i].NS, questions[i].NL);
+    if (questions[i].NL == 0 && questions[i].NS == 0) expected.pair = {smallest, smallest};
+    if (outcomes[i].answer != expected.pair || outcomes[i].count != expected.count) std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Small refills that vary with the input make tokens straddle them.
   const std::size_t chunk = 1 + size % 61;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  check_questions(text, chunk);
+  check_without_header(text, chunk);
   vorlin::TokenScanner scanner = vorlin::TokenScanner::over_text(text, chunk);
   vorlin::Input input;
   try {
@@ -24,15 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto answer = vorlin::solve(input).answer;
   if (input.tree.vertex_count() <= 300) {
-    vorlin::gen::GenTree tree;
-    tree.n = input.tree.vertex_count();
-    // The reader hands the tree over as adjacency lists; each edge is in
-    // the lists of both its ends.
-    for (std::int32_t u = 1; u <= tree.n; ++u) {
-      for (const auto& [v, w] : input.tree.lists[u]) {
-        if (u < v) tree.edges.push_back({input.tree.id_of[u], input.tree.id_of[v], w});
-      }
-    }
+    const vorlin::gen::GenTree tree = gen_tree(input.tree);
     if (answer != vorlin::test::brute_force(tree, input.NS, input.NL).pair) std::abort();
   }
   return 0;
