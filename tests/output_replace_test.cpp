@@ -188,10 +188,18 @@ void PrintTo(const ReplaceCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::string plain_old_file(const fs::path& dir, std::size_t size, mode_t mode) {
-  test::write_file(dir / "out.txt", old_answer(size));
-  fs::permissions(dir / "out.txt", static_cast<fs::perms>(mode));
-  return "out.txt";
+// An old answer of `size` bytes at `name` below `dir`, with `mode`.
+std::string old_file(const fs::path& dir, const std::string& name, std::size_t size, mode_t mode) {
+  fs::create_directories((dir / name).parent_path());
+  test::write_file(dir / name, old_answer(size));
+  fs::permissions(dir / name, static_cast<fs::perms>(mode));
+  return name;
+}
+
+// A symbolic link at `name` below `dir` whose text is `to`.
+void link(const fs::path& dir, const std::string& name, const fs::path& to) {
+  fs::create_directories((dir / name).parent_path());
+  fs::create_symlink(to, dir / name);
 }
 
 class OutputReplaceTest : public ::testing::TestWithParam<ReplaceCase> {};
@@ -244,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, OutputReplaceTest,
     ::testing::Values(
         ReplaceCase{"keeps_the_mode_bits",
-                    [](const fs::path& dir) { return plain_old_file(dir, 100, 0640); },
+                    [](const fs::path& dir) { return old_file(dir, "out.txt", 100, 0640); },
                     0,
                     {},
                     0,
@@ -253,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     0640},
         ReplaceCase{"keeps_the_set_id_bits",
-                    [](const fs::path& dir) { return plain_old_file(dir, 100, 04755); },
+                    [](const fs::path& dir) { return old_file(dir, "out.txt", 100, 04755); },
                     0,
                     {},
                     0,
@@ -268,12 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
         // directory.
         ReplaceCase{"relative_links_kept_and_their_end_replaced",
                     [](const fs::path& dir) {
-                      fs::create_directory(dir / "d");
-                      test::write_file(dir / "d" / "real.txt", old_answer(100));
-                      fs::permissions(dir / "d" / "real.txt", static_cast<fs::perms>(0600));
-                      fs::create_symlink("../d/real.txt", dir / "d" / "link");
-                      fs::create_symlink("d/link", dir / "out.txt");
-                      return std::string("d/real.txt");
+                      link(dir, "d/link", "../d/real.txt");
+                      link(dir, "out.txt", "d/link");
+                      return old_file(dir, "d/real.txt", 100, 0600);
                     },
                     0,
                     {},
@@ -284,11 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0600},
         ReplaceCase{"absolute_link_kept_and_its_end_replaced",
                     [](const fs::path& dir) {
-                      fs::create_directory(dir / "d");
-                      test::write_file(dir / "d" / "real.txt", old_answer(100));
-                      fs::permissions(dir / "d" / "real.txt", static_cast<fs::perms>(0604));
-                      fs::create_symlink(dir / "d" / "real.txt", dir / "out.txt");
-                      return std::string("d/real.txt");
+                      link(dir, "out.txt", dir / "d" / "real.txt");
+                      return old_file(dir, "d/real.txt", 100, 0604);
                     },
                     0,
                     {},
@@ -300,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"dangling_link_makes_its_end",
                     [](const fs::path& dir) {
                       fs::create_directory(dir / "d");
-                      fs::create_symlink("d/real.txt", dir / "out.txt");
+                      link(dir, "out.txt", "d/real.txt");
                       return std::string("d/real.txt");
                     },
                     0,
@@ -312,21 +314,20 @@ INSTANTIATE_TEST_SUITE_P(
                     0644},
         // Past the limit with SIGXFSZ ignored, the write fails and says so.
         ReplaceCase{"size_limit_reported",
-                    [](const fs::path& dir) { return plain_old_file(dir, 1 << 20, 0644); }, 100'000,
-                    size_limited(true), 1, 0, "vorlin: out.txt: File too large\n", false, 0644},
+                    [](const fs::path& dir) { return old_file(dir, "out.txt", 1 << 20, 0644); },
+                    100'000, size_limited(true), 1, 0, "vorlin: out.txt: File too large\n", false,
+                    0644},
         ReplaceCase{"size_limit_reported_through_a_link",
                     [](const fs::path& dir) {
-                      fs::create_directory(dir / "d");
-                      test::write_file(dir / "d" / "real.txt", old_answer(1 << 20));
-                      fs::create_symlink("d/real.txt", dir / "out.txt");
-                      return std::string("d/real.txt");
+                      link(dir, "out.txt", "d/real.txt");
+                      return old_file(dir, "d/real.txt", 1 << 20, 0644);
                     },
                     100'000, size_limited(true), 1, 0, "vorlin: out.txt: File too large\n", false,
                     0644},
         // Past the limit with SIGXFSZ as it comes, the signal ends the run.
         ReplaceCase{"size_limit_signal",
-                    [](const fs::path& dir) { return plain_old_file(dir, 1 << 20, 0644); }, 100'000,
-                    size_limited(false), -1, SIGXFSZ, "", false, 0644},
+                    [](const fs::path& dir) { return old_file(dir, "out.txt", 1 << 20, 0644); },
+                    100'000, size_limited(false), -1, SIGXFSZ, "", false, 0644},
         ReplaceCase{"size_limit_signal_for_a_new_file",
                     [](const fs::path&) { return std::string("out.txt"); }, 100'000,
                     size_limited(false), -1, SIGXFSZ, "", false, 0644}),
