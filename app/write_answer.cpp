@@ -237,8 +237,9 @@ bool replace_whole(const std::string& target, const struct stat& old, std::strin
   }
   if (error == 0) error = write_all(file.get(), text);
   // No fsync: the rename alone makes a kill leave the old file or the new
-  // one whole. Surviving a power cut too would take one, 0.7 ms a run on
-  // ext4 here, a twentieth of a 100,099-vertex tree's parse.
+  // one whole. Surviving a power cut too would take one, 1.2 ms a run on
+  // ext4 here (9 ms at the slowest tenth), a tenth of reading a
+  // 100,099-vertex tree; a power cut is not what this guards against.
   if (::close(file.release()) != 0 && error == 0) error = errno;
   if (error != 0) {
     ::unlink(new_name->c_str());
