@@ -206,7 +206,7 @@ bool replace_whole(const std::string& target, const struct stat& old, std::strin
     *new_name = prefix + random_suffix();
     remove_on_signal.emplace(new_name->c_str());
     // A new answer gets the mode a new file gets (0666 less the umask); a
-    // replaced one keeps its own, set once it is the process's alone.
+    // replaced one keeps its own, set once the answer is in.
     fd = ::open(new_name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? 0600 : 0666);
     if (fd >= 0) break;
     const int error = errno;
@@ -223,19 +223,18 @@ bool replace_whole(const std::string& target, const struct stat& old, std::strin
   }
   if (fd < 0) return false;
   FileDescriptor file(fd);
-  int error = 0;
-  if (existed) {
+  int error = write_all(file.get(), text);
+  if (error == 0 && existed) {
     struct stat now {};
     // Keeping the owner takes root, or a group the user is in; a file that
-    // cannot keep it is still written (as cp and editors do). The mode is
-    // set after it, as a change of owner clears set-id bits.
+    // cannot keep it is still written (as cp and editors do). The mode comes
+    // last, as a write or a change of owner clears set-id bits.
     if (::fstat(file.get(), &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
         ::fchown(file.get(), old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid) {
       static_cast<void>(::fchown(file.get(), static_cast<uid_t>(-1), old.st_gid));
     }
     if (::fchmod(file.get(), old.st_mode & 07777) != 0) error = errno;
   }
-  if (error == 0) error = write_all(file.get(), text);
   // No fsync: the rename alone makes a kill leave the old file or the new
   // one whole. Surviving a power cut too would take one, 1.2 ms a run on
   // ext4 here (9 ms at the slowest tenth), a tenth of reading a

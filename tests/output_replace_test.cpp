@@ -346,6 +346,7 @@ TEST(OutputReplace, PermissionsStandAsBefore) {
   ASSERT_EQ(::stat((dir / "out.txt").c_str(), &before), 0);
   const Outcome run = run_in(dir.path(), {"-q", "vorlin.in", "out.txt"}, nobody());
   fs::permissions(dir.path(), static_cast<fs::perms>(0755));
+  if (run.status == 126) GTEST_SKIP() << "cannot run the program as user nobody";
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(test::read_file(dir / "out.txt"), "1 3");
   struct stat after {};
@@ -467,12 +468,15 @@ void PrintTo(const SignalCase& c, std::ostream* os) {
 
 // Runs the program under ptrace, stops it at `moment` and sends the signal
 // to its main thread, which is the one writing.
-Outcome signal_at(const fs::path& dir, const test::ScratchDir& logs, Moment moment, int signal) {
+// None when this system refuses the tracing.
+std::optional<Outcome> signal_at(const fs::path& dir, const test::ScratchDir& logs, Moment moment,
+                                 int signal) {
   Child traced;
   traced.traced = true;
   const pid_t pid = start_vorlin(dir, logs, {"-q", "--path", "vorlin.in", "out.txt"}, traced);
   int raw = 0;
-  if (::waitpid(pid, &raw, 0) != pid || !WIFSTOPPED(raw)) throw std::runtime_error("no exec stop");
+  if (::waitpid(pid, &raw, 0) != pid) throw std::runtime_error("lost the traced program");
+  if (!WIFSTOPPED(raw)) return std::nullopt;  // PTRACE_TRACEME refused
   ::ptrace(PTRACE_SETOPTIONS, pid, 0, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   bool entering = true;
   long new_file = -1;
@@ -530,7 +534,9 @@ TEST_P(SignalTest, LeavesOneAnswerWholeAndNoStrayFile) {
   test::write_file(dir / "vorlin.in", input);
   test::write_file(dir / "out.txt", old_text);
   test::ScratchDir logs;
-  const Outcome run = signal_at(dir.path(), logs, c.moment, c.signal);
+  const std::optional<Outcome> traced = signal_at(dir.path(), logs, c.moment, c.signal);
+  if (!traced) GTEST_SKIP() << "ptrace is not allowed here";
+  const Outcome& run = *traced;
   EXPECT_EQ(run.signal, c.signal) << "status " << run.status << ": " << run.err;
   EXPECT_TRUE(test::read_file(dir / "out.txt") == (c.new_answer ? new_text : old_text))
       << "not the " << (c.new_answer ? "new" : "old") << " answer";
