@@ -1,12 +1,17 @@
 #include "app/write_answer.hpp"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 
 #include "app/failure.hpp"
 
@@ -32,6 +37,252 @@ class FileDescriptor {
  private:
   int fd_;
 };
+
+// 0, or the reason the text could not all be written.
+int write_all(int fd, std::string_view text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return 0;
+}
+
+// The directory part of a path and the name in it.
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string name_in_directory(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr long kProcFileSystem = 0x9fa0;  // PROC_SUPER_MAGIC
+constexpr int kMostLinks = 40;            // as the kernel follows at most
+
+// The path of the regular file, or of the file not there yet, that `path`
+// stands for at the end of its symbolic links, with `old` filled in when the
+// file exists; none when the answer must be written in place: not a regular
+// file, or a name the kernel makes up for an open descriptor (/dev/stdout,
+// /proc/self/fd/N) and whose file a new one must not replace.
+std::optional<std::string> replaceable_target(const std::string& path, struct stat& old) {
+  std::string at = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    if (name_in_directory(at).empty()) return std::nullopt;
+    if (::lstat(at.c_str(), &old) != 0) {
+      if (errno != ENOENT) return std::nullopt;
+      old.st_mode = 0;
+      return at;
+    }
+    if (!S_ISLNK(old.st_mode)) {
+      if (!S_ISREG(old.st_mode)) return std::nullopt;
+      return at;
+    }
+    const std::string directory = directory_of(at);
+    struct statfs file_system {};
+    if (::statfs(directory.c_str(), &file_system) != 0 ||
+        static_cast<long>(file_system.f_type) == kProcFileSystem) {
+      return std::nullopt;
+    }
+    std::string link(static_cast<std::size_t>(old.st_size > 0 ? old.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(at.c_str(), link.data(), link.size());
+    // A link that grew since lstat, or that cannot be read, is left to open.
+    if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return std::nullopt;
+    link.resize(static_cast<std::size_t>(length));
+    at = link.front() == '/' ? link : directory + "/" + link;
+  }
+  return std::nullopt;
+}
+
+// The signals that would end the run while the new file is written: each
+// removes the new file, so that a stopped run leaves no stray file behind,
+// and then ends the run as it would have. A kill by SIGKILL still leaves it.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGXFSZ};
+
+// The new file's name while a signal should remove it, kept in storage that
+// is never freed: a handler running on another thread may still read it.
+std::atomic<const char*> new_file_to_remove{nullptr};
+
+std::string& new_file_name() {
+  static std::string* const name = new std::string;
+  return *name;
+}
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+extern "C" void remove_new_file_and_end(int signal_number) {
+  const int saved_errno = errno;
+  const char* const name = new_file_to_remove.load();
+  if (name != nullptr) ::unlink(name);
+  // The handler was reset on entry (SA_RESETHAND); the signal, blocked until
+  // the handler returns, then ends the process.
+  ::raise(signal_number);
+  errno = saved_errno;
+}
+
+// Removes the new file on an ending signal while it lives; a signal the
+// process ignores stays ignored (SIGXFSZ ignored makes a write past the size
+// limit fail with EFBIG, which is reported).
+class RemoveOnSignal {
+ public:
+  explicit RemoveOnSignal(const char* name) {
+    new_file_to_remove.store(name);
+    struct sigaction handler {};
+    handler.sa_handler = remove_new_file_and_end;
+    handler.sa_flags = SA_RESETHAND;
+    sigemptyset(&handler.sa_mask);
+    for (const int signal_number : kEndingSignals) sigaddset(&handler.sa_mask, signal_number);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      struct sigaction& before = before_[i];
+      taken_[i] = ::sigaction(kEndingSignals[i], nullptr, &before) == 0 &&
+                  (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_DFL &&
+                  ::sigaction(kEndingSignals[i], &handler, nullptr) == 0;
+    }
+  }
+  RemoveOnSignal(const RemoveOnSignal&) = delete;
+  RemoveOnSignal& operator=(const RemoveOnSignal&) = delete;
+  ~RemoveOnSignal() {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      if (taken_[i]) ::sigaction(kEndingSignals[i], &before_[i], nullptr);
+    }
+    new_file_to_remove.store(nullptr);
+  }
+
+ private:
+  struct sigaction before_[std::size(kEndingSignals)]{};
+  bool taken_[std::size(kEndingSignals)]{};
+};
+
+// Six letters or digits, so that a new file's name does not meet another
+// run's.
+std::string random_suffix() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[6];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    // Good enough to tell this run's names from another's: O_EXCL settles
+    // the rest.
+    const auto mix = static_cast<unsigned long>(::getpid()) * 2654435761UL ^
+                     static_cast<unsigned long>(std::clock()) ^
+                     static_cast<unsigned long>(std::time(nullptr));
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+      bytes[i] = static_cast<unsigned char>(mix >> (8 * i));
+    }
+  }
+  std::string suffix;
+  for (const unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+// A rename refused: a directory that takes no new name, or a file another
+// user keeps from being replaced (a sticky directory) or that is mounted on
+// its own. The answer is then written in place.
+bool takes_no_new_file(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == EBUSY;
+}
+
+// Writes `text` to a new file beside `target` and renames it over `target`.
+// False, with nothing changed, when the directory takes no new file there;
+// a failure to write it is reported, with `name` for the file, once the new
+// file is removed.
+bool replace_whole(const std::string& target, const struct stat& old, std::string_view text,
+                   const std::string& name) {
+  const bool existed = old.st_mode != 0;
+  // A file the user may not write is not replaced either: the write in place
+  // meets the refusal and reports it.
+  if (existed && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  // ".NAME.XXXXXX": hidden beside the answer, and short enough for any file
+  // system's limit on a name (255 bytes) whatever NAME's length.
+  const std::string directory = directory_of(target);
+  const std::string prefix = (directory == "/" ? "/" : directory + "/") + "." +
+                             name_in_directory(target).substr(0, 200) + ".";
+  std::string* const new_name = &new_file_name();
+  std::optional<RemoveOnSignal> remove_on_signal;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    *new_name = prefix + random_suffix();
+    remove_on_signal.emplace(new_name->c_str());
+    // A new answer gets the mode a new file gets (0666 less the umask); a
+    // replaced one keeps its own, set once the answer is in.
+    fd = ::open(new_name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? 0600 : 0666);
+    if (fd >= 0) break;
+    const int error = errno;
+    remove_on_signal.reset();
+    if (error == EEXIST) continue;
+    // No room for another file is a fault of the write; any other reason
+    // (a directory that refuses it, a name too long) is for the write in
+    // place to meet or to report as it is.
+    if (error == ENOSPC || error == EDQUOT || error == EMFILE || error == ENFILE ||
+        error == ENOMEM) {
+      fail_system(name, error);
+    }
+    return false;
+  }
+  if (fd < 0) return false;
+  FileDescriptor file(fd);
+  int error = write_all(file.get(), text);
+  if (error == 0 && existed) {
+    struct stat now {};
+    // Keeping the owner takes root, or a group the user is in; a file that
+    // cannot keep it is still written (as cp and editors do). The mode comes
+    // last, as a write or a change of owner clears set-id bits.
+    if (::fstat(file.get(), &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        ::fchown(file.get(), old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid) {
+      static_cast<void>(::fchown(file.get(), static_cast<uid_t>(-1), old.st_gid));
+    }
+    if (::fchmod(file.get(), old.st_mode & 07777) != 0) error = errno;
+  }
+  // No fsync: the rename alone makes a kill leave the old file or the new
+  // one whole. Surviving a power cut too would take one, 1.2 ms a run on
+  // ext4 here (9 ms at the slowest tenth), a tenth of reading a
+  // 100,099-vertex tree; a power cut is not what this guards against.
+  if (::close(file.release()) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(new_name->c_str());
+    fail_system(name, error);
+  }
+  // Renamed over the old file, ext4 writes the new one out at once (its
+  // auto_da_alloc), 0.5 ms a run; the two names swapped, and the old file
+  // removed under the new one's name, cost a tenth of it. Where no swap is
+  // to be had (another file system, an old kernel), a plain rename.
+  if (existed &&
+      ::renameat2(AT_FDCWD, new_name->c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    static_cast<void>(::unlink(new_name->c_str()));
+    return true;
+  }
+  if (::rename(new_name->c_str(), target.c_str()) == 0) return true;
+  error = errno;
+  ::unlink(new_name->c_str());
+  if (takes_no_new_file(error)) return false;
+  fail_system(name, error);
+}
+
+// Opening with O_TRUNC makes the file system release the old answer's block
+// and take a new one, through its journal, a measurable share of a small
+// run (bench/README.md). Writing over the old answer and cutting the file
+// to the new one's length ends the same, and needs no cut at all when the
+// two are as long.
+void write_in_place(const std::string& path, std::string_view text) {
+  const off_t length = static_cast<off_t>(text.size());
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (file.get() < 0) fail_system(path, errno);
+  struct stat info {};
+  const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
+  if (const int error = write_all(file.get(), text); error != 0) {
+    // No mix of the old answer and part of the new one is left behind. The
+    // write's fault is the one reported, whether or not the cut succeeds.
+    const bool cut = regular && ::ftruncate(file.get(), 0) == 0;
+    static_cast<void>(cut);
+    fail_system(path, error);
+  }
+  if (regular && info.st_size > length && ::ftruncate(file.get(), length) != 0) {
+    fail_system(path, errno);
+  }
+  if (::close(file.release()) != 0) fail_system(path, errno);
+}
 
 }  // namespace
 
@@ -116,42 +367,14 @@ std::string answers_text(std::span<const Question> questions, std::span<const Ou
 }
 
 void write_answer(const std::string& path, std::string_view text) {
-  const off_t length = static_cast<off_t>(text.size());
-  // Opening with O_TRUNC makes the file system release the old answer's block
-  // and take a new one, through its journal, a measurable share of a small
-  // run (bench/README.md). Writing over the old answer and cutting the file
-  // to the new one's length ends the same, and needs no cut at all when the
-  // two are as long.
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (file.get() < 0) fail_system(path, errno);
-  struct stat info {};
-  const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t wrote = ::write(file.get(), text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      const int write_errno = wrote < 0 ? errno : EIO;
-      // No mix of the old answer and part of the new one is left behind. The
-      // write's fault is the one reported, whether or not the cut succeeds.
-      const bool cut = regular && ::ftruncate(file.get(), 0) == 0;
-      static_cast<void>(cut);
-      fail_system(path, write_errno);
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  if (regular && info.st_size > length && ::ftruncate(file.get(), length) != 0) {
-    fail_system(path, errno);
-  }
-  if (::close(file.release()) != 0) fail_system(path, errno);
+  struct stat old {};
+  const std::optional<std::string> target = replaceable_target(path, old);
+  if (!target || !replace_whole(*target, old, text, path)) write_in_place(path, text);
 }
 
 void write_answer_fd(int fd, std::string_view text, const std::string& name) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) fail_system(name, wrote < 0 ? errno : EIO);
-    done += static_cast<std::size_t>(wrote);
-  }
+  const int error = write_all(fd, text);
+  if (error != 0) fail_system(name, error);
 }
 
 }  // namespace vorlin

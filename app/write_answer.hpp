@@ -32,9 +32,18 @@ std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
 std::string answers_text(std::span<const Question> questions, std::span<const Outcome> outcomes,
                          bool path, bool count, bool json);
 
-// Fails with the system's reason when the file cannot be created, written or
-// closed. An existing file ends up holding `text` alone, as if truncated
-// first.
+// Makes the file at `path` hold `text` alone, or fails with the system's
+// reason, `path` naming it in the message.
+//
+// A regular file, or one that does not exist yet, is replaced whole: the text
+// goes to a new file beside it (the end of a chain of symbolic links, which
+// are kept), which takes the old one's permission bits and owner and is then
+// renamed over it. A kill or a failed write at any moment leaves either the
+// old file or the new one, never a mix; a failed write, or a hangup,
+// interrupt, termination or file-size signal during it, removes the new one.
+// Anything else (a FIFO, a device, /dev/stdout), and a file in a directory
+// that takes no new file, is written in place; a failed write then leaves a
+// regular file empty.
 void write_answer(const std::string& path, std::string_view text);
 
 // Writes `text` where `fd` stands, which stays open; `name` stands for it in
