@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
-#include <charconv>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace vorlin::gen {
 namespace {
@@ -97,18 +99,76 @@ class IdTable {
 // from 8 to 64 measured the same: what is left is memory traffic.
 constexpr std::size_t kAhead = 16;
 
-// The number's text and `after`; `out` has room for them.
-char* put(char* out, std::int32_t x, char after) {
-  out = std::to_chars(out, out + 11, x).ptr;  // "-2147483648" is the longest
-  *out++ = after;
-  return out;
+// The decimal digits of 00 to 99, two by two.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The number of decimal digits of u, one for 0: from its bit width, as
+// log10(2) is close to 1233 / 4096, corrected by one comparison.
+constexpr std::array<std::uint32_t, 10> kPowers = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+int digit_count(std::uint32_t u) {
+  const int guess = (static_cast<int>(std::bit_width(u | 1)) * 1233) >> 12;
+  return guess + 1 - ((u | 1) < kPowers[static_cast<std::size_t>(guess)]);
+}
+
+// The eight digits of u < 10^8, leading zeros included, as the bytes of a
+// word in the order they are written (little-endian): the digits are split
+// in every lane of the word at once, four and four, then two and two, then
+// one and one, each division by 100 or 10 a multiplication that is exact
+// for the lane's range (below 10^4, and below 10^2).
+std::uint64_t eight_digits(std::uint32_t u) {
+  std::uint64_t v = (u / 10000) | (std::uint64_t{u % 10000} << 32);
+  std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Fu;
+  v = q | ((v - q * 100) << 16);
+  q = ((v * 103) >> 10) & 0x000F000F000F000Fu;
+  v = q | ((v - q * 10) << 8);
+  return v | 0x3030303030303030u;
+}
+
+// The number's text and `after`, where `out` has room for 16 bytes beyond
+// the text. A word of eight digits at a time, its leading zeros shifted
+// out: std::to_chars and digit pairs from a table each took over twice as
+// long, their loops missing their ends on numbers of varying length.
+[[gnu::always_inline]] inline char* put(char* out, std::int32_t x, char after) {
+  *out = '-';
+  out += x < 0;
+  std::uint32_t u = x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
+  if (u >= 100000000) {
+    const std::uint32_t top = u / 100000000;  // at most 21
+    u %= 100000000;
+    if (top >= 10) {
+      std::memcpy(out, &kDigitPairs[2 * top], 2);
+      out += 2;
+    } else {
+      *out++ = static_cast<char>('0' + top);
+    }
+    const std::uint64_t digits = eight_digits(u);
+    std::memcpy(out, &digits, 8);
+    out[8] = after;
+    return out + 9;
+  }
+  const int length = digit_count(u);
+  const std::uint64_t digits = eight_digits(u) >> (8 * (8 - length));
+  std::memcpy(out, &digits, 8);
+  out[length] = after;
+  return out + length + 1;
 }
 
 // The input file's text, handed to `flush(data, size)` a buffer at a time.
 // Holding all of it at once cost more in page faults than formatting it.
 template <class Flush>
 void render_in_pieces(const GenTree& tree, Query query, Flush flush) {
-  constexpr std::size_t kSize = 1 << 16, kLine = 3 * 12;  // three numbers, each with a separator
+  // Room for a line's three numbers with their separators ("-2147483648"
+  // the longest) and the bytes put may write past the end.
+  constexpr std::size_t kSize = 1 << 16, kLine = 3 * 12 + 16;
   std::array<char, kSize> buffer;
   char* out = buffer.data();
   out = put(out, tree.n, ' ');
@@ -124,6 +184,28 @@ void render_in_pieces(const GenTree& tree, Query query, Flush flush) {
     out = put(out, e.w, '\n');
   }
   flush(buffer.data(), static_cast<std::size_t>(out - buffer.data()));
+}
+
+// The bits of splitmix64's output step: every bit of x moves about half of
+// the result's.
+std::uint64_t mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9u;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
+constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15u;
+
+// The j-th key drawn from a seed.
+std::uint64_t key_of(std::uint64_t seed, std::uint64_t j) {
+  return mix(seed + (j + 1) * kGolden);
+}
+
+// A uniform value in [0, k) from the top 32 bits of a hash, k <= 2^32.
+std::uint64_t below(std::uint64_t hash, std::uint64_t k) {
+  return ((hash >> 32) * k) >> 32;
 }
 
 }  // namespace
@@ -326,6 +408,228 @@ bool write_input(const GenTree& tree, Query query, std::FILE* out) {
   render_in_pieces(tree, query, [&](const char* data, std::size_t size) {
     written = written && std::fwrite(data, 1, size, out) == size;
   });
+  return written && std::fflush(out) == 0;
+}
+
+Permutation::Permutation(std::uint64_t m, std::uint64_t key) : m_(m) {
+  // At least one bit in each half; then the domain is below twice m, or
+  // four for m <= 2, and a walk takes under two scrambles on average.
+  const int bits = std::max(2, static_cast<int>(std::bit_width(m - 1)));
+  low_bits_ = bits / 2;
+  high_bits_ = bits - low_bits_;
+  for (std::size_t r = 0; r < keys_.size(); ++r) keys_[r] = key_of(key, r);
+}
+
+std::uint64_t Permutation::scramble(std::uint64_t x) const {
+  // An unbalanced network: the halves trade places each round, so after an
+  // even number of rounds each is back at its own width.
+  int left_bits = high_bits_, right_bits = low_bits_;
+  std::uint64_t left = x >> right_bits, right = x & ((std::uint64_t{1} << right_bits) - 1);
+  for (const std::uint64_t key : keys_) {
+    // The round's function: the top bits of a multiplicative hash, which
+    // every bit of `right` reaches.
+    const std::uint64_t next = left ^ (((right ^ key) * kGolden) >> (64 - left_bits));
+    left = right;
+    right = next;
+    std::swap(left_bits, right_bits);
+  }
+  return (left << right_bits) | right;
+}
+
+std::uint64_t Permutation::operator()(std::uint64_t x) const {
+  // Every cycle of `scramble` through x < m comes back to x, so the walk
+  // ends, and two values inside [0, m) never walk to the same one.
+  do x = scramble(x);
+  while (x >= m_);
+  return x;
+}
+
+StreamedTree::StreamedTree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t wmax,
+                           std::uint64_t seed, bool scatter)
+    : shape_(shape),
+      n_(n),
+      half_(std::max(1, n / 2)),
+      wmin_(wmin),
+      wrange_(static_cast<std::uint64_t>(std::int64_t{wmax} - wmin + 1)),
+      scatter_(scatter),
+      parent_key_(key_of(seed, 0)),
+      weight_key_(key_of(seed, 1)),
+      query_key_(key_of(seed, 2)),
+      places_(static_cast<std::uint64_t>(std::max(1, n - 1)), key_of(seed, 3)),
+      ids_(std::uint64_t{std::numeric_limits<std::int32_t>::max()}, key_of(seed, 4)),
+      kept_id_(0),
+      keep_(static_cast<std::int32_t>(below(key_of(seed, 5), static_cast<std::uint64_t>(n)))) {
+  if (scatter_) kept_id_ = ids_(static_cast<std::uint64_t>(keep_));
+}
+
+std::uint64_t StreamedTree::hash(std::uint64_t key, std::uint64_t x) const {
+  return mix(x * kGolden + key);
+}
+
+std::int32_t StreamedTree::parent(std::int32_t i) const {
+  const auto drawn = [&](std::int32_t k) {
+    return static_cast<std::int32_t>(
+        below(hash(parent_key_, static_cast<std::uint64_t>(i)), static_cast<std::uint64_t>(k)));
+  };
+  switch (shape_) {
+    case Shape::random:
+      return drawn(i);
+    case Shape::path:
+      return i - 1;
+    case Shape::star:
+      return 0;
+    case Shape::caterpillar:
+      return i < half_ ? i - 1 : drawn(half_);
+    case Shape::binary:
+      return (i - 1) / 2;
+    case Shape::broom:
+      return i < half_ ? i - 1 : half_ - 1;
+    case Shape::deep:
+      return i - 1 - drawn(std::min(i, 5));
+    case Shape::short_paths:
+      return (i - 1) % 4 == 0 ? 0 : i - 1;
+  }
+  return 0;
+}
+
+std::int32_t StreamedTree::weight(std::int32_t i) const {
+  return weight_from(hash(weight_key_, static_cast<std::uint64_t>(i)));
+}
+
+std::int32_t StreamedTree::weight_from(std::uint64_t h) const {
+  const std::uint64_t offset = wrange_ >> 32 ? h >> 32 : below(h, wrange_);
+  return static_cast<std::int32_t>(wmin_ + static_cast<std::int64_t>(offset));
+}
+
+std::int32_t StreamedTree::id(std::int32_t i) const {
+  if (!scatter_) return i + 1;
+  // ids_ is a bijection onto [0, 2^31 - 1); swapping 0 with what keep_
+  // draws keeps it one and gives keep_ the id 1.
+  std::uint64_t drawn = i == keep_ ? 0 : ids_(static_cast<std::uint64_t>(i));
+  if (drawn == 0 && i != keep_) drawn = kept_id_;
+  return static_cast<std::int32_t>(drawn + 1);
+}
+
+GenEdge StreamedTree::edge_to(std::int32_t child) const {
+  const std::uint64_t h = hash(weight_key_, static_cast<std::uint64_t>(child));
+  GenEdge e{id(parent(child)), id(child), weight_from(h)};
+  // The weight takes the hash's top bits; its lowest picks the first end.
+  if (h & 1) std::swap(e.u, e.v);
+  return e;
+}
+
+std::optional<PathFact> StreamedTree::path(std::int32_t a, std::int32_t b) const {
+  constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+  const bool rising = wmin_ >= 0;
+  const bool falling = wmin_ + static_cast<std::int64_t>(wrange_) - 1 <= 0;
+  PathFact fact{0, 0};
+  // A parent's index is below its child's, so the larger of the two ends
+  // is never their meeting point until they are equal.
+  while (a != b) {
+    std::int32_t& up = a > b ? a : b;
+    fact.sum += weight(up);
+    up = parent(up);
+    ++fact.len;
+    if ((rising && fact.sum > kHigh) || (falling && fact.sum < kLow)) return std::nullopt;
+  }
+  return fact;
+}
+
+std::optional<Query> StreamedTree::planted_query() const {
+  if (n_ < 2) return std::nullopt;
+  std::uint64_t draw = 0;
+  const auto vertex = [&] {
+    return static_cast<std::int32_t>(
+        below(hash(query_key_, draw++), static_cast<std::uint64_t>(n_)));
+  };
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    std::int32_t a, b;
+    do {
+      a = vertex();
+      b = vertex();
+    } while (a == b);
+    const std::optional<PathFact> fact = path(a, b);
+    if (fact && fact->sum >= std::numeric_limits<std::int32_t>::min() &&
+        fact->sum <= std::numeric_limits<std::int32_t>::max()) {
+      return Query{static_cast<std::int32_t>(fact->sum), fact->len};
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Room for a run's text: its lines, and the bytes put may write past the
+// last.
+constexpr std::size_t kRunBytes = StreamedTree::kRun * 3 * 12 + 16;
+
+// The text of run k into `out`, which has kRunBytes of room; its size.
+std::size_t render_run(const StreamedTree& tree, std::uint64_t k, char* out) {
+  const Permutation& places = tree.places();
+  const std::uint64_t m = places.size(), domain = places.domain();
+  const std::uint64_t begin = k * StreamedTree::kRun;
+  const std::uint64_t end = std::min(domain, begin + StreamedTree::kRun);
+  char* at = out;
+  // The values at m and more are skipped a block at a time: the loop that
+  // finds them has no branch to miss.
+  constexpr std::uint64_t kBlock = 1024;
+  std::array<std::int32_t, kBlock> children;
+  for (std::uint64_t from = begin; from < end; from += kBlock) {
+    const std::uint64_t to = std::min(end, from + kBlock);
+    std::size_t kept = 0;
+    for (std::uint64_t x = from; x < to; ++x) {
+      const std::uint64_t y = places.scramble(x);
+      children[kept] = static_cast<std::int32_t>(y + 1);
+      kept += y < m;
+    }
+    for (std::size_t c = 0; c < kept; ++c) {
+      const GenEdge e = tree.edge_to(children[c]);
+      at = put(at, e.u, ' ');
+      at = put(at, e.v, ' ');
+      at = put(at, e.w, '\n');
+    }
+  }
+  return static_cast<std::size_t>(at - out);
+}
+
+std::string header(std::int32_t n, Query query) {
+  char text[3 * 12 + 16];
+  char* at = put(text, n, ' ');
+  at = put(at, query.NS, ' ');
+  at = put(at, query.NL, '\n');
+  return {text, at};
+}
+
+}  // namespace
+
+std::string render(const StreamedTree& tree, Query query) {
+  std::string text = header(tree.vertex_count(), query);
+  const std::unique_ptr<char[]> buffer(new char[kRunBytes]);
+  for (std::uint64_t k = 0; k < tree.run_count(); ++k) {
+    text.append(buffer.get(), render_run(tree, k, buffer.get()));
+  }
+  return text;
+}
+
+bool write_input(const StreamedTree& tree, Query query, std::FILE* out) {
+  const std::string head = header(tree.vertex_count(), query);
+  std::atomic<bool> written = std::fwrite(head.data(), 1, head.size(), out) == head.size();
+  const auto runs = static_cast<std::int64_t>(tree.run_count());
+  // Each thread makes its runs in its own buffer and writes them when the
+  // ones before them are out: the text is the same on any number of
+  // threads, and memory is a buffer per thread at any n.
+#pragma omp parallel
+  {
+    const std::unique_ptr<char[]> buffer(new char[kRunBytes]);
+#pragma omp for ordered schedule(static, 1)
+    for (std::int64_t k = 0; k < runs; ++k) {
+      const std::size_t size =
+          written ? render_run(tree, static_cast<std::uint64_t>(k), buffer.get()) : 0;
+#pragma omp ordered
+      if (written && std::fwrite(buffer.get(), 1, size, out) != size) written = false;
+    }
+  }
   return written && std::fflush(out) == 0;
 }
 
