@@ -445,7 +445,7 @@ std::uint64_t Permutation::operator()(std::uint64_t x) const {
 }
 
 StreamedTree::StreamedTree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t wmax,
-                           std::uint64_t seed, bool scatter)
+                           std::uint64_t seed, bool scatter, std::int32_t max_id)
     : shape_(shape),
       n_(n),
       half_(std::max(1, n / 2)),
@@ -456,7 +456,7 @@ StreamedTree::StreamedTree(Shape shape, std::int32_t n, std::int32_t wmin, std::
       weight_key_(key_of(seed, 1)),
       query_key_(key_of(seed, 2)),
       places_(static_cast<std::uint64_t>(std::max(1, n - 1)), key_of(seed, 3)),
-      ids_(std::uint64_t{std::numeric_limits<std::int32_t>::max()}, key_of(seed, 4)),
+      ids_(static_cast<std::uint64_t>(max_id), key_of(seed, 4)),
       kept_id_(0),
       keep_(static_cast<std::int32_t>(below(key_of(seed, 5), static_cast<std::uint64_t>(n)))) {
   if (scatter_) kept_id_ = ids_(static_cast<std::uint64_t>(keep_));
@@ -503,7 +503,7 @@ std::int32_t StreamedTree::weight_from(std::uint64_t h) const {
 
 std::int32_t StreamedTree::id(std::int32_t i) const {
   if (!scatter_) return i + 1;
-  // ids_ is a bijection onto [0, 2^31 - 1); swapping 0 with what keep_
+  // ids_ is a bijection onto [0, max_id); swapping 0 with what keep_
   // draws keeps it one and gives keep_ the id 1.
   std::uint64_t drawn = i == keep_ ? 0 : ids_(static_cast<std::uint64_t>(i));
   if (drawn == 0 && i != keep_) drawn = kept_id_;

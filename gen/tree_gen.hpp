@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -127,7 +128,8 @@ class Permutation {
 class StreamedTree {
  public:
   StreamedTree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t wmax,
-               std::uint64_t seed, bool scatter);
+               std::uint64_t seed, bool scatter,
+               std::int32_t max_id = std::numeric_limits<std::int32_t>::max());
 
   std::int32_t vertex_count() const { return n_; }
 
@@ -136,7 +138,7 @@ class StreamedTree {
   std::int32_t weight(std::int32_t i) const;
 
   // Vertex i's id: i + 1, or with scattered ids a distinct one in
-  // [1, 2^31 - 1], one vertex having id 1.
+  // [1, max_id] (max_id >= n), one vertex having id 1.
   std::int32_t id(std::int32_t i) const;
 
   // The edge between vertex `child` >= 1 and its parent, in ids, with its
