@@ -565,7 +565,7 @@ namespace {
 constexpr std::size_t kRunBytes = StreamedTree::kRun * 3 * 12 + 16;
 
 // The text of run k into `out`, which has kRunBytes of room; its size.
-std::size_t render_run(const StreamedTree& tree, std::uint64_t k, char* out) {
+[[gnu::flatten]] std::size_t render_run(const StreamedTree& tree, std::uint64_t k, char* out) {
   const Permutation& places = tree.places();
   const std::uint64_t m = places.size(), domain = places.domain();
   const std::uint64_t begin = k * StreamedTree::kRun;
