@@ -452,8 +452,7 @@ StreamedTree::StreamedTree(Shape shape, std::int32_t n, std::int32_t wmin, std::
       wmin_(wmin),
       wrange_(static_cast<std::uint64_t>(std::int64_t{wmax} - wmin + 1)),
       scatter_(scatter),
-      parent_key_(key_of(seed, 0)),
-      weight_key_(key_of(seed, 1)),
+      vertex_key_(key_of(seed, 0)),
       query_key_(key_of(seed, 2)),
       places_(static_cast<std::uint64_t>(std::max(1, n - 1)), key_of(seed, 3)),
       ids_(static_cast<std::uint64_t>(max_id), key_of(seed, 4)),
@@ -466,10 +465,20 @@ std::uint64_t StreamedTree::hash(std::uint64_t key, std::uint64_t x) const {
   return mix(x * kGolden + key);
 }
 
+std::uint64_t StreamedTree::vertex_hash(std::int32_t i) const {
+  return hash(vertex_key_, static_cast<std::uint64_t>(i));
+}
+
 std::int32_t StreamedTree::parent(std::int32_t i) const {
+  return parent_from(i, vertex_hash(i));
+}
+
+// A vertex's hash serves its parent (the top 32 bits), its weight (the low
+// 32) and its edge's first end (bit 32): one hash where three cost a
+// seventh of the time.
+std::int32_t StreamedTree::parent_from(std::int32_t i, std::uint64_t h) const {
   const auto drawn = [&](std::int32_t k) {
-    return static_cast<std::int32_t>(
-        below(hash(parent_key_, static_cast<std::uint64_t>(i)), static_cast<std::uint64_t>(k)));
+    return static_cast<std::int32_t>(below(h, static_cast<std::uint64_t>(k)));
   };
   switch (shape_) {
     case Shape::random:
@@ -493,11 +502,12 @@ std::int32_t StreamedTree::parent(std::int32_t i) const {
 }
 
 std::int32_t StreamedTree::weight(std::int32_t i) const {
-  return weight_from(hash(weight_key_, static_cast<std::uint64_t>(i)));
+  return weight_from(vertex_hash(i));
 }
 
 std::int32_t StreamedTree::weight_from(std::uint64_t h) const {
-  const std::uint64_t offset = wrange_ >> 32 ? h >> 32 : below(h, wrange_);
+  const std::uint64_t low = h & 0xFFFFFFFFu;
+  const std::uint64_t offset = wrange_ >> 32 ? low : (low * wrange_) >> 32;
   return static_cast<std::int32_t>(wmin_ + static_cast<std::int64_t>(offset));
 }
 
@@ -511,10 +521,9 @@ std::int32_t StreamedTree::id(std::int32_t i) const {
 }
 
 GenEdge StreamedTree::edge_to(std::int32_t child) const {
-  const std::uint64_t h = hash(weight_key_, static_cast<std::uint64_t>(child));
-  GenEdge e{id(parent(child)), id(child), weight_from(h)};
-  // The weight takes the hash's top bits; its lowest picks the first end.
-  if (h & 1) std::swap(e.u, e.v);
+  const std::uint64_t h = vertex_hash(child);
+  GenEdge e{id(parent_from(child, h)), id(child), weight_from(h)};
+  if ((h >> 32) & 1) std::swap(e.u, e.v);
   return e;
 }
 

@@ -164,6 +164,8 @@ class StreamedTree {
 
  private:
   std::uint64_t hash(std::uint64_t key, std::uint64_t x) const;
+  std::uint64_t vertex_hash(std::int32_t i) const;
+  std::int32_t parent_from(std::int32_t i, std::uint64_t hash) const;
   std::int32_t weight_from(std::uint64_t hash) const;
 
   Shape shape_;
@@ -171,7 +173,7 @@ class StreamedTree {
   std::int32_t wmin_;
   std::uint64_t wrange_;  // wmax - wmin + 1, up to 2^32
   bool scatter_;
-  std::uint64_t parent_key_, weight_key_, query_key_;
+  std::uint64_t vertex_key_, query_key_;
   Permutation places_;    // an edge's place -> the index of its child end, less one
   Permutation ids_;       // vertex index -> id - 1, before vertex `keep_` takes 0
   std::uint64_t kept_id_;  // what ids_ gives `keep_`, handed to the vertex ids_ gives 0
