@@ -6,10 +6,11 @@
 // Without --query the query is planted on the path between two random
 // vertices. SHAPE is one of: random path star caterpillar binary broom deep
 // short_paths. N runs from 1 to 2147483647: the tree is written as it is
-// made, in memory that does not grow with N, on T threads (default: the
-// OpenMP team's size); the text is the same on any number.
+// made, in memory that does not grow with N, on T threads (default: 4, or
+// fewer processors); the text is the same on any number.
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
   // Threads that wait for their turn to write sleep: spinning ones, on a
   // busy machine, took the cores the runs are made on (as in the program).
   setenv("OMP_WAIT_POLICY", "PASSIVE", 0);
+  // Four make text faster than the disk takes it (1.5 GB/s to /tmp, 10^8
+  // random vertices); more only wait for their turns, and on a busy
+  // machine, behind a thread that lost its core, stalled to a third of
+  // one thread's speed.
+  omp_set_num_threads(std::min(4, omp_get_max_threads()));
   if (argc < 3) usage();
   const auto shape = shape_from_name(argv[1]);
   const long long n = to_number(argv[2]);
