@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -99,76 +100,18 @@ class IdTable {
 // from 8 to 64 measured the same: what is left is memory traffic.
 constexpr std::size_t kAhead = 16;
 
-// The decimal digits of 00 to 99, two by two.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-// The number of decimal digits of u, one for 0: from its bit width, as
-// log10(2) is close to 1233 / 4096, corrected by one comparison.
-constexpr std::array<std::uint32_t, 10> kPowers = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-
-int digit_count(std::uint32_t u) {
-  const int guess = (static_cast<int>(std::bit_width(u | 1)) * 1233) >> 12;
-  return guess + 1 - ((u | 1) < kPowers[static_cast<std::size_t>(guess)]);
-}
-
-// The eight digits of u < 10^8, leading zeros included, as the bytes of a
-// word in the order they are written (little-endian): the digits are split
-// in every lane of the word at once, four and four, then two and two, then
-// one and one, each division by 100 or 10 a multiplication that is exact
-// for the lane's range (below 10^4, and below 10^2).
-std::uint64_t eight_digits(std::uint32_t u) {
-  std::uint64_t v = (u / 10000) | (std::uint64_t{u % 10000} << 32);
-  std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Fu;
-  v = q | ((v - q * 100) << 16);
-  q = ((v * 103) >> 10) & 0x000F000F000F000Fu;
-  v = q | ((v - q * 10) << 8);
-  return v | 0x3030303030303030u;
-}
-
-// The number's text and `after`, where `out` has room for 16 bytes beyond
-// the text. A word of eight digits at a time, its leading zeros shifted
-// out: std::to_chars and digit pairs from a table each took over twice as
-// long, their loops missing their ends on numbers of varying length.
+// The number's text and `after`; `out` has room for them.
 [[gnu::always_inline]] inline char* put(char* out, std::int32_t x, char after) {
-  *out = '-';
-  out += x < 0;
-  std::uint32_t u = x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
-  if (u >= 100000000) {
-    const std::uint32_t top = u / 100000000;  // at most 21
-    u %= 100000000;
-    if (top >= 10) {
-      std::memcpy(out, &kDigitPairs[2 * top], 2);
-      out += 2;
-    } else {
-      *out++ = static_cast<char>('0' + top);
-    }
-    const std::uint64_t digits = eight_digits(u);
-    std::memcpy(out, &digits, 8);
-    out[8] = after;
-    return out + 9;
-  }
-  const int length = digit_count(u);
-  const std::uint64_t digits = eight_digits(u) >> (8 * (8 - length));
-  std::memcpy(out, &digits, 8);
-  out[length] = after;
-  return out + length + 1;
+  out = std::to_chars(out, out + 11, x).ptr;  // "-2147483648" is the longest
+  *out++ = after;
+  return out;
 }
 
 // The input file's text, handed to `flush(data, size)` a buffer at a time.
 // Holding all of it at once cost more in page faults than formatting it.
 template <class Flush>
 void render_in_pieces(const GenTree& tree, Query query, Flush flush) {
-  // Room for a line's three numbers with their separators ("-2147483648"
-  // the longest) and the bytes put may write past the end.
-  constexpr std::size_t kSize = 1 << 16, kLine = 3 * 12 + 16;
+  constexpr std::size_t kSize = 1 << 16, kLine = 3 * 12;  // three numbers, each with a separator
   std::array<char, kSize> buffer;
   char* out = buffer.data();
   out = put(out, tree.n, ' ');
@@ -569,9 +512,9 @@ std::optional<Query> StreamedTree::planted_query() const {
 
 namespace {
 
-// Room for a run's text: its lines, and the bytes put may write past the
-// last.
-constexpr std::size_t kRunBytes = StreamedTree::kRun * 3 * 12 + 16;
+// Room for a run's text: a line of three numbers and their separators for
+// each value of the run.
+constexpr std::size_t kRunBytes = StreamedTree::kRun * 3 * 12;
 
 // The text of run k into `out`, which has kRunBytes of room; its size.
 [[gnu::flatten]] std::size_t render_run(const StreamedTree& tree, std::uint64_t k, char* out) {
@@ -603,7 +546,7 @@ constexpr std::size_t kRunBytes = StreamedTree::kRun * 3 * 12 + 16;
 }
 
 std::string header(std::int32_t n, Query query) {
-  char text[3 * 12 + 16];
+  char text[3 * 12];
   char* at = put(text, n, ' ');
   at = put(at, query.NS, ' ');
   at = put(at, query.NL, '\n');

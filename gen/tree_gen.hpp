@@ -1,5 +1,7 @@
 // Seeded generator of test and benchmark trees in the input's shapes, with a
-// query planted on a real path or given, and the text of the input file.
+// query planted on a real path or given, and the text of the input file:
+// held in memory (GenTree), or made as it is written (StreamedTree), for
+// trees of any size the input allows.
 #pragma once
 
 #include <array>
@@ -124,7 +126,8 @@ class Permutation {
 // its edge's weight, the place of its edge in the file, which end comes first
 // and its id are functions of its index and of keys drawn from the seed.
 // Vertex indices run from 0 (the root) to n - 1, and every vertex's parent
-// has a smaller index. The shapes are make_tree's.
+// has a smaller index. The shapes are make_tree's. Preconditions: n >= 1,
+// wmin <= wmax, max_id >= n.
 class StreamedTree {
  public:
   StreamedTree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t wmax,
@@ -174,7 +177,7 @@ class StreamedTree {
   std::uint64_t wrange_;  // wmax - wmin + 1, up to 2^32
   bool scatter_;
   std::uint64_t vertex_key_, query_key_;
-  Permutation places_;    // an edge's place -> the index of its child end, less one
+  Permutation places_;    // scrambles to the edges' child ends, less one
   Permutation ids_;       // vertex index -> id - 1, before vertex `keep_` takes 0
   std::uint64_t kept_id_;  // what ids_ gives `keep_`, handed to the vertex ids_ gives 0
   std::int32_t keep_;
