@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace vorlin::gen {
 namespace {
@@ -98,7 +101,7 @@ class IdTable {
 constexpr std::size_t kAhead = 16;
 
 // The number's text and `after`; `out` has room for them.
-char* put(char* out, std::int32_t x, char after) {
+[[gnu::always_inline]] inline char* put(char* out, std::int32_t x, char after) {
   out = std::to_chars(out, out + 11, x).ptr;  // "-2147483648" is the longest
   *out++ = after;
   return out;
@@ -124,6 +127,28 @@ void render_in_pieces(const GenTree& tree, Query query, Flush flush) {
     out = put(out, e.w, '\n');
   }
   flush(buffer.data(), static_cast<std::size_t>(out - buffer.data()));
+}
+
+// The bits of splitmix64's output step: every bit of x moves about half of
+// the result's.
+std::uint64_t mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9u;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
+constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15u;
+
+// The j-th key drawn from a seed.
+std::uint64_t key_of(std::uint64_t seed, std::uint64_t j) {
+  return mix(seed + (j + 1) * kGolden);
+}
+
+// A uniform value in [0, k) from the top 32 bits of a hash, k <= 2^32.
+std::uint64_t below(std::uint64_t hash, std::uint64_t k) {
+  return ((hash >> 32) * k) >> 32;
 }
 
 }  // namespace
@@ -326,6 +351,237 @@ bool write_input(const GenTree& tree, Query query, std::FILE* out) {
   render_in_pieces(tree, query, [&](const char* data, std::size_t size) {
     written = written && std::fwrite(data, 1, size, out) == size;
   });
+  return written && std::fflush(out) == 0;
+}
+
+Permutation::Permutation(std::uint64_t m, std::uint64_t key) : m_(m) {
+  // At least one bit in each half; then the domain is below twice m, or
+  // four for m <= 2, and a walk takes under two scrambles on average.
+  const int bits = std::max(2, static_cast<int>(std::bit_width(m - 1)));
+  low_bits_ = bits / 2;
+  high_bits_ = bits - low_bits_;
+  for (std::size_t r = 0; r < keys_.size(); ++r) keys_[r] = key_of(key, r);
+}
+
+std::uint64_t Permutation::scramble(std::uint64_t x) const {
+  // An unbalanced network: the halves trade places each round, so after an
+  // even number of rounds each is back at its own width.
+  int left_bits = high_bits_, right_bits = low_bits_;
+  std::uint64_t left = x >> right_bits, right = x & ((std::uint64_t{1} << right_bits) - 1);
+  for (const std::uint64_t key : keys_) {
+    // The round's function: the top bits of a multiplicative hash, which
+    // every bit of `right` reaches.
+    const std::uint64_t next = left ^ (((right ^ key) * kGolden) >> (64 - left_bits));
+    left = right;
+    right = next;
+    std::swap(left_bits, right_bits);
+  }
+  return (left << right_bits) | right;
+}
+
+std::uint64_t Permutation::operator()(std::uint64_t x) const {
+  // Every cycle of `scramble` through x < m comes back to x, so the walk
+  // ends, and two values inside [0, m) never walk to the same one.
+  do x = scramble(x);
+  while (x >= m_);
+  return x;
+}
+
+StreamedTree::StreamedTree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t wmax,
+                           std::uint64_t seed, bool scatter, std::int32_t max_id)
+    : shape_(shape),
+      n_(n),
+      half_(std::max(1, n / 2)),
+      wmin_(wmin),
+      wrange_(static_cast<std::uint64_t>(std::int64_t{wmax} - wmin + 1)),
+      scatter_(scatter),
+      vertex_key_(key_of(seed, 0)),
+      query_key_(key_of(seed, 2)),
+      places_(static_cast<std::uint64_t>(std::max(1, n - 1)), key_of(seed, 3)),
+      ids_(static_cast<std::uint64_t>(max_id), key_of(seed, 4)),
+      kept_id_(0),
+      keep_(static_cast<std::int32_t>(below(key_of(seed, 5), static_cast<std::uint64_t>(n)))) {
+  if (scatter_) kept_id_ = ids_(static_cast<std::uint64_t>(keep_));
+}
+
+std::uint64_t StreamedTree::hash(std::uint64_t key, std::uint64_t x) const {
+  return mix(x * kGolden + key);
+}
+
+std::uint64_t StreamedTree::vertex_hash(std::int32_t i) const {
+  return hash(vertex_key_, static_cast<std::uint64_t>(i));
+}
+
+std::int32_t StreamedTree::parent(std::int32_t i) const {
+  return parent_from(i, vertex_hash(i));
+}
+
+// A vertex's hash serves its parent (the top 32 bits), its weight (the low
+// 32) and its edge's first end (bit 32): one hash where three cost a
+// seventh of the time.
+std::int32_t StreamedTree::parent_from(std::int32_t i, std::uint64_t h) const {
+  const auto drawn = [&](std::int32_t k) {
+    return static_cast<std::int32_t>(below(h, static_cast<std::uint64_t>(k)));
+  };
+  switch (shape_) {
+    case Shape::random:
+      return drawn(i);
+    case Shape::path:
+      return i - 1;
+    case Shape::star:
+      return 0;
+    case Shape::caterpillar:
+      return i < half_ ? i - 1 : drawn(half_);
+    case Shape::binary:
+      return (i - 1) / 2;
+    case Shape::broom:
+      return i < half_ ? i - 1 : half_ - 1;
+    case Shape::deep:
+      return i - 1 - drawn(std::min(i, 5));
+    case Shape::short_paths:
+      return (i - 1) % 4 == 0 ? 0 : i - 1;
+  }
+  return 0;
+}
+
+std::int32_t StreamedTree::weight(std::int32_t i) const {
+  return weight_from(vertex_hash(i));
+}
+
+std::int32_t StreamedTree::weight_from(std::uint64_t h) const {
+  const std::uint64_t low = h & 0xFFFFFFFFu;
+  const std::uint64_t offset = wrange_ >> 32 ? low : (low * wrange_) >> 32;
+  return static_cast<std::int32_t>(wmin_ + static_cast<std::int64_t>(offset));
+}
+
+std::int32_t StreamedTree::id(std::int32_t i) const {
+  if (!scatter_) return i + 1;
+  // ids_ is a bijection onto [0, max_id); swapping 0 with what keep_
+  // draws keeps it one and gives keep_ the id 1.
+  std::uint64_t drawn = i == keep_ ? 0 : ids_(static_cast<std::uint64_t>(i));
+  if (drawn == 0 && i != keep_) drawn = kept_id_;
+  return static_cast<std::int32_t>(drawn + 1);
+}
+
+GenEdge StreamedTree::edge_to(std::int32_t child) const {
+  const std::uint64_t h = vertex_hash(child);
+  GenEdge e{id(parent_from(child, h)), id(child), weight_from(h)};
+  if ((h >> 32) & 1) std::swap(e.u, e.v);
+  return e;
+}
+
+std::optional<PathFact> StreamedTree::path(std::int32_t a, std::int32_t b) const {
+  constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+  const bool rising = wmin_ >= 0;
+  const bool falling = wmin_ + static_cast<std::int64_t>(wrange_) - 1 <= 0;
+  PathFact fact{0, 0};
+  // A parent's index is below its child's, so the larger of the two ends
+  // is never their meeting point until they are equal.
+  while (a != b) {
+    std::int32_t& up = a > b ? a : b;
+    fact.sum += weight(up);
+    up = parent(up);
+    ++fact.len;
+    if ((rising && fact.sum > kHigh) || (falling && fact.sum < kLow)) return std::nullopt;
+  }
+  return fact;
+}
+
+std::optional<Query> StreamedTree::planted_query() const {
+  if (n_ < 2) return std::nullopt;
+  std::uint64_t draw = 0;
+  const auto vertex = [&] {
+    return static_cast<std::int32_t>(
+        below(hash(query_key_, draw++), static_cast<std::uint64_t>(n_)));
+  };
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    std::int32_t a, b;
+    do {
+      a = vertex();
+      b = vertex();
+    } while (a == b);
+    const std::optional<PathFact> fact = path(a, b);
+    if (fact && fact->sum >= std::numeric_limits<std::int32_t>::min() &&
+        fact->sum <= std::numeric_limits<std::int32_t>::max()) {
+      return Query{static_cast<std::int32_t>(fact->sum), fact->len};
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Room for a run's text: a line of three numbers and their separators for
+// each value of the run.
+constexpr std::size_t kRunBytes = StreamedTree::kRun * 3 * 12;
+
+// The text of run k into `out`, which has kRunBytes of room; its size.
+[[gnu::flatten]] std::size_t render_run(const StreamedTree& tree, std::uint64_t k, char* out) {
+  const Permutation& places = tree.places();
+  const std::uint64_t m = places.size(), domain = places.domain();
+  const std::uint64_t begin = k * StreamedTree::kRun;
+  const std::uint64_t end = std::min(domain, begin + StreamedTree::kRun);
+  char* at = out;
+  // The values at m and more are skipped a block at a time: the loop that
+  // finds them has no branch to miss.
+  constexpr std::uint64_t kBlock = 1024;
+  std::array<std::int32_t, kBlock> children;
+  for (std::uint64_t from = begin; from < end; from += kBlock) {
+    const std::uint64_t to = std::min(end, from + kBlock);
+    std::size_t kept = 0;
+    for (std::uint64_t x = from; x < to; ++x) {
+      const std::uint64_t y = places.scramble(x);
+      children[kept] = static_cast<std::int32_t>(y + 1);
+      kept += y < m;
+    }
+    for (std::size_t c = 0; c < kept; ++c) {
+      const GenEdge e = tree.edge_to(children[c]);
+      at = put(at, e.u, ' ');
+      at = put(at, e.v, ' ');
+      at = put(at, e.w, '\n');
+    }
+  }
+  return static_cast<std::size_t>(at - out);
+}
+
+std::string header(std::int32_t n, Query query) {
+  char text[3 * 12];
+  char* at = put(text, n, ' ');
+  at = put(at, query.NS, ' ');
+  at = put(at, query.NL, '\n');
+  return {text, at};
+}
+
+}  // namespace
+
+std::string render(const StreamedTree& tree, Query query) {
+  std::string text = header(tree.vertex_count(), query);
+  const std::unique_ptr<char[]> buffer(new char[kRunBytes]);
+  for (std::uint64_t k = 0; k < tree.run_count(); ++k) {
+    text.append(buffer.get(), render_run(tree, k, buffer.get()));
+  }
+  return text;
+}
+
+bool write_input(const StreamedTree& tree, Query query, std::FILE* out) {
+  const std::string head = header(tree.vertex_count(), query);
+  std::atomic<bool> written = std::fwrite(head.data(), 1, head.size(), out) == head.size();
+  const auto runs = static_cast<std::int64_t>(tree.run_count());
+  // Each thread makes its runs in its own buffer and writes them when the
+  // ones before them are out: the text is the same on any number of
+  // threads, and memory is a buffer per thread at any n.
+#pragma omp parallel
+  {
+    const std::unique_ptr<char[]> buffer(new char[kRunBytes]);
+#pragma omp for ordered schedule(static, 1)
+    for (std::int64_t k = 0; k < runs; ++k) {
+      const std::size_t size =
+          written ? render_run(tree, static_cast<std::uint64_t>(k), buffer.get()) : 0;
+#pragma omp ordered
+      if (written && std::fwrite(buffer.get(), 1, size, out) != size) written = false;
+    }
+  }
   return written && std::fflush(out) == 0;
 }
 

@@ -1,9 +1,13 @@
 // Seeded generator of test and benchmark trees in the input's shapes, with a
-// query planted on a real path or given, and the text of the input file.
+// query planted on a real path or given, and the text of the input file:
+// held in memory (GenTree), or made as it is written (StreamedTree), for
+// trees of any size the input allows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -30,6 +34,15 @@ inline constexpr Shape kAllShapes[] = {Shape::random,      Shape::path,       Sh
 std::string_view shape_name(Shape shape);
 std::optional<Shape> shape_from_name(std::string_view name);
 
+struct Query {
+  std::int32_t NS, NL;
+};
+
+struct PathFact {
+  std::int64_t sum;
+  std::int32_t len;
+};
+
 struct GenEdge {
   std::int32_t u, v, w;  // input ids and weight
 };
@@ -48,14 +61,6 @@ GenTree make_tree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t w
 // as vertex 1 so that the tree still contains it.
 void scatter_ids(GenTree& tree, std::mt19937_64& rng);
 
-struct Query {
-  std::int32_t NS, NL;
-};
-
-struct PathFact {
-  std::int64_t sum;
-  std::int32_t len;
-};
 
 // The tree rooted at its first edge's first end, walked breadth first, for
 // drawing random paths. Building it takes no draws, and the ids do not
@@ -94,5 +99,94 @@ std::string render(const GenTree& tree, Query query);
 // Writes render's text to `out` without holding all of it; false when a
 // write fails.
 bool write_input(const GenTree& tree, Query query, std::FILE* out);
+
+// A keyed pseudorandom permutation of [0, m), m >= 1: a four-round Feistel
+// network (`scramble`) over the fewest bits, at least two, that hold m - 1,
+// walked again from its own output until that falls inside [0, m). It takes
+// constant memory and under two scrambles per value on average, so a shuffle
+// of 2^31 items need never be held.
+class Permutation {
+ public:
+  Permutation(std::uint64_t m, std::uint64_t key);
+
+  std::uint64_t size() const { return m_; }
+  std::uint64_t operator()(std::uint64_t x) const;
+
+  // The network itself: a bijection of [0, domain()), domain() >= m.
+  std::uint64_t domain() const { return std::uint64_t{1} << (low_bits_ + high_bits_); }
+  std::uint64_t scramble(std::uint64_t x) const;
+
+ private:
+  std::uint64_t m_;
+  int low_bits_, high_bits_;  // of the two halves, high_bits_ - low_bits_ <= 1
+  std::array<std::uint64_t, 4> keys_;
+};
+
+// A tree of any n from 1 to 2^31 - 1 that is never held: each vertex's parent,
+// its edge's weight, the place of its edge in the file, which end comes first
+// and its id are functions of its index and of keys drawn from the seed.
+// Vertex indices run from 0 (the root) to n - 1, and every vertex's parent
+// has a smaller index. The shapes are make_tree's. Preconditions: n >= 1,
+// wmin <= wmax, max_id >= n.
+class StreamedTree {
+ public:
+  StreamedTree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t wmax,
+               std::uint64_t seed, bool scatter,
+               std::int32_t max_id = std::numeric_limits<std::int32_t>::max());
+
+  std::int32_t vertex_count() const { return n_; }
+
+  // Of vertex i >= 1: its parent, and the weight of the edge between them.
+  std::int32_t parent(std::int32_t i) const;
+  std::int32_t weight(std::int32_t i) const;
+
+  // Vertex i's id: i + 1, or with scattered ids a distinct one in
+  // [1, max_id] (max_id >= n), one vertex having id 1.
+  std::int32_t id(std::int32_t i) const;
+
+  // The edge between vertex `child` >= 1 and its parent, in ids, with its
+  // ends in the order they are written.
+  GenEdge edge_to(std::int32_t child) const;
+
+  // The file has the edges in the order in which places() scrambles 0, 1,
+  // 2, ... to values below n - 1, edge_to(value + 1) for each. That order
+  // is cut into runs of kRun values of the scramble's domain, which may
+  // be made on threads and written in turn.
+  static constexpr std::uint64_t kRun = 1 << 15;
+  const Permutation& places() const { return places_; }
+  std::uint64_t run_count() const { return n_ < 2 ? 0 : (places_.domain() + kRun - 1) / kRun; }
+
+  // The sum and edge count of the path between vertices a and b, walked up
+  // from both; with weights of one sign it gives up (nullopt) once the sum
+  // has left the 32 bits, which no further edge can bring it back into.
+  std::optional<PathFact> path(std::int32_t a, std::int32_t b) const;
+
+  // A path between two distinct vertices drawn from the seed, drawn until
+  // its sum fits 32 bits (nullopt when 20 draws do not, or n = 1).
+  std::optional<Query> planted_query() const;
+
+ private:
+  std::uint64_t hash(std::uint64_t key, std::uint64_t x) const;
+  std::uint64_t vertex_hash(std::int32_t i) const;
+  std::int32_t parent_from(std::int32_t i, std::uint64_t hash) const;
+  std::int32_t weight_from(std::uint64_t hash) const;
+
+  Shape shape_;
+  std::int32_t n_, half_;
+  std::int32_t wmin_;
+  std::uint64_t wrange_;  // wmax - wmin + 1, up to 2^32
+  bool scatter_;
+  std::uint64_t vertex_key_, query_key_;
+  Permutation places_;    // scrambles to the edges' child ends, less one
+  Permutation ids_;       // vertex index -> id - 1, before vertex `keep_` takes 0
+  std::uint64_t kept_id_;  // what ids_ gives `keep_`, handed to the vertex ids_ gives 0
+  std::int32_t keep_;
+};
+
+// The streamed tree's input file: its text, and the same text written to
+// `out` a run at a time, the runs made on the OpenMP team (false when a
+// write fails). The text does not depend on the number of threads.
+std::string render(const StreamedTree& tree, Query query);
+bool write_input(const StreamedTree& tree, Query query, std::FILE* out);
 
 }  // namespace vorlin::gen
