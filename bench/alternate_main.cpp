@@ -1,7 +1,8 @@
 // vorlin-alternate: runs several programs in turn, one run of each per round,
 // in the current directory, and prints each one's median and 10th-percentile
 // wall time in milliseconds and the largest peak resident memory of its runs
-// in MiB, one line per program: COMMAND MEDIAN P10 PEAK.
+// in MiB, one line per program: COMMAND MEDIAN P10 PEAK. The peak is never
+// below the runner's own memory when it spawns the run, about 1 MiB.
 //
 //   vorlin-alternate ROUNDS COMMAND...
 //

@@ -147,7 +147,9 @@ if [ "$plot_only" = 0 ]; then
     [ "$vertices" -lt 100000000 ] || r=1
     commands=()
     for t in "${threads[@]}"; do commands+=("$program -q -j $t"); done
-    echo "running $shape $vertices on ${threads[*]} threads, $r rounds (load $(load))" >&2
+    rounds_said="$r rounds"
+    [ "$r" != 1 ] || rounds_said="one round"
+    echo "running $shape $vertices on ${threads[*]} threads, $rounds_said (load $(load))" >&2
     if ! (cd "$dir" && "$alternate" "$r" "${commands[@]}") >"$dest/$prefix.one"; then
       echo "bench/scale.sh: $shape $vertices skipped: a run failed" >&2
       skipped+=("$entry"); continue
@@ -211,7 +213,7 @@ fi
 for tree in "${plot_trees[@]}"; do
   read -r shape n <<<"$tree"
   awk -F, -v s="$shape" -v n="$n" 'NR > 1 && $1 == s && $2 == n { print $3, $4 }' "$csv" | sort -n >"$work/threads-$shape-$n"
-  by_threads+="'$work/threads-$shape-$n' using 1:2 with linespoints pt 7 lw 2 title '$shape $(power "$n")', "
+  by_threads+="'$work/threads-$shape-$n' using 1:2 with linespoints pt 5 lw 2 title '$shape $(power "$n")', "
 done
 xtics_threads=$(printf '%s,' "${plot_threads[@]}")
 # Room beyond the first and last points, so that none sits on the frame.
