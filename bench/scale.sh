@@ -100,9 +100,10 @@ command -v gnuplot >/dev/null || fail "needs gnuplot (apt-get install gnuplot-no
 load() { cut -d' ' -f1 /proc/loadavg; }
 
 # Bytes of text a tree of $1 vertices takes, and the program's peak memory on
-# it, both with room to spare (10^8 random vertices: 2.04 GB, 6.6 GiB).
+# a tree of shape $2 with $1 vertices, both with room to spare (10^8 random
+# vertices: 2.04 GB and 6.6 GiB; a path of 10^7: 0.9 GiB).
 text_bytes() { echo $(($1 * 22)); }
-peak_bytes() { echo $(($1 * 72)); }
+peak_bytes() { if [ "$2" = path ]; then echo $(($1 * 100)); else echo $(($1 * 72)); fi; }
 
 if [ "$plot_only" = 0 ]; then
   cmake --preset release >/dev/null
@@ -123,6 +124,13 @@ if [ "$plot_only" = 0 ]; then
   for entry in "${cases[@]}"; do
     read -r shape vertices <<<"$entry"
     dir="$data/$shape-$vertices"
+    # Checked first: a tree that could not be searched here is not worth its
+    # gigabytes of text.
+    free_memory=$(($(awk '$1 == "MemAvailable:" { print $2 }' /proc/meminfo) * 1024))
+    if [ "$(peak_bytes "$vertices" "$shape")" -gt "$free_memory" ]; then
+      echo "bench/scale.sh: $shape $vertices skipped: it needs about $(($(peak_bytes "$vertices" "$shape") >> 30)) GiB of memory, $((free_memory >> 30)) GiB available" >&2
+      skipped+=("$entry"); continue
+    fi
     mkdir -p "$dir"
     if [ ! -s "$dir/vorlin.in" ]; then
       free_disk=$(($(df -P -k "$dir" | awk 'NR == 2 { print $4 }') * 1024))
@@ -137,11 +145,6 @@ if [ "$plot_only" = 0 ]; then
         skipped+=("$entry"); continue
       fi
       mv "$dir/vorlin.in.part" "$dir/vorlin.in"
-    fi
-    free_memory=$(($(awk '$1 == "MemAvailable:" { print $2 }' /proc/meminfo) * 1024))
-    if [ "$(peak_bytes "$vertices")" -gt "$free_memory" ]; then
-      echo "bench/scale.sh: $shape $vertices skipped: it needs about $(($(peak_bytes "$vertices") >> 30)) GiB of memory, $((free_memory >> 30)) GiB available" >&2
-      skipped+=("$entry"); continue
     fi
     r=$rounds
     [ "$vertices" -lt 100000000 ] || r=1
@@ -178,7 +181,7 @@ if [ "$plot_only" = 0 ]; then
   cat "$note" "$csv"
 fi
 
-[ -s "$csv" ] && [ -s "$memory" ] || fail "no figures in $csv and $memory to plot"
+[ "$(wc -l <"$csv" 2>/dev/null || echo 0)" -gt 1 ] || fail "no figures in $csv to plot"
 
 # One data file per line of the plot, and its title.
 work=$(mktemp -d)
