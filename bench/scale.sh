@@ -11,8 +11,8 @@
 #
 # --sizes      vertices of the random trees, comma-separated; 1e7 and 5e8
 #              are understood (default 1e4,1e5,1e6,1e7)
-# --huge       the sizes 1e4 to 1e8 and 5e8 (5e8 needs about 10.5 GB of disk
-#              for its text and, by the 10^8 figures, about 34 GiB of memory;
+# --huge       the sizes 1e4 to 1e8 and 5e8 (5e8 needs about 11 GB of disk
+#              for its text and, by the 10^8 figures, about 33 GiB of memory;
 #              a size that would not fit is skipped with a message)
 # --threads    thread counts, comma-separated, "all" for every processor;
 #              sorted and each taken once (default 1,2,4,8,all)
