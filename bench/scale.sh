@@ -90,9 +90,8 @@ if [ "$path_sizes" != none ]; then
   mapfile -t paths <<<"$list"
 fi
 
-if [ "$record" = 1 ]; then dest=bench prefix=scale; else dest=bench/out/scale prefix=scale; fi
-csv=$dest/$prefix.csv memory=$dest/$prefix-memory.csv note=$dest/$prefix-run.txt
-png=$dest/$prefix.png
+if [ "$record" = 1 ]; then dest=bench; else dest=bench/out/scale; fi
+csv=$dest/scale.csv memory=$dest/scale-memory.csv note=$dest/scale-run.txt png=$dest/scale.png
 [ -n "$data" ] || data=bench/out/scale
 mkdir -p "$dest" "$data"
 command -v gnuplot >/dev/null || fail "needs gnuplot (apt-get install gnuplot-nox)"
@@ -153,17 +152,17 @@ if [ "$plot_only" = 0 ]; then
     rounds_said="$r rounds"
     [ "$r" != 1 ] || rounds_said="one round"
     echo "running $shape $vertices on ${threads[*]} threads, $rounds_said (load $(load))" >&2
-    if ! (cd "$dir" && "$alternate" "$r" "${commands[@]}") >"$dest/$prefix.one"; then
+    if ! (cd "$dir" && "$alternate" "$r" "${commands[@]}") >"$dest/scale.one"; then
       echo "bench/scale.sh: $shape $vertices skipped: a run failed" >&2
       skipped+=("$entry"); continue
     fi
     # Each line: the command's words, then median, 10th percentile, peak.
     awk -v s="$shape" -v n="$vertices" -v r="$r" \
-      '{ print s "," n "," $(NF - 3) "," $(NF - 2) "," $(NF - 1) "," r }' "$dest/$prefix.one" >>"$csv.part"
+      '{ print s "," n "," $(NF - 3) "," $(NF - 2) "," $(NF - 1) "," r }' "$dest/scale.one" >>"$csv.part"
     awk -v s="$shape" -v n="$vertices" \
-      '{ print s "," n "," $(NF - 3) "," $NF }' "$dest/$prefix.one" >>"$memory.part"
+      '{ print s "," n "," $(NF - 3) "," $NF }' "$dest/scale.one" >>"$memory.part"
   done
-  rm -f "$dest/$prefix.one"
+  rm -f "$dest/scale.one"
   mv "$csv.part" "$csv"
   mv "$memory.part" "$memory"
   commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
