@@ -27,8 +27,8 @@ void warm_heap(std::size_t bytes) {
   // The part kept is never touched, so it costs no memory; it is held for
   // the life of the process. (glibc shrinks a block where it is.) Faulting
   // the pages in here, before the tables are made, was measured too: no
-  // faster (bench/README.md), and it made memory follow the file's claimed
-  // size rather than use.
+  // faster (bench/HISTORY.md, "Heap and huge pages"), and it made memory
+  // follow the file's claimed size rather than use.
   const std::size_t head = start - reinterpret_cast<std::uintptr_t>(block);
   void* const kept = head < 64 ? nullptr : std::realloc(block, head);
   if (kept == nullptr) {

@@ -1,8 +1,8 @@
 // Readies heap memory that the run is about to use for huge pages.
 //
 // On the virtual machines this program runs on, the first touch of each 4 KiB
-// page is slow enough to be a large share of a small run (bench/README.md,
-// "Figures behind the comments"). Marked for transparent huge pages, the heap is faulted in
+// page is slow enough to be a large share of a small run (bench/HISTORY.md,
+// "Heap and huge pages"). Marked for transparent huge pages, the heap is faulted in
 // 2 MiB at a time instead, one fault where there were 512. Nothing is touched
 // here: memory is taken only as the run uses it. The mark stays on the heap's
 // pages when the block is freed, provided malloc keeps freed memory rather

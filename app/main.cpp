@@ -29,8 +29,9 @@ namespace {
 // The heap warm-up policy. The run's tables take four to nine times the
 // input's size, the most on long paths; marking seven times the input for
 // huge pages, at once before the tables are made, spares those most of their
-// page faults (bench/README.md has the figures; at five times, a star of
-// 100,099 leaves took 400 more faults of 4 KiB, a tenth of its run). A file's size is taken as
+// page faults (bench/HISTORY.md, "Heap and huge pages", has the figures; at
+// five times, a star of 100,099 leaves took 400 more faults of 4 KiB, a
+// tenth of its run). A file's size is taken as
 // the system gives it: marking touches nothing, so a sparse file that claims
 // gigabytes costs address space, not memory. A stream has no size: it is
 // marked further each time the bytes read have grown by a quarter.
@@ -54,10 +55,10 @@ constexpr char kStdoutName[] = "<stdout>";
 
 // Idle threads of the search's team sleep rather than spin: spinning ones
 // take the processor from busy ones sharing its core, which made 100,099
-// vertices slower on 15 threads than on one (bench/README.md). The OpenMP
-// runtime reads its environment in a constructor of its own; this one comes
-// first (priority 101) in the static program, and a user's own setting
-// stands.
+// vertices slower on 15 threads than on one (bench/HISTORY.md, "Search on
+// threads"). The OpenMP runtime reads its environment in a constructor of
+// its own; this one comes first (priority 101) in the static program, and a
+// user's own setting stands.
 [[gnu::constructor(101)]] void prefer_sleeping_threads() {
   setenv("OMP_WAIT_POLICY", "PASSIVE", 0);
 }

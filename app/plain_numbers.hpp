@@ -43,7 +43,7 @@ inline std::uint32_t digits_value(std::uint64_t word, unsigned count) {
 
 // White space below 64 as bits, for a test with no load, on a byte taken
 // out of a register (in loops over bytes in memory the table of
-// is_space_fast measures faster: bench/README.md).
+// is_space_fast measures faster: bench/HISTORY.md, "Reading").
 constexpr std::uint64_t kSpaceBits = [] {
   std::uint64_t bits = 0;
   for (unsigned c = 0; c < 64; ++c) bits |= std::uint64_t{is_space(static_cast<char>(c))} << c;

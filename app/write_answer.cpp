@@ -261,10 +261,10 @@ bool replace_whole(const std::string& target, const struct stat& old, std::strin
 }
 
 // Opening with O_TRUNC makes the file system release the old answer's block
-// and take a new one, through its journal, a measurable share of a small
-// run (bench/README.md). Writing over the old answer and cutting the file
-// to the new one's length ends the same, and needs no cut at all when the
-// two are as long.
+// and take a new one, through its journal, a measurable share of a small run
+// (bench/HISTORY.md, "Start-up and output"). Writing over the old answer and
+// cutting the file to the new one's length ends the same, and needs no cut at
+// all when the two are as long.
 void write_in_place(const std::string& path, std::string_view text) {
   const off_t length = static_cast<off_t>(text.size());
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));

@@ -1,6 +1,8 @@
 // vorlin-alternate: runs several programs in turn, one run of each per round,
 // in the current directory, and prints each one's median and 10th-percentile
-// wall time in milliseconds.
+// wall time in milliseconds and the largest peak resident memory of its runs
+// in MiB, one line per program: COMMAND MEDIAN P10 PEAK. The peak is never
+// below the runner's own memory when it spawns the run, about 1 MiB.
 //
 //   vorlin-alternate ROUNDS COMMAND...
 //
@@ -13,6 +15,7 @@
 // to /dev/null; a run that fails stops the measurement with status 1.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +31,15 @@ extern char** environ;
 
 namespace {
 
-// Wall time of one run of `command`, in milliseconds; exits on a failed run.
-double run_once(const char* command) {
+struct Run {
+  double ms;
+  double peak_mib;
+};
+
+// Wall time and peak resident memory of one run of `command`; exits on a
+// failed run. The memory comes from the kernel's account of the child, so
+// measuring it costs no second run.
+Run run_once(const char* command) {
   std::vector<std::string> words;
   std::istringstream split(command);
   for (std::string word; split >> word;) words.push_back(word);
@@ -44,15 +54,17 @@ double run_once(const char* command) {
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   int status = 0;
+  rusage usage{};
   const int failed = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+  if (failed != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "vorlin-alternate: %s failed\n", command);
     std::exit(1);
   }
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return {ms, static_cast<double>(usage.ru_maxrss) / 1024.0};  // ru_maxrss is in KiB
 }
 
 }  // namespace
@@ -65,13 +77,18 @@ int main(int argc, char** argv) {
   }
   const int programs = argc - 2;
   std::vector<std::vector<double>> times(static_cast<std::size_t>(programs));
+  std::vector<double> peaks(static_cast<std::size_t>(programs), 0.0);
   for (int round = 0; round < rounds; ++round) {
-    for (int p = 0; p < programs; ++p) times[p].push_back(run_once(argv[2 + p]));
+    for (int p = 0; p < programs; ++p) {
+      const Run run = run_once(argv[2 + p]);
+      times[p].push_back(run.ms);
+      peaks[p] = std::max(peaks[p], run.peak_mib);
+    }
   }
   for (int p = 0; p < programs; ++p) {
     std::vector<double>& t = times[p];
     std::sort(t.begin(), t.end());
-    std::printf("%s %.1f %.1f\n", argv[2 + p], t[t.size() / 2], t[t.size() / 10]);
+    std::printf("%s %.1f %.1f %.1f\n", argv[2 + p], t[t.size() / 2], t[t.size() / 10], peaks[p]);
   }
   return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Benchmark suite: builds the release preset, generates the cases, runs each
 # several times with hyperfine and prints a markdown table of the median wall
-# time, the parse-only time (the same file with NL = 0, so no search runs) and
-# the peak memory of one run.
+# time, the time to read, check and renumber the tree without searching it
+# (the same file with NL = 0, which every search pays first) and the peak
+# memory of one run.
 #
 #   bench/run.sh [--small] [--runs N] [--binary PATH] [--generate-only]
 #
@@ -59,13 +60,13 @@ median_ms() {  # hyperfine's median of one command, in milliseconds
   awk -F, 'NR == 2 { printf "%.1f\n", $4 * 1000 }' "$2"
 }
 
-generate() {  # writes case $1 and its parse-only twin
+generate() {  # writes case $1 and its twin with NL = 0
   read -r name vertices shape extra <<<"$1"
   dir="$out/$name"
-  mkdir -p "$dir/parse"
+  mkdir -p "$dir/no-search"
   # shellcheck disable=SC2086
   "$gen" "$shape" "$vertices" --seed 1 $extra >"$dir/vorlin.in"
-  awk 'NR == 1 { $3 = 0 } { print }' "$dir/vorlin.in" >"$dir/parse/vorlin.in"
+  awk 'NR == 1 { $3 = 0 } { print }' "$dir/vorlin.in" >"$dir/no-search/vorlin.in"
 }
 
 if [ "$generate_only" = 1 ]; then
@@ -76,13 +77,13 @@ if [ "$generate_only" = 1 ]; then
   exit 0
 fi
 
-echo "| case | vertices | median ms | parse-only ms | peak MiB | answer |"
+echo "| case | vertices | median ms | read, check, renumber ms (NL = 0) | peak MiB | answer |"
 echo "| --- | ---: | ---: | ---: | ---: | --- |"
 for entry in "${cases[@]}"; do
   generate "$entry"
   full=$(cd "$dir" && median_ms "$binary" ../"$name".csv)
-  parse=$(cd "$dir/parse" && median_ms "$binary" ../../"$name"-parse.csv)
+  prepare=$(cd "$dir/no-search" && median_ms "$binary" ../../"$name"-no-search.csv)
   peak_kb=$(cd "$dir" && /usr/bin/time -f %M "$binary" 2>&1 >/dev/null | tail -n 1)
-  printf '| %s | %s | %s | %s | %.1f | %s |\n' "$name" "$vertices" "$full" "$parse" \
+  printf '| %s | %s | %s | %s | %.1f | %s |\n' "$name" "$vertices" "$full" "$prepare" \
     "$(awk -v kb="$peak_kb" 'BEGIN { print kb / 1024 }')" "$(cat "$dir/vorlin.out")"
 done

@@ -577,7 +577,8 @@ template <class Value>
 void split_on_threads(std::int32_t entry) {
   Own<Value> own;
   // Starting a team costs about as much as splitting 10,000 vertices: below
-  // 16 times the smallest task, one thread is as fast (bench/README.md).
+  // 16 times the smallest task, one thread is as fast (bench/HISTORY.md,
+  // "Search on threads").
   if (threads <= 1 || S[entry] / 16 < task_min_size) {
     split(own, entry);
     return;

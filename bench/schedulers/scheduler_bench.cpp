@@ -2,7 +2,7 @@
 // process so that only the schedulers differ: a warm empty team, the
 // recursive split into pieces (bench/schedulers/workload.hpp) and a flat
 // loop over ranges, each on 1 to 15 threads. bench/compare_schedulers.sh
-// runs it; bench/README.md has the figures.
+// runs it; bench/HISTORY.md has the figures.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <tbb/blocked_range.h>
