@@ -32,6 +32,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The thread sanitizer's runtime maps and opens files of its own: under a
+// 64 KiB file-size limit it dies of SIGBUS before the program writes a byte,
+// and its own exclusive opens are taken for the program's new file. Those
+// cases say nothing about the program there; the other builds run them.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
 // The path 1-2-3 with unit weights: "1 3" for NS = 2, NL = 2.
 const std::string kTree = "3 2 2\n1 2 1\n2 3 1\n";
 
@@ -206,6 +222,9 @@ class OutputReplaceTest : public ::testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(OutputReplaceTest, LeavesTheOldAnswerOrTheNewOneWhole) {
   const ReplaceCase& c = GetParam();
+  if (kUnderThreadSanitizer && c.child.file_size_limit) {
+    GTEST_SKIP() << "the thread sanitizer's runtime does not run under a file-size limit";
+  }
   test::ScratchDir dir;
   test::write_file(dir / "vorlin.in", c.input_chain == 0 ? kTree : chain(c.input_chain));
   const std::string answer_name = c.setup(dir.path());
@@ -527,6 +546,7 @@ class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 // is whole; only SIGKILL, which nothing can catch, leaves the new file.
 TEST_P(SignalTest, LeavesOneAnswerWholeAndNoStrayFile) {
   const SignalCase& c = GetParam();
+  if (kUnderThreadSanitizer) GTEST_SKIP() << "the thread sanitizer's runtime opens files too";
   static const std::string input = chain(1'000'000);
   static const std::string new_text = chain_answer(1'000'000);
   static const std::string old_text = old_answer(10 << 20);
