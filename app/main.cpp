@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "app/command_line.hpp"
-#include "app/failure.hpp"
 #include "app/heap_warmup.hpp"
-#include "app/read_input.hpp"
 #include "app/solve.hpp"
 #include "app/write_answer.hpp"
+#include "read/read_input.hpp"
 #include "search/state.hpp"
+#include "tree/build_tree.hpp"
+#include "util/failure.hpp"
 
 namespace {
 
@@ -84,11 +85,16 @@ void read_test_hooks() {
 
 int run(const vorlin::Options& options) {
   read_test_hooks();
-  const vorlin::Outcome outcome = vorlin::solve(
-      options.input == "-"
-          ? vorlin::read_input_fd(STDIN_FILENO, kStdinName, WarmAsRead(), options.threads)
-          : vorlin::read_input_file(options.input, WarmAsRead(), options.threads),
-      options.count, options.threads);
+  const bool from_stdin = options.input == "-";
+  const std::string input_name = from_stdin ? kStdinName : options.input;
+  vorlin::EdgeList edges =
+      from_stdin ? vorlin::read_input_fd(STDIN_FILENO, input_name, WarmAsRead(), options.threads)
+                 : vorlin::read_input_file(input_name, WarmAsRead(), options.threads);
+  const std::int32_t NS = edges.NS;
+  const std::int32_t NL = edges.NL;
+  vorlin::Tree tree = vorlin::build_tree(std::move(edges), input_name, options.threads);
+  const vorlin::Outcome outcome =
+      vorlin::solve(std::move(tree), NS, NL, options.count, options.threads);
   std::vector<std::int32_t> path;
   if (options.path) path = vorlin::answer_path(outcome);
   std::string text =

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/failure.hpp"
+#include "util/failure.hpp"
 
 namespace vorlin {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "search/random_seed.hpp"
+#include "util/random_seed.hpp"
 
 namespace vorlin {
 

@@ -1,4 +1,4 @@
-#include "app/parallel_read.hpp"
+#include "read/parallel_read.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +14,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/parse_int.hpp"
-#include "app/plain_numbers.hpp"
-#include "app/token_scanner.hpp"
-#include "app/white_space.hpp"
-#include "search/team_error.hpp"
+#include "read/parse_int.hpp"
+#include "read/plain_numbers.hpp"
+#include "read/token_scanner.hpp"
+#include "read/white_space.hpp"
+#include "util/team_error.hpp"
 
 namespace vorlin {
 
@@ -159,7 +159,7 @@ class ParallelReader {
     list_.n = header->values[0];
     list_.NS = header->values[1];
     list_.NL = header->values[2];
-    list_.tree.ids_are_indices = true;
+    list_.ids_are_indices = true;
     list_.last_line = header->line;
     start_ = offset;
     offset_ = offset + header->end;
@@ -299,7 +299,7 @@ class ParallelReader {
   // Returns the room the next window will likely need.
   std::size_t make_room(std::int64_t tokens, std::size_t cut) {
     const auto edges = static_cast<std::size_t>((tokens - 3 + 2) / 3);
-    std::vector<Edge>& list = list_.tree.edges;
+    std::vector<Edge>& list = list_.edges;
     if (edges > list.capacity()) {
       // Enough for the rest of the file at the density seen so far, but never
       // more than 256 times what the bytes read justify (room reserved is not
@@ -348,8 +348,8 @@ class ParallelReader {
       errors.run([&] {
         if (r >= 0) {
           parse_range(ranges_[static_cast<std::size_t>(r)]);
-        } else if (ahead > list_.tree.edges.size()) {
-          list_.tree.edges.resize(ahead);
+        } else if (ahead > list_.edges.size()) {
+          list_.edges.resize(ahead);
           list_.lines.set_room(ahead);
         }
       });
@@ -420,7 +420,7 @@ class ParallelReader {
   // The checks that span ranges, and the ranges' lines joined in order;
   // false to give up.
   bool check_and_join() {
-    const std::vector<Edge>& edges = list_.tree.edges;
+    const std::vector<Edge>& edges = list_.edges;
     for (Range& range : ranges_) {
       if (range.faulty) return false;
       const std::int64_t k = range.first_token;
@@ -445,7 +445,7 @@ class ParallelReader {
   std::uint64_t file_size_ = 0;
 
   EdgeList list_;
-  Edge* edges_ = nullptr;           // list_.tree.edges.data(), for the threads
+  Edge* edges_ = nullptr;           // list_.edges.data(), for the threads
   std::int64_t needed_ = 0;         // tokens the header and the edges take
   std::int64_t tokens_before_ = 0;  // tokens before the window
   long line_ = 1;                   // line of the window's first byte

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/read_input.hpp"
+#include "read/read_input.hpp"
 
 namespace vorlin {
 

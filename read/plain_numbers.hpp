@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/white_space.hpp"
+#include "read/white_space.hpp"
 
 namespace vorlin::plain {
 

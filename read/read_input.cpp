@@ -1,4 +1,4 @@
-#include "app/read_input.hpp"
+#include "read/read_input.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/build_tree.hpp"
-#include "app/failure.hpp"
-#include "app/id_index.hpp"
-#include "app/parallel_read.hpp"
+#include "read/id_index.hpp"
+#include "read/parallel_read.hpp"
+#include "tree/build_tree.hpp"
+#include "util/failure.hpp"
 
 namespace vorlin {
 namespace {
@@ -60,13 +60,13 @@ class Reader {
         std::max<std::uint64_t>(scanner_.bytes_read() / 6 + 1, std::uint64_t{1} << 17);
     const auto room = static_cast<std::size_t>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(expected), justified));
-    in.tree.edges.reserve(room);
+    in.edges.reserve(room);
     in.lines.reserve(room);
     // Most inputs number their vertices from 1 to n. While they do, the ids
     // serve as dense indices as they are, with no lookup; the first id past
     // n starts the mapping, which then takes over the edges read so far.
     for (std::int32_t i = 0; i < expected; ++i) edge(expected, i);
-    in.tree.ids_are_indices = by_id_;
+    in.ids_are_indices = by_id_;
     in.last_line = scanner_.line();
     return std::move(in);
   }
@@ -122,15 +122,14 @@ class Reader {
 
   // Adds the edge id[0]-id[1] of weight id[2] that starts on `line`.
   void add_edge(const std::int32_t* id, long line) {
-    Tree& tree = list_.tree;
     if (by_id_ && (id[0] > list_.n || id[1] > list_.n)) start_mapping();
     const std::int32_t u = by_id_ ? id[0] : vertex(id[0]);
     const std::int32_t v = by_id_ ? id[1] : vertex(id[1]);
-    tree.edges.push_back({u, v, id[2]});
+    list_.edges.push_back({u, v, id[2]});
     list_.lines.add(line);
-    if (!by_id_ && tree.vertex_count() > list_.n) {
+    if (!by_id_ && list_.vertex_count() > list_.n) {
       // A cycle among the edges so far is the earlier fault.
-      fail_at_first_cycle(list_, tree.edges.size() - 1, name_);
+      fail_at_first_cycle(list_, list_.edges.size() - 1, name_);
       fail(line, "the edges name more than the " + std::to_string(list_.n) +
                      " vertices the header gives, so they cannot form one tree");
     }
@@ -145,9 +144,8 @@ class Reader {
     const std::uint64_t direct =
         std::min<std::uint64_t>(static_cast<std::uint64_t>(list_.n), scanner_.bytes_read() / 2) + 1;
     index_of_ = IdIndex(static_cast<std::size_t>(direct));
-    Tree& tree = list_.tree;
-    tree.id_of.reserve(2 * tree.edges.size() + 2);
-    for (Edge& e : tree.edges) {
+    list_.id_of.reserve(2 * list_.edges.size() + 2);
+    for (Edge& e : list_.edges) {
       e.u = vertex(e.u);
       e.v = vertex(e.v);
     }
@@ -155,12 +153,11 @@ class Reader {
 
   // Dense index of input id `id`, made on its first appearance.
   std::int32_t vertex(std::int32_t id) {
-    Tree& tree = list_.tree;
     bool inserted = false;
-    const std::int32_t index = index_of_.find_or_insert(id, tree.vertex_count() + 1, inserted);
+    const std::int32_t index = index_of_.find_or_insert(id, list_.vertex_count() + 1, inserted);
     if (inserted) {
-      tree.id_of.push_back(id);
-      if (id == 1) tree.search_start = index;
+      list_.id_of.push_back(id);
+      if (id == 1) list_.search_start = index;
     }
     return index;
   }
@@ -179,11 +176,7 @@ EdgeList read_edges(TokenScanner& scanner, const std::string& name) {
   return Reader(scanner, name).read();
 }
 
-Input parse_input(TokenScanner& scanner, const std::string& name, int threads) {
-  return build_search_tree(read_edges(scanner, name), name, threads);
-}
-
-Input read_input_fd(int fd, const std::string& name, const ReadProgress& progress, int threads) {
+EdgeList read_input_fd(int fd, const std::string& name, const ReadProgress& progress, int threads) {
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   const std::uint64_t file_size = regular ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -196,7 +189,7 @@ Input read_input_fd(int fd, const std::string& name, const ReadProgress& progres
         file_size - static_cast<std::uint64_t>(start) >= parallel_read_sizes.min_file_size) {
       std::optional<EdgeList> edges = read_edges_parallel(
           fd, static_cast<std::uint64_t>(start), threads, parallel_read_sizes.slice, progress);
-      if (edges) return build_search_tree(std::move(*edges), name, threads);
+      if (edges) return std::move(*edges);
     }
   }
   std::uint64_t total = 0;
@@ -212,10 +205,10 @@ Input read_input_fd(int fd, const std::string& name, const ReadProgress& progres
       return static_cast<std::size_t>(got);
     }
   });
-  return parse_input(scanner, name, threads);
+  return read_edges(scanner, name);
 }
 
-Input read_input_file(const std::string& path, const ReadProgress& progress, int threads) {
+EdgeList read_input_file(const std::string& path, const ReadProgress& progress, int threads) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail_system(path, errno);
   struct Closer {

@@ -1,9 +1,9 @@
-#include "app/token_scanner.hpp"
+#include "read/token_scanner.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/parse_int.hpp"
+#include "read/parse_int.hpp"
 
 namespace vorlin {
 

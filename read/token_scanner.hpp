@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/plain_numbers.hpp"
+#include "read/plain_numbers.hpp"
 
 namespace vorlin {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <mutex>
 
-#include "search/bucket_offsets.hpp"
-#include "search/team_error.hpp"
 #include "search/walk.hpp"
+#include "util/bucket_offsets.hpp"
+#include "util/team_error.hpp"
 
 namespace vorlin {
 namespace {
@@ -313,7 +313,7 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
   // Runs of neighbouring subtrees of about equal room, one task each: a
   // star's leaves are many, a path's two halves few.
   const std::size_t parts =
-      std::min(kPartsPerThread * static_cast<std::size_t>(threads), kMostParts);
+      std::min(kPartsPerThread * static_cast<std::size_t>(search_threads), kMostParts);
   const std::uint32_t run_room =
       std::max<std::uint32_t>(static_cast<std::uint32_t>(room / parts), 1);
   std::vector<std::size_t> runs{0};  // each run's first subtree, then the end
@@ -336,7 +336,7 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
   const auto part = std::make_unique_for_overwrite<std::uint16_t[]>(room);
   std::vector<std::uint64_t> at(run_count * parts, 0);  // per run, per part
   std::vector<Found> run_found(run_count);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+#pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
   for (std::size_t r = 0; r < run_count; ++r) {
     errors.run([&] {
       ready_thread();
@@ -384,7 +384,7 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
   // Parts list their records by place in the array, four bytes each rather
   // than a copy of sixteen: at 10^7 vertices a copy was the run's peak.
   const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(placed);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+#pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
   for (std::size_t r = 0; r < run_count; ++r) {
     errors.run([&] {
       std::uint64_t* const in_part = at.data() + r * parts;
@@ -396,7 +396,7 @@ void pair_through_on_threads(Own<Value>& own, std::int32_t c, std::int32_t above
   }
   errors.rethrow();
   std::vector<Found> part_found(parts);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+#pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
   for (std::size_t p = 0; p < parts; ++p) {
     errors.run([&] {
       ready_thread();
@@ -567,7 +567,7 @@ void split(Own<Value>& own, std::int32_t entry) {
   for_each_piece(entry, c, above, [&own](std::int32_t piece) { split_piece(own, piece); });
 }
 
-// Splits the component entered at `entry` on `threads` threads when its
+// Splits the component entered at `entry` on `search_threads` threads when its
 // pieces are large enough to be worth them, else on the calling thread
 // alone: its first centroid is removed here, and a team of threads started
 // only if one of the pieces it leaves is to be a task (not for a star, whose
@@ -578,7 +578,7 @@ void split_on_threads(std::int32_t entry) {
   Own<Value> own;
   // Starting a team costs about as much as splitting 10,000 vertices: below
   // 16 times the smallest task, one thread is as fast (bench/README.md).
-  if (threads <= 1 || S[entry] / 16 < task_min_size) {
+  if (search_threads <= 1 || S[entry] / 16 < task_min_size) {
     split(own, entry);
     return;
   }
@@ -605,7 +605,7 @@ void split_on_threads(std::int32_t entry) {
     board.found = {};
   }
   board.in_team = true;  // read by the team's tasks, made after it is set
-#pragma omp parallel num_threads(threads)
+#pragma omp parallel num_threads(search_threads)
 #pragma omp master
   {
 #pragma omp taskgroup

@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "search/adjacency.hpp"
 #include "search/have_table.hpp"
 #include "search/scratch.hpp"
-#include "search/tree.hpp"
+#include "tree/adjacency.hpp"
+#include "tree/tree.hpp"
 
 namespace vorlin {
 
@@ -43,8 +43,9 @@ extern std::vector<std::uint8_t> del;  // 1 once a vertex was a centroid
 // Subtree sizes: set by make_size, then kept up to date by split as it
 // removes centroids.
 extern std::vector<std::int32_t> S;
-// The vertex from which S holds the sizes of its whole component, when the
-// tree came with them (0: none), so that get need not walk it again.
+// The vertex from which S holds the sizes of its whole component, as the
+// tree came with them (0 once a search has changed S), so that get need not
+// walk it again.
 extern std::int32_t sized_from;
 extern std::vector<std::int32_t> id_of;  // dense index -> input id
 
@@ -61,8 +62,8 @@ extern thread_local std::vector<path_rec> nw;
 extern constinit thread_local std::uint64_t
     pairs;  // qualifying pairs counted so far, when counting
 extern thread_local SplitScratch scratch;
-extern bool counting;  // whether the search counts the qualifying pairs
-extern int threads;    // threads the search may use; 1 runs it on the calling thread alone
+extern bool counting;       // whether the search counts the qualifying pairs
+extern int search_threads;  // threads the search may use; 1 runs it on the calling thread alone
 // Components of at least this many vertices are split as tasks of their own
 // when more than one thread runs; smaller ones by the task that found them.
 // A tree of fewer than 16 times as many is searched on one thread.
@@ -70,9 +71,7 @@ extern std::int32_t task_min_size;
 
 // Replaces the whole state with a fresh one for `tree` and the two targets,
 // and says whether to count the qualifying pairs as well, and on how many
-// threads to search. Takes the tree's tables over: its adjacency lists when
-// built, else its edges, released once `g` holds them, and its sizes when it
-// has them.
+// threads to search. Takes the tree's tables over.
 void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
           int thread_count = 1);
 

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "search/tree.hpp"
+#include "tree/edge_list.hpp"
+#include "tree/tree.hpp"
 
 namespace vorlin::test {
 
@@ -27,7 +28,12 @@ class TaskMinSize {
   std::int32_t before_;
 };
 
-// A tree on ids 1..n whose dense indices equal the ids; edges are {u, v, w}.
+// Edges {u, v, w} on ids 1..n whose dense indices equal the ids, starting
+// at 1, as a reader that mapped its ids would hand them on.
+EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
+
+// The same as the search takes it, but in the given numbering rather than
+// renumbered: lists in input order, sizes hanging from vertex 1.
 Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
 
 // The input file of a chain 1-2-...-1,000,000 (ids in order along it, edges

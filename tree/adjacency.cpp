@@ -1,6 +1,6 @@
-#include "search/adjacency.hpp"
+#include "tree/adjacency.hpp"
 
-#include "search/sort_by_end.hpp"
+#include "tree/sort_by_end.hpp"
 
 namespace vorlin {
 

@@ -8,15 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "search/fill_vector.hpp"
+#include "tree/edge_list.hpp"
+#include "tree/fill_vector.hpp"
 
 namespace vorlin {
-
-struct Edge {
-  std::int32_t u;  // dense index of one end
-  std::int32_t v;  // dense index of the other end
-  std::int32_t w;  // weight
-};
 
 // One entry of a vertex's list: the edge to `neighbour` and its weight.
 struct Adjacency {

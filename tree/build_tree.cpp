@@ -1,16 +1,16 @@
-#include "app/build_tree.hpp"
+#include "tree/build_tree.hpp"
 
 #include <numeric>
 
-#include "app/failure.hpp"
-#include "app/union_find.hpp"
-#include "search/relabel.hpp"
+#include "tree/relabel.hpp"
+#include "tree/union_find.hpp"
+#include "util/failure.hpp"
 
 namespace vorlin {
 namespace {
 
 [[noreturn]] void fail_not_a_tree(const EdgeList& edges, const std::string& name) {
-  fail_at_first_cycle(edges, edges.tree.edges.size(), name);
+  fail_at_first_cycle(edges, edges.edges.size(), name);
   // n - 1 edges that are no tree on n vertices close a cycle: not reached.
   throw Failure(name + ": the edges do not form one tree");
 }
@@ -18,11 +18,11 @@ namespace {
 }  // namespace
 
 void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::string& name) {
-  const std::vector<Edge>& edges = list.tree.edges;
-  const std::vector<std::int32_t>& id_of = list.tree.id_of;
+  const std::vector<Edge>& edges = list.edges;
+  const std::vector<std::int32_t>& id_of = list.id_of;
   UnionFind sets;
   // Dense index 0 is no vertex: the sets' elements are shifted by one.
-  for (std::int32_t i = 0; i < list.tree.vertex_count(); ++i) sets.add();
+  for (std::int32_t i = 0; i < list.vertex_count(); ++i) sets.add();
   LineSteps::Cursor lines(list.lines);
   for (std::size_t i = 0; i < count; ++i) {
     const Edge& e = edges[i];
@@ -39,23 +39,23 @@ void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::str
   }
 }
 
-Input build_search_tree(EdgeList edges, const std::string& name, int threads) {
-  Tree& tree = edges.tree;
-  if (tree.ids_are_indices) {
+Tree build_tree(EdgeList edges, const std::string& name, int threads) {
+  if (edges.ids_are_indices) {
     // Vertices that no edge names are left for the walk below to find.
-    tree.id_of.resize(static_cast<std::size_t>(edges.n) + 1);
-    std::iota(tree.id_of.begin(), tree.id_of.end(), 0);
-    tree.search_start = 1;
+    edges.id_of.resize(static_cast<std::size_t>(edges.n) + 1);
+    std::iota(edges.id_of.begin(), edges.id_of.end(), 0);
+    edges.search_start = 1;
   }
   // n - 1 edges on fewer than n vertices must close a cycle.
-  if (tree.vertex_count() < edges.n) fail_not_a_tree(edges, name);
-  if (tree.search_start == 0) {
+  if (edges.vertex_count() < edges.n) fail_not_a_tree(edges, name);
+  if (edges.search_start == 0) {
     fail_at(name, edges.last_line, "the edges do not touch vertex 1, where the search starts");
   }
   // n - 1 edges on n vertices form a tree exactly when they connect them,
   // which the walk that renumbers the tree for the search finds out.
-  if (!relabel_preorder(tree, threads)) fail_not_a_tree(edges, name);
-  return {edges.n, edges.NS, edges.NL, std::move(tree)};
+  Tree tree;
+  if (!relabel_preorder(edges, tree, threads)) fail_not_a_tree(edges, name);
+  return tree;
 }
 
 }  // namespace vorlin

@@ -1,4 +1,4 @@
-#include "search/level_walk.hpp"
+#include "tree/level_walk.hpp"
 
 #include <omp.h>
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "search/adjacency.hpp"
-#include "search/fill_vector.hpp"
+#include "tree/adjacency.hpp"
+#include "tree/fill_vector.hpp"
 
 namespace vorlin {
 

@@ -1,13 +1,13 @@
-#include "search/relabel.hpp"
+#include "tree/relabel.hpp"
 
 #include <omp.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "search/adjacency.hpp"
-#include "search/level_walk.hpp"
-#include "search/sort_by_end.hpp"
+#include "tree/adjacency.hpp"
+#include "tree/level_walk.hpp"
+#include "tree/sort_by_end.hpp"
 
 namespace vorlin {
 namespace {
@@ -21,13 +21,14 @@ constexpr std::size_t kAhead = 16;
 // in one pass (their slots are cache misses at random, fetched together).
 // `order` and `number` are the walk's `count` places and their new numbers;
 // `size` is freed once spent.
-void number_tables(Tree& tree, std::size_t count, const FillVector<std::int32_t>& order,
-                   const FillVector<std::int32_t>& number, std::vector<std::int32_t>& size,
-                   int threads, bool parallel, std::int32_t* label) {
+void number_tables(EdgeList& list, Tree& tree, std::size_t count,
+                   const FillVector<std::int32_t>& order, const FillVector<std::int32_t>& number,
+                   std::vector<std::int32_t>& size, int threads, bool parallel,
+                   std::int32_t* label) {
   tree.sizes.assign(count + 1, 0);
   std::vector<std::int32_t> id_of(count + 1, 0);
   // Each lookup of an id is a cache miss; ids that are indices need none.
-  const std::int32_t* const input_id = tree.ids_are_indices ? nullptr : tree.id_of.data();
+  const std::int32_t* const input_id = list.ids_are_indices ? nullptr : list.id_of.data();
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
   for (std::size_t at = 0; at < count; ++at) {
     if (at + kAhead < count) {
@@ -42,8 +43,8 @@ void number_tables(Tree& tree, std::size_t count, const FillVector<std::int32_t>
     tree.sizes[x] = size[at];
     id_of[x] = input_id == nullptr ? u : input_id[u];
   }
-  tree.ids_are_indices = false;
   tree.id_of = std::move(id_of);
+  std::vector<std::int32_t>().swap(list.id_of);
   std::vector<std::int32_t>().swap(size);
 }
 
@@ -81,17 +82,17 @@ void sums_before(std::vector<std::uint32_t>& values, int threads, bool parallel)
 // adjacency entries, and the final lists are a second sort of the renamed
 // edges, its tables in cache. The walk and the numbers are those of
 // by_copied_lists.
-bool by_two_sorts(Tree& tree, int threads, const RelabelThresholds& from) {
-  const std::int32_t n = tree.vertex_count();
+bool by_two_sorts(EdgeList& list, Tree& tree, int threads, const RelabelThresholds& from) {
+  const std::int32_t n = list.vertex_count();
   const auto count = static_cast<std::size_t>(n);
   LevelWalk walk;
   {
     std::vector<std::uint32_t> begin;
     FillVector<std::int32_t> neighbours;
     sort_by_end(
-        n, tree.edges, begin, neighbours, [](std::int32_t v, std::int32_t) { return v; }, threads,
+        n, list.edges, begin, neighbours, [](std::int32_t v, std::int32_t) { return v; }, threads,
         from.sort_edges);
-    if (!walk_levels(tree.search_start, count, begin, neighbours, threads, from.level, walk)) {
+    if (!walk_levels(list.search_start, count, begin, neighbours, threads, from.level, walk)) {
       return false;
     }
   }  // freed before the next tables are made, which then reuse the memory
@@ -102,23 +103,23 @@ bool by_two_sorts(Tree& tree, int threads, const RelabelThresholds& from) {
   const bool parallel = threads > 1 && count >= from.vertices;
   FillVector<std::int32_t> label(count + 1);  // every slot but vertex 0's is written
   label[0] = 0;
-  number_tables(tree, count, order, number, size, threads, parallel, label.data());
+  number_tables(list, tree, count, order, number, size, threads, parallel, label.data());
   walk = LevelWalk{};
-  std::vector<Edge>& edges = tree.edges;
+  std::vector<Edge>& edges = list.edges;
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
   for (std::size_t i = 0; i < edges.size(); ++i) {
     edges[i].u = label[edges[i].u];
     edges[i].v = label[edges[i].v];
   }
   FillVector<std::int32_t>().swap(label);
-  tree.lists.build(n, tree.edges, threads, from.sort_edges);
-  std::vector<Edge>().swap(tree.edges);
+  tree.lists.build(n, list.edges, threads, from.sort_edges);
+  std::vector<Edge>().swap(list.edges);
   tree.search_start = 1;
   return true;
 }
 
-bool by_copied_lists(Tree& tree, int threads, const RelabelThresholds& from) {
-  const std::int32_t n = tree.vertex_count();
+bool by_copied_lists(EdgeList& list, Tree& tree, int threads, const RelabelThresholds& from) {
+  const std::int32_t n = list.vertex_count();
   const auto count = static_cast<std::size_t>(n);
   // The lists the walk follows carry the weights too: the final lists are
   // these, renamed and put in the new order of their vertices, which takes
@@ -126,7 +127,7 @@ bool by_copied_lists(Tree& tree, int threads, const RelabelThresholds& from) {
   std::vector<std::uint32_t> begin;
   FillVector<Adjacency> lists;
   sort_by_end(
-      n, tree.edges, begin, lists,
+      n, list.edges, begin, lists,
       [](std::int32_t v, std::int32_t w) {
         return Adjacency{v, w};
       },
@@ -137,10 +138,10 @@ bool by_copied_lists(Tree& tree, int threads, const RelabelThresholds& from) {
   // list order, and the pre-order numbers follow from the subtree sizes, in
   // passes that read the order from one end to the other.
   LevelWalk walk;
-  if (!walk_levels(tree.search_start, count, begin, lists, threads, from.level, walk)) {
+  if (!walk_levels(list.search_start, count, begin, lists, threads, from.level, walk)) {
     return false;
   }
-  std::vector<Edge>().swap(tree.edges);  // the lists hold all of them now
+  std::vector<Edge>().swap(list.edges);  // the lists hold all of them now
   std::vector<std::int32_t> size = subtree_sizes(walk, threads);
   number_preorder(walk, size, threads);
   const FillVector<std::int32_t>& order = walk.order;
@@ -188,7 +189,7 @@ bool by_copied_lists(Tree& tree, int threads, const RelabelThresholds& from) {
   }
   FillVector<std::int32_t>().swap(label);
 
-  number_tables(tree, count, order, number, size, threads, parallel, nullptr);
+  number_tables(list, tree, count, order, number, size, threads, parallel, nullptr);
   walk = LevelWalk{};
 
   // Each thread copies a run of the new entries, whole lists or pieces of them.
@@ -225,16 +226,16 @@ RelabelThresholds& relabel_thresholds() {
   return thresholds;
 }
 
-bool relabel_preorder(Tree& tree, int threads) {
+bool relabel_preorder(EdgeList& list, Tree& tree, int threads) {
   const RelabelThresholds& from = relabel_thresholds();
-  const auto count = static_cast<std::size_t>(tree.vertex_count());
+  const auto count = static_cast<std::size_t>(list.vertex_count());
   // A smaller tree is renumbered on the calling thread alone: waking a team
   // for its one wide level cost a star of 100,099 leaves more than the level
   // (12.0 against 10.1 ms).
   if (count < from.vertices) threads = 1;
   return count < (threads > 1 ? from.copied_lists : from.copied_lists_alone)
-             ? by_two_sorts(tree, threads, from)
-             : by_copied_lists(tree, threads, from);
+             ? by_two_sorts(list, tree, threads, from)
+             : by_copied_lists(list, tree, threads, from);
 }
 
 }  // namespace vorlin

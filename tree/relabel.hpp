@@ -3,12 +3,13 @@
 // and the decomposition's walks touch S, del and g close to sequentially.
 // Adjacency lists keep their order and input ids stay attached to their
 // vertices, so nothing observable changes. The result is built as adjacency
-// lists (tree.lists) and the edge list is released. Time and memory: O(n).
+// lists and the edge list is released. Time and memory: O(n).
 #pragma once
 
 #include <cstddef>
 
-#include "search/tree.hpp"
+#include "tree/edge_list.hpp"
+#include "tree/tree.hpp"
 
 namespace vorlin {
 
@@ -29,12 +30,13 @@ struct RelabelThresholds {
 // The thresholds relabel_preorder reads, for every call.
 RelabelThresholds& relabel_thresholds();
 
-// Precondition: `tree` has one edge less than it has vertices and holds
-// `start`. Returns false, leaving the tree as it was, when the edges do not
-// connect every vertex to `start` (so that they are no tree); otherwise
-// renumbers it into tree.lists, fills tree.sizes and sets tree.search_start to 1.
-// The sorts into lists and the renumbering passes run on `threads` threads
-// when the tree is large; the result is the same for any number.
-bool relabel_preorder(Tree& tree, int threads = 1);
+// Precondition: `list` has one edge less than it has vertices and holds its
+// search_start. Returns false, leaving both as they were, when the edges do
+// not connect every vertex to the start (so that they are no tree);
+// otherwise fills `tree`, numbered from 1 at the start, and empties `list`'s
+// edges and ids. The sorts into lists and the renumbering passes run on
+// `threads` threads when the tree is large; the result is the same for any
+// number.
+bool relabel_preorder(EdgeList& list, Tree& tree, int threads = 1);
 
 }  // namespace vorlin

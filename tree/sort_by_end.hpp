@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "search/adjacency.hpp"
-#include "search/bucket_offsets.hpp"
+#include "tree/adjacency.hpp"
+#include "util/bucket_offsets.hpp"
 
 namespace vorlin {
 namespace sort_detail {

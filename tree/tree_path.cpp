@@ -1,4 +1,4 @@
-#include "search/tree_path.hpp"
+#include "tree/tree_path.hpp"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "search/adjacency.hpp"
+#include "tree/adjacency.hpp"
 
 namespace vorlin {
 

@@ -1,4 +1,4 @@
-#include "app/failure.hpp"
+#include "util/failure.hpp"
 
 #include <cstring>
 

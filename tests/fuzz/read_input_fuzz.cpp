@@ -6,23 +6,23 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/failure.hpp"
-#include "app/read_input.hpp"
 #include "app/solve.hpp"
+#include "read/read_input.hpp"
 #include "reference.hpp"
+#include "util/failure.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Small refills that vary with the input make tokens straddle them.
   const std::size_t chunk = 1 + size % 61;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   vorlin::TokenScanner scanner = vorlin::TokenScanner::over_text(text, chunk);
-  vorlin::Input input;
+  vorlin::test::Input input;
   try {
-    input = vorlin::parse_input(scanner, "vorlin.in");
+    input = vorlin::test::read_and_build(scanner, "vorlin.in");
   } catch (const vorlin::Failure&) {
     return 0;
   }
-  const auto answer = vorlin::solve(input).answer;
+  const auto answer = vorlin::solve(input.tree, input.NS, input.NL).answer;
   if (input.tree.vertex_count() <= 300) {
     vorlin::gen::GenTree tree;
     tree.n = input.tree.vertex_count();

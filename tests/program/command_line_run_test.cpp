@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "0 0\n0\n",
                 "0\n",
                 {}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 // The path walk must not depend on the process stack either.
 TEST(CommandLineRun, PathOfAMillionVertexChain) {

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::usage_error,
                   {},
                   "extra operand '-q'"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 // getopt keeps its place in globals; a parse must not start where a faulty
 // one, stopped inside a cluster, left off.

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndToEndCase{"any_white_space", "3\t3\r\n2\n1\v2 1\f2 3\r\n2\n", "1 3", true},
                       EndToEndCase{"content_after_the_last_edge_is_not_read",
                                    "2 7 1\n1 2 7\nnot read 3x\n", "1 2", true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 TEST(EndToEnd, BundledExample) {
   test::ScratchDir dir;

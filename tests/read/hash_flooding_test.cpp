@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "app/id_index.hpp"
+#include "read/id_index.hpp"
 #include "search/path_table.hpp"
 
 namespace vorlin {

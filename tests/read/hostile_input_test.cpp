@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/line_steps.hpp"
 #include "fixtures.hpp"
+#include "tree/line_steps.hpp"
 
 namespace vorlin {
 namespace {
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::resize_file(in, std::uintmax_t{16} << 30);
                     },
                     "vorlin.in:2: expected a vertex id, found \"x\""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 // Lines are exact however far apart the edges lie: steps of 2^32 lines and
 // more are kept whole.

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/token_scanner.hpp"
 #include "fixtures.hpp"
+#include "read/token_scanner.hpp"
 
 namespace vorlin {
 namespace {
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Setup::output_is_dir},
         ErrorCase{"output_disk_full", "2 7 1\n1 2 7\n", "vorlin.out: No space left on device",
                   Setup::output_disk_full}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 TEST(InputErrors, NoOutputFileIsCreated) {
   test::ScratchDir dir;

@@ -3,12 +3,13 @@
 // case) no result, so that the sequential reader names the fault. Slices of
 // a few bytes put tokens, edges and CRLF pairs across every range and window
 // boundary.
-#include "app/parallel_read.hpp"
+#include "read/parallel_read.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 #include <optional>
@@ -16,11 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/failure.hpp"
-#include "app/line_steps.hpp"
-#include "app/read_input.hpp"
-#include "app/token_scanner.hpp"
 #include "fixtures.hpp"
+#include "read/read_input.hpp"
+#include "read/token_scanner.hpp"
+#include "tree/build_tree.hpp"
+#include "tree/line_steps.hpp"
+#include "util/failure.hpp"
 
 namespace vorlin {
 namespace {
@@ -33,7 +35,7 @@ constexpr std::size_t kFewerSlices[] = {1, 3, 16, 4096};
 
 std::vector<std::array<std::int32_t, 3>> edges_of(const EdgeList& list) {
   std::vector<std::array<std::int32_t, 3>> edges;
-  for (const Edge& e : list.tree.edges) edges.push_back({e.u, e.v, e.w});
+  for (const Edge& e : list.edges) edges.push_back({e.u, e.v, e.w});
   return edges;
 }
 
@@ -44,9 +46,9 @@ void expect_same(const EdgeList& actual, const EdgeList& expected) {
   EXPECT_EQ(edges_of(actual), edges_of(expected));
   EXPECT_TRUE(actual.lines == expected.lines);
   EXPECT_EQ(actual.last_line, expected.last_line);
-  EXPECT_EQ(actual.tree.ids_are_indices, expected.tree.ids_are_indices);
-  EXPECT_EQ(actual.tree.id_of, expected.tree.id_of);
-  EXPECT_EQ(actual.tree.search_start, expected.tree.search_start);
+  EXPECT_EQ(actual.ids_are_indices, expected.ids_are_indices);
+  EXPECT_EQ(actual.id_of, expected.id_of);
+  EXPECT_EQ(actual.search_start, expected.search_start);
 }
 
 // The sequential reader's edges, or nullopt when it refuses the text.
@@ -83,7 +85,7 @@ class InputFile {
 template <std::size_t kCount>
 void expect_as_sequential(const std::string& text, const std::size_t (&slices)[kCount]) {
   const std::optional<EdgeList> expected = sequential(text);
-  const bool common = expected && expected->tree.ids_are_indices;
+  const bool common = expected && expected->ids_are_indices;
   InputFile file(text);
   for (const int threads : kThreads) {
     for (const std::size_t slice : slices) {
@@ -246,43 +248,50 @@ class SmallParallelReads {
   ParallelReadSizes before_;
 };
 
-// What parse_input makes of `text`: the tree as the search takes it, or the
-// message it fails with.
+// What the reader hands on from `text`, and the tree built from it, or the
+// message either fails with.
 struct Outcome {
-  std::optional<Input> input;
+  std::optional<EdgeList> edges;
+  std::optional<Tree> tree;
   std::string failure;
 };
 
 template <typename Read>
-Outcome outcome_of(Read read) {
+Outcome outcome_of(Read read, const std::string& name, int threads) {
+  Outcome outcome;
   try {
-    return {read(), ""};
+    outcome.edges = read();
+    outcome.tree = build_tree(*outcome.edges, name, threads);
   } catch (const Failure& failure) {
-    return {std::nullopt, failure.what()};
+    outcome.failure = failure.what();
+  }
+  return outcome;
+}
+
+void expect_same(const Tree& actual, const Tree& expected) {
+  EXPECT_EQ(actual.id_of, expected.id_of);
+  EXPECT_EQ(actual.sizes, expected.sizes);
+  EXPECT_EQ(actual.search_start, expected.search_start);
+  ASSERT_EQ(actual.vertex_count(), expected.vertex_count());
+  for (std::int32_t v = 1; v <= expected.vertex_count(); ++v) {
+    const auto a = actual.lists[v];
+    const auto b = expected.lists[v];
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "vertex " << v;
   }
 }
 
 void expect_same(const Outcome& actual, const Outcome& expected) {
   ASSERT_EQ(actual.failure, expected.failure);
-  ASSERT_EQ(actual.input.has_value(), expected.input.has_value());
-  if (!expected.input) return;
-  EXPECT_EQ(actual.input->n, expected.input->n);
-  EXPECT_EQ(actual.input->NS, expected.input->NS);
-  EXPECT_EQ(actual.input->NL, expected.input->NL);
-  const Tree& a = actual.input->tree;
-  const Tree& b = expected.input->tree;
-  EXPECT_EQ(a.id_of, b.id_of);
-  EXPECT_EQ(a.search_start, b.search_start);
-  ASSERT_EQ(a.edges.size(), b.edges.size());
-  for (std::size_t i = 0; i < a.edges.size(); ++i) {
-    EXPECT_EQ((std::array{a.edges[i].u, a.edges[i].v, a.edges[i].w}),
-              (std::array{b.edges[i].u, b.edges[i].v, b.edges[i].w}));
-  }
+  ASSERT_EQ(actual.edges.has_value(), expected.edges.has_value());
+  if (expected.edges) expect_same(*actual.edges, *expected.edges);
+  ASSERT_EQ(actual.tree.has_value(), expected.tree.has_value());
+  if (expected.tree) expect_same(*actual.tree, *expected.tree);
 }
 
 // Through the program's own entry point, faults included that only the
-// whole tree shows (a cycle): the same tree or the same message, line and
-// all, whichever reader took the file; and from where the file's offset
+// whole tree shows (a cycle): the same edges, weights, lines and ids, and
+// from them the same tree (lists, weights, sizes, ids), or the same message,
+// line and all, whichever reader took the file; and from where the file's offset
 // stands, as with a file given on standard input.
 TEST(ParallelRead, FileEntryGivesTheSequentialTreeOrMessage) {
   const SmallParallelReads small(3);
@@ -297,23 +306,27 @@ TEST(ParallelRead, FileEntryGivesTheSequentialTreeOrMessage) {
       InputFile file(skipped + text);
       const std::string name = file.path().string();
       for (const int threads : {2, 8}) {
-        const Outcome expected = outcome_of([&] {
-          TokenScanner scanner = TokenScanner::over_text(text);
-          return parse_input(scanner, name, threads);
-        });
+        const Outcome expected = outcome_of(
+            [&] {
+              TokenScanner scanner = TokenScanner::over_text(text);
+              return read_edges(scanner, name);
+            },
+            name, threads);
         std::uint64_t calls = 0;
-        const Outcome actual = outcome_of([&] {
-          EXPECT_EQ(::lseek(file.fd(), static_cast<off_t>(skipped.size()), SEEK_SET),
-                    static_cast<off_t>(skipped.size()));
-          return read_input_fd(
-              file.fd(), name,
-              [&](std::uint64_t bytes_read, std::uint64_t file_size) {
-                ++calls;
-                EXPECT_EQ(file_size, skipped.size() + text.size());
-                EXPECT_LE(bytes_read, file_size);
-              },
-              threads);
-        });
+        const Outcome actual = outcome_of(
+            [&] {
+              EXPECT_EQ(::lseek(file.fd(), static_cast<off_t>(skipped.size()), SEEK_SET),
+                        static_cast<off_t>(skipped.size()));
+              return read_input_fd(
+                  file.fd(), name,
+                  [&](std::uint64_t bytes_read, std::uint64_t file_size) {
+                    ++calls;
+                    EXPECT_EQ(file_size, skipped.size() + text.size());
+                    EXPECT_LE(bytes_read, file_size);
+                  },
+                  threads);
+            },
+            name, threads);
         expect_same(actual, expected);
         if (!text.empty()) {
           EXPECT_GT(calls, 0u);

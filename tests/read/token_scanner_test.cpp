@@ -1,12 +1,12 @@
-#include "app/token_scanner.hpp"
+#include "read/token_scanner.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "app/parse_int.hpp"
 #include "fixtures.hpp"
+#include "read/parse_int.hpp"
 
 namespace vorlin {
 namespace {

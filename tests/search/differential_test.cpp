@@ -7,10 +7,10 @@
 #include <map>
 #include <random>
 
-#include "app/read_input.hpp"
 #include "app/solve.hpp"
-#include "app/token_scanner.hpp"
 #include "fixtures.hpp"
+#include "read/read_input.hpp"
+#include "read/token_scanner.hpp"
 #include "reference.hpp"
 #include "tree_gen.hpp"
 
@@ -91,17 +91,17 @@ void check_against_brute_force(std::uint64_t seed, gen::Shape shape, std::int32_
 
   // Small chunks make tokens straddle the reader's refills.
   TokenScanner scanner = TokenScanner::over_text(text, 1 + seed % 97);
-  const Input input = parse_input(scanner, "vorlin.in");
+  const test::Input input = test::read_and_build(scanner, "vorlin.in");
   const test::Expected expected = test::brute_force(tree, query.NS, query.NL);
   // On one thread, and on several with every piece of two vertices or more
   // a task of its own, so that the parallel paths meet trees this small.
   const test::TaskMinSize every_piece_a_task(2);
   for (const int threads : {1, 2, 8}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
-    const Outcome counted = solve(input, true, threads);
+    const Outcome counted = solve(input.tree, input.NS, input.NL, true, threads);
     EXPECT_EQ(counted.answer, expected.pair);
     EXPECT_EQ(counted.count, expected.count);
-    const Outcome outcome = solve(input, false, threads);
+    const Outcome outcome = solve(input.tree, input.NS, input.NL, false, threads);
     EXPECT_EQ(outcome.answer, expected.pair);
     check_path(tree, query, outcome);
   }

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         CentroidCase{"path5_from_end_takes_fourth", kPath5, 1, {}, 5, 4},
         CentroidCase{"removed_vertex_splits_path", kPath5, 4, {3}, 2, 5},
         CentroidCase{"isolated_by_removals", kStar, 2, {1}, 1, 2}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 TEST(MakeSize, StoresEverySubtreeSize) {
   load(kPath4, 0, 1);

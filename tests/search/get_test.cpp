@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::numeric_limits<std::int32_t>::min(),
                    2,
                    {0, 0}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 TEST(Get, AnswersInTheInputsIds) {
   // Dense vertices 1..3 carry the ids 900, 5 and 40: a path 900-5-40.

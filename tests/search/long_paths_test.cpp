@@ -8,10 +8,10 @@
 #include <limits>
 #include <random>
 
-#include "app/read_input.hpp"
 #include "app/solve.hpp"
-#include "app/token_scanner.hpp"
 #include "fixtures.hpp"
+#include "read/read_input.hpp"
+#include "read/token_scanner.hpp"
 #include "reference.hpp"
 
 namespace vorlin {
@@ -51,19 +51,18 @@ test::Caterpillar make_caterpillar(std::size_t spine, std::size_t legs, Weights 
 }
 
 // The tree as the reader hands it over, to ask several questions of.
-Input read(const test::Caterpillar& tree, std::int32_t NS, std::int32_t NL, std::mt19937_64& rng) {
+test::Input read(const test::Caterpillar& tree, std::int32_t NS, std::int32_t NL,
+                 std::mt19937_64& rng) {
   const std::string text = gen::render(tree.to_tree(rng), {NS, NL});
   TokenScanner scanner = TokenScanner::over_text(text);
-  return parse_input(scanner, "vorlin.in");
+  return test::read_and_build(scanner, "vorlin.in");
 }
 
 // The pair, and the count from the search that counts as well, which must
 // find the same pair.
-test::Expected search(Input input, std::int32_t NS, std::int32_t NL, int threads = 1) {
-  input.NS = NS;
-  input.NL = NL;
-  const Outcome counted = solve(input, true, threads);
-  const test::Pair pair = solve(std::move(input), false, threads).answer;
+test::Expected search(const test::Input& input, std::int32_t NS, std::int32_t NL, int threads = 1) {
+  const Outcome counted = solve(input.tree, NS, NL, true, threads);
+  const test::Pair pair = solve(input.tree, NS, NL, false, threads).answer;
   EXPECT_EQ(counted.answer, pair) << "the counting search finds another pair";
   return {pair, counted.count};
 }
@@ -110,7 +109,7 @@ TEST(LongPaths, ExtremeBoxes) {
   for (const Shape& shape : shapes) {
     for (const Weights kind : kinds) {
       const test::Caterpillar tree = make_caterpillar(shape.spine, shape.legs, kind, 1, rng);
-      const Input input = read(tree, 0, 1, rng);
+      const test::Input input = read(tree, 0, 1, rng);
       for (const std::int32_t NL : lengths) {
         // A sum that a spine stretch of NL edges has, when there is one.
         const std::int32_t NS = spine_sum(tree, NL);
@@ -136,7 +135,7 @@ TEST(LongPaths, DifferentialPastTwoToTheSixteen) {
     const std::int32_t NS = seed % 4 == 3 ? spine_sum(tree, NL) + 1 : spine_sum(tree, NL - 1);
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", spine " << spine << ", legs " << legs
                                     << ", NS " << NS << ", NL " << NL);
-    const Input input = read(tree, NS, NL, rng);
+    const test::Input input = read(tree, NS, NL, rng);
     const test::Expected expected = test::caterpillar_brute_force(tree, NS, NL);
     EXPECT_EQ(search(input, NS, NL), expected);
     // Pieces of 64 vertices and more as tasks: thousands of them.

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OfferCase{"large_ids_compare_signed",
                                 {{2147483647, 2147483646}, {1, 2147483647}},
                                 {1, 2147483647}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace vorlin

@@ -1,4 +1,4 @@
-#include "search/team_error.hpp"
+#include "util/team_error.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "search/relabel.hpp"
+#include "tree/relabel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +55,10 @@ constexpr Setting kSettings[] = {
     {1, false, false}, {1, true, false}, {1, true, true}, {2, true, false},  {2, true, true},
     {7, true, false},  {7, true, true},  {8, true, true}, {15, true, false}, {15, true, true}};
 
-bool relabel_as(const Setting& run, Tree& tree) {
-  if (!run.shared_from_few) return relabel_preorder(tree, run.threads);
+bool relabel_as(const Setting& run, EdgeList& list, Tree& tree) {
+  if (!run.shared_from_few) return relabel_preorder(list, tree, run.threads);
   const SharedFromFewVertices shared(run.copied_lists);
-  return relabel_preorder(tree, run.threads);
+  return relabel_preorder(list, tree, run.threads);
 }
 
 std::string run_name(const Setting& run) {
@@ -75,7 +75,7 @@ TEST(RelabelPreorder, MatchesARecursivePreorderWalkOnEveryShape) {
   for (const gen::Shape shape : gen::kAllShapes) {
     for (const std::int32_t n : {1, 2, 3, 8, 61, 2000}) {
       SCOPED_TRACE(std::string(gen::shape_name(shape)) + " " + std::to_string(n));
-      const Tree input = test::tree_of(n, generated_edges(shape, n, rng));
+      const EdgeList input = test::edge_list_of(n, generated_edges(shape, n, rng));
       AdjacencyLists before;
       before.build(n, input.edges);
 
@@ -98,12 +98,12 @@ TEST(RelabelPreorder, MatchesARecursivePreorderWalkOnEveryShape) {
         // Ids that are the indices take the renumbering's shortcut.
         for (const bool ids_are_indices : {false, true}) {
           SCOPED_TRACE(run_name(run) + (ids_are_indices ? ", ids are indices" : ""));
-          Tree tree = input;
-          tree.ids_are_indices = ids_are_indices;
-          ASSERT_TRUE(relabel_as(run, tree));
+          EdgeList list = input;
+          list.ids_are_indices = ids_are_indices;
+          Tree tree;
+          ASSERT_TRUE(relabel_as(run, list, tree));
           EXPECT_EQ(tree.search_start, 1);
-          EXPECT_TRUE(tree.edges.empty());
-          EXPECT_FALSE(tree.ids_are_indices);
+          EXPECT_TRUE(list.edges.empty());
           ASSERT_EQ(tree.vertex_count(), n);
           ASSERT_EQ(tree.sizes.size(), static_cast<std::size_t>(n) + 1);
           for (std::int32_t u = 1; u <= n; ++u) {
@@ -123,17 +123,18 @@ TEST(RelabelPreorder, MatchesARecursivePreorderWalkOnEveryShape) {
   }
 }
 
-void expect_refused(const Setting& run, Tree tree) {
-  const std::vector<Edge> given = tree.edges;
-  const std::vector<std::int32_t> ids = tree.id_of;
-  EXPECT_FALSE(relabel_as(run, tree));
-  ASSERT_EQ(tree.edges.size(), given.size());
+void expect_refused(const Setting& run, EdgeList list) {
+  const std::vector<Edge> given = list.edges;
+  const std::vector<std::int32_t> ids = list.id_of;
+  Tree tree;
+  EXPECT_FALSE(relabel_as(run, list, tree));
+  ASSERT_EQ(list.edges.size(), given.size());
   for (std::size_t i = 0; i < given.size(); ++i) {
-    EXPECT_EQ(tree.edges[i].u, given[i].u);
-    EXPECT_EQ(tree.edges[i].v, given[i].v);
-    EXPECT_EQ(tree.edges[i].w, given[i].w);
+    EXPECT_EQ(list.edges[i].u, given[i].u);
+    EXPECT_EQ(list.edges[i].v, given[i].v);
+    EXPECT_EQ(list.edges[i].w, given[i].w);
   }
-  EXPECT_EQ(tree.id_of, ids);
+  EXPECT_EQ(list.id_of, ids);
   EXPECT_TRUE(tree.lists.empty());
   EXPECT_TRUE(tree.sizes.empty());
 }
@@ -155,7 +156,7 @@ TEST(RelabelPreorder, RefusesWhatIsNoTreeAndLeavesItAsItWas) {
   for (const auto& edges : cases) {
     for (const Setting& run : kSettings) {
       SCOPED_TRACE(run_name(run));
-      expect_refused(run, test::tree_of(5, edges));
+      expect_refused(run, test::edge_list_of(5, edges));
     }
   }
 }
@@ -172,7 +173,7 @@ TEST(RelabelPreorder, RefusesFaultsDeepInWideLevels) {
     SCOPED_TRACE(gen::shape_name(shape));
     const std::int32_t n = 3000;
     const std::vector<std::array<std::int32_t, 3>> edges = generated_edges(shape, n, rng);
-    const Tree input = test::tree_of(n, edges);
+    const EdgeList input = test::edge_list_of(n, edges);
     AdjacencyLists lists;
     lists.build(n, input.edges);
     // Parents and breadth-first order from vertex 1.
@@ -231,7 +232,7 @@ TEST(RelabelPreorder, RefusesFaultsDeepInWideLevels) {
       broken[fault.replaced] = fault.by;
       for (const Setting& run : kSettings) {
         SCOPED_TRACE(run_name(run));
-        expect_refused(run, test::tree_of(n, broken));
+        expect_refused(run, test::edge_list_of(n, broken));
       }
     }
   }
@@ -248,7 +249,7 @@ TEST(RelabelPreorder, SameTreeOnAnyNumberOfThreads) {
     SCOPED_TRACE(gen::shape_name(shape));
     gen::GenTree made = gen::make_tree(shape, n, -5, 5, rng);
     gen::scatter_ids(made, rng);
-    Tree input;
+    EdgeList input;
     std::unordered_map<std::int32_t, std::int32_t> index;
     const auto dense = [&](std::int32_t id) {
       const auto [at, fresh] = index.try_emplace(id, static_cast<std::int32_t>(input.id_of.size()));
@@ -257,12 +258,14 @@ TEST(RelabelPreorder, SameTreeOnAnyNumberOfThreads) {
       return at->second;
     };
     for (const gen::GenEdge& e : made.edges) input.edges.push_back({dense(e.u), dense(e.v), e.w});
-    Tree one = input;
-    ASSERT_TRUE(relabel_preorder(one, 1));
+    EdgeList for_one = input;
+    Tree one;
+    ASSERT_TRUE(relabel_preorder(for_one, one, 1));
     for (const int threads : {2, 7, 15}) {
       SCOPED_TRACE(threads);
-      Tree many = input;
-      ASSERT_TRUE(relabel_preorder(many, threads));
+      EdgeList for_many = input;
+      Tree many;
+      ASSERT_TRUE(relabel_preorder(for_many, many, threads));
       EXPECT_EQ(many.id_of, one.id_of);
       EXPECT_EQ(many.sizes, one.sizes);
       for (std::int32_t v = 1; v <= n; ++v) {

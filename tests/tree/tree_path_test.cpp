@@ -1,6 +1,6 @@
 // The walk between the answer's two ends on small trees whose shapes make a
 // walk wander into other branches before it meets the far end.
-#include "search/tree_path.hpp"
+#include "tree/tree_path.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,7 @@ class TreePathTest : public ::testing::TestWithParam<PathCase> {};
 TEST_P(TreePathTest, RunsFromOneEndToTheOther) {
   const PathCase& c = GetParam();
   const Tree tree = test::tree_of(c.n, c.edges);
-  AdjacencyLists g;
-  g.build(c.n, tree.edges);
-  EXPECT_EQ(tree_path(g, c.n, c.from, c.to), c.path);
+  EXPECT_EQ(tree_path(tree.lists, c.n, c.from, c.to), c.path);
 }
 
 // 1 has branches 2-3-4 and 5-6; 6 also leads to 7 and 8.
@@ -54,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"past_dead_ends", 8, kBranchy, 4, 7, {4, 3, 2, 1, 5, 6, 7}},
                       PathCase{"between_siblings", 8, kBranchy, 8, 7, {8, 6, 7}},
                       PathCase{"down_one_branch", 8, kBranchy, 1, 4, {1, 2, 3, 4}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace vorlin
