@@ -21,7 +21,6 @@
 #include "app/solve.hpp"
 #include "app/write_answer.hpp"
 #include "read/read_input.hpp"
-#include "search/state.hpp"
 #include "tree/build_tree.hpp"
 #include "util/failure.hpp"
 
@@ -30,10 +29,10 @@ namespace {
 // The heap warm-up policy. The run's tables take four to nine times the
 // input's size, the most on long paths; marking seven times the input for
 // huge pages, at once before the tables are made, spares those most of their
-// page faults (bench/README.md has the figures; at five times, a star of
-// 100,099 leaves took 400 more faults of 4 KiB, a tenth of its run). A file's size is taken as
-// the system gives it: marking touches nothing, so a sparse file that claims
-// gigabytes costs address space, not memory. A stream has no size: it is
+// page faults (bench/README.md, "Figures behind the comments": heap
+// warm-up). A file's size is taken as the system gives it: marking touches
+// nothing, so a sparse file that claims gigabytes costs address space, not
+// memory. A stream has no size: it is
 // marked further each time the bytes read have grown by a quarter.
 class WarmAsRead {
  public:
@@ -54,8 +53,9 @@ constexpr char kStdinName[] = "<stdin>";
 constexpr char kStdoutName[] = "<stdout>";
 
 // Idle threads of the search's team sleep rather than spin: spinning ones
-// take the processor from busy ones sharing its core, which made 100,099
-// vertices slower on 15 threads than on one (bench/README.md). The OpenMP
+// take the processor from busy ones sharing its core, which made small
+// trees slower on 15 threads than on one (bench/README.md, "The thread
+// scheduler"). The OpenMP
 // runtime reads its environment in a constructor of its own; this one comes
 // first (priority 101) in the static program, and a user's own setting
 // stands.
@@ -73,18 +73,7 @@ int thread_count(const vorlin::Options& options) {
   return std::max(CPU_COUNT(&cpus), 1);
 }
 
-// A test hook: VORLIN_TASK_MIN_SIZE sets the smallest component split as a
-// task of its own, so that trees of a few dozen vertices take the parallel
-// paths too. It changes how the work is shared, never the answer.
-void read_test_hooks() {
-  const char* const min_size = std::getenv("VORLIN_TASK_MIN_SIZE");
-  if (min_size == nullptr) return;
-  const long value = std::strtol(min_size, nullptr, 10);
-  if (value >= 1 && value <= INT32_MAX) vorlin::task_min_size = static_cast<std::int32_t>(value);
-}
-
 int run(const vorlin::Options& options) {
-  read_test_hooks();
   const bool from_stdin = options.input == "-";
   const std::string input_name = from_stdin ? kStdinName : options.input;
   vorlin::EdgeList edges =

@@ -9,32 +9,9 @@
 #include <cstdio>
 
 #include "util/failure.hpp"
+#include "util/file_descriptor.hpp"
 
 namespace vorlin {
-namespace {
-
-// Closes the file on the way out of a failure.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
 std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
                         const std::vector<std::int32_t>* path, std::optional<std::uint64_t> count) {
   char pair[32];
@@ -68,18 +45,12 @@ void write_answer(const std::string& path, std::string_view text) {
   if (file.get() < 0) fail_system(path, errno);
   struct stat info {};
   const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t wrote = ::write(file.get(), text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      const int write_errno = wrote < 0 ? errno : EIO;
-      // No mix of the old answer and part of the new one is left behind. The
-      // write's fault is the one reported, whether or not the cut succeeds.
-      const bool cut = regular && ::ftruncate(file.get(), 0) == 0;
-      static_cast<void>(cut);
-      fail_system(path, write_errno);
-    }
-    done += static_cast<std::size_t>(wrote);
+  if (const int write_errno = write_fully(file.get(), text); write_errno != 0) {
+    // No mix of the old answer and part of the new one is left behind. The
+    // write's fault is the one reported, whether or not the cut succeeds.
+    const bool cut = regular && ::ftruncate(file.get(), 0) == 0;
+    static_cast<void>(cut);
+    fail_system(path, write_errno);
   }
   if (regular && info.st_size > length && ::ftruncate(file.get(), length) != 0) {
     fail_system(path, errno);
@@ -88,11 +59,8 @@ void write_answer(const std::string& path, std::string_view text) {
 }
 
 void write_answer_fd(int fd, std::string_view text, const std::string& name) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) fail_system(name, wrote < 0 ? errno : EIO);
-    done += static_cast<std::size_t>(wrote);
+  if (const int write_errno = write_fully(fd, text); write_errno != 0) {
+    fail_system(name, write_errno);
   }
 }
 

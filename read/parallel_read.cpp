@@ -18,11 +18,10 @@
 #include "read/plain_numbers.hpp"
 #include "read/token_scanner.hpp"
 #include "read/white_space.hpp"
+#include "util/file_descriptor.hpp"
 #include "util/team_error.hpp"
 
 namespace vorlin {
-
-ParallelReadSizes parallel_read_sizes;
 
 namespace {
 
@@ -33,24 +32,6 @@ constexpr std::size_t kRangesPerThread = 4;
 // The most a window holds, however many threads: memory beyond the edges'
 // tables stays a window's, even on -j 1024.
 constexpr std::size_t kMaxWindow = std::size_t{64} << 20;
-
-// Readable bytes kept past the NUL after a window's bytes, for the word-wide
-// reads of plain_numbers.hpp.
-constexpr std::size_t kPadding = 64;
-
-// Fills `to` with the `length` bytes at `offset`: how many there were (fewer
-// only at the end of the file), or -1 when the read fails.
-std::int64_t read_at(int fd, char* to, std::size_t length, std::uint64_t offset) {
-  std::size_t got = 0;
-  while (got < length) {
-    const ssize_t n = ::pread(fd, to + got, length - got, static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return static_cast<std::int64_t>(got);
-}
 
 #if defined(__SSE2__)
 // Bit i of `spaces` and `newlines` for byte p[i], 0 <= i < 64: fewer
@@ -113,7 +94,7 @@ struct Header {
 std::optional<Header> read_header(int fd, std::uint64_t offset) {
   constexpr std::size_t kHead = std::size_t{1} << 16;
   std::vector<char> head(kHead);
-  const std::int64_t read = read_at(fd, head.data(), kHead, offset);
+  const std::int64_t read = read_fully_at(fd, head.data(), kHead, offset);
   if (read < 0) return std::nullopt;
   const auto got = static_cast<std::size_t>(read);
   const bool whole_file = got < kHead;
@@ -219,7 +200,7 @@ class ParallelReader {
   }
 
   // Reads the window of a `slice` for each range at offset_ into the buffer,
-  // ending it with a NUL and kPadding more bytes.
+  // ending it with a NUL and plain::kReadAhead more bytes.
   bool fill(std::size_t slice, std::size_t& valid, bool& at_end) {
     const std::size_t size = slice * ranges_.size();
     if (buffer_size_ < size) {
@@ -228,7 +209,7 @@ class ParallelReader {
       // the same ones.
       buffer_.reset();
       buffer_size_ = std::max(size, slice_ * ranges_.size());
-      buffer_.reset(new char[buffer_size_ + 1 + kPadding]);
+      buffer_.reset(new char[buffer_size_ + 1 + plain::kReadAhead]);
     }
     std::vector<std::int64_t> got(ranges_.size());
     char* const buffer = buffer_.get();
@@ -236,7 +217,8 @@ class ParallelReader {
 #pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
     for (std::int64_t r = 0; r < count; ++r) {
       const auto offset = static_cast<std::size_t>(r) * slice;
-      got[static_cast<std::size_t>(r)] = read_at(fd_, buffer + offset, slice, offset_ + offset);
+      got[static_cast<std::size_t>(r)] =
+          read_fully_at(fd_, buffer + offset, slice, offset_ + offset);
     }
     valid = 0;
     at_end = false;
@@ -250,7 +232,7 @@ class ParallelReader {
         break;
       }
     }
-    std::memset(buffer + valid, 0, 1 + kPadding);
+    std::memset(buffer + valid, 0, 1 + plain::kReadAhead);
     read_to_ = std::max(read_to_, offset_ + valid);
     if (progress_) progress_(read_to_ - start_, file_size_);
     return true;

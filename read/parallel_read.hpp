@@ -28,20 +28,10 @@
 
 namespace vorlin {
 
-struct ParallelReadSizes {
-  // Bytes of a window each range takes, four ranges a thread: 60 MiB
-  // windows on 15 threads, and never more than 64 MiB.
-  std::size_t slice = std::size_t{1} << 20;
-  // Smallest file (from the offset read from) worth the threads.
-  std::uint64_t min_file_size = std::uint64_t{4} << 20;
-};
-
-// What read_input_fd uses; tests change it to send small files this way.
-extern ParallelReadSizes parallel_read_sizes;
-
 // The edges of `fd`, a regular file, from `offset` on, read on `threads`
-// threads in windows of slices of `slice` bytes; nullopt when the input is not the
-// common case above, or a read fails. `progress` is told after each window.
+// threads in windows of slices of `slice` bytes (read_input_fd gives it
+// tuning.read_slice); nullopt when the input is not the common case above,
+// or a read fails. `progress` is told after each window.
 // Leaves the file's offset alone.
 std::optional<EdgeList> read_edges_parallel(int fd, std::uint64_t offset, int threads,
                                             std::size_t slice, const ReadProgress& progress = {});

@@ -5,10 +5,11 @@
 //
 // A word (or a 32-byte block) is read at a time, with no bounds checks: the
 // caller keeps a byte that is neither a digit nor white space (a NUL) after
-// the text, and 64 readable bytes after that. Anything else is refused and
+// the text, and kReadAhead readable bytes after that. Anything else is refused and
 // left for the general parser; tested against it on random text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,10 @@
 #include "read/white_space.hpp"
 
 namespace vorlin::plain {
+
+// Readable bytes a caller keeps past the NUL after its text: a word, or an
+// edge's 32-byte block, may be read from any byte before the NUL.
+inline constexpr std::size_t kReadAhead = 64;
 
 // Bytes of an 8-byte little-endian word that are not ASCII digits, as their
 // high bits.
@@ -59,7 +64,8 @@ inline void skip_space(const char*& p, long& newlines) {
   while (is_space_fast(*p)) newlines += *p++ == '\n';
 }
 
-// Takes the plain number at `p` (see next_plain_number) and moves past it;
+// Takes the plain number at `p` (as the top of this file has it: digits with
+// an optional sign, fitting 32 bits, then white space) and moves past it;
 // false, leaving `p`, when there is none. The byte at `p` is then white space.
 inline bool take_plain_number(const char*& p, std::int32_t& value) {
   // Each number's end is where the next one starts: the steps from one to the

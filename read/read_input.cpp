@@ -13,6 +13,8 @@
 #include "read/parallel_read.hpp"
 #include "tree/build_tree.hpp"
 #include "util/failure.hpp"
+#include "util/file_descriptor.hpp"
+#include "util/tuning.hpp"
 
 namespace vorlin {
 namespace {
@@ -186,9 +188,9 @@ EdgeList read_input_fd(int fd, const std::string& name, const ReadProgress& prog
     // names its first fault. pread(2) leaves the offset there.
     const off_t start = ::lseek(fd, 0, SEEK_CUR);
     if (start >= 0 && static_cast<std::uint64_t>(start) <= file_size &&
-        file_size - static_cast<std::uint64_t>(start) >= parallel_read_sizes.min_file_size) {
-      std::optional<EdgeList> edges = read_edges_parallel(
-          fd, static_cast<std::uint64_t>(start), threads, parallel_read_sizes.slice, progress);
+        file_size - static_cast<std::uint64_t>(start) >= tuning.parallel_read_bytes) {
+      std::optional<EdgeList> edges = read_edges_parallel(fd, static_cast<std::uint64_t>(start),
+                                                          threads, tuning.read_slice, progress);
       if (edges) return std::move(*edges);
     }
   }
@@ -196,26 +198,19 @@ EdgeList read_input_fd(int fd, const std::string& name, const ReadProgress& prog
   // read(2) returns what the stream has: a pipe whose writer has sent the
   // whole tree is answered without waiting for the writer to close it.
   TokenScanner scanner([&](char* buffer, std::size_t capacity) {
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, capacity);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) fail_system(name, errno);
-      total += static_cast<std::uint64_t>(got);
-      if (progress && got > 0) progress(total, file_size);
-      return static_cast<std::size_t>(got);
-    }
+    const ssize_t got = read_some(fd, buffer, capacity);
+    if (got < 0) fail_system(name, errno);
+    total += static_cast<std::uint64_t>(got);
+    if (progress && got > 0) progress(total, file_size);
+    return static_cast<std::size_t>(got);
   });
   return read_edges(scanner, name);
 }
 
 EdgeList read_input_file(const std::string& path, const ReadProgress& progress, int threads) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail_system(path, errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  return read_input_fd(fd, path, progress, threads);
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) fail_system(path, errno);
+  return read_input_fd(file.get(), path, progress, threads);
 }
 
 }  // namespace vorlin

@@ -8,7 +8,9 @@
 namespace vorlin {
 
 TokenScanner::TokenScanner(Refill refill, std::size_t chunk)
-    : refill_(std::move(refill)), buffer_(kCarry + chunk + 1 + kPadding, '\0'), chunk_(chunk) {}
+    : refill_(std::move(refill)),
+      buffer_(kCarry + chunk + 1 + plain::kReadAhead, '\0'),
+      chunk_(chunk) {}
 
 TokenScanner TokenScanner::over_text(std::string_view text, std::size_t chunk) {
   return TokenScanner(
@@ -32,7 +34,7 @@ bool TokenScanner::fill() {
     end_ -= keep;
     if (pin_ != kUnpinned) pin_ -= keep;
   }
-  const std::size_t need = end_ + chunk_ + 1 + kPadding;
+  const std::size_t need = end_ + chunk_ + 1 + plain::kReadAhead;
   if (buffer_.size() < need) {
     // Only a token longer than kCarry gets here: grow to fit, not double.
     buffer_.reserve(need);

@@ -82,9 +82,6 @@ class TokenScanner {
   std::uint64_t bytes_read() const { return bytes_read_; }
 
  private:
-  // Bytes kept readable past the NUL after the last byte held, so that
-  // numbers can be read a word, and an edge a block of 32 bytes, at a time.
-  static constexpr std::size_t kPadding = 64;
   // Room for the start of a token that a refill has to carry over, so that
   // the buffer need not grow for one.
   static constexpr std::size_t kCarry = 256;
@@ -107,7 +104,7 @@ class TokenScanner {
 
   // Moves past the white space in the bytes held, counting its lines, and
   // returns where begin_ now is. No bounds checks: the NUL kept after the
-  // last byte held stops it, and kPadding readable bytes follow that for the
+  // last byte held stops it, and plain::kReadAhead readable bytes follow that for the
   // word-wide reads of what comes next.
   const char* skip_space_held() {
     const char* p = buffer_.data() + begin_;

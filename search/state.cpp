@@ -24,7 +24,6 @@ constinit thread_local std::uint64_t pairs = 0;
 thread_local SplitScratch scratch;
 bool counting = false;
 int search_threads = 1;
-std::int32_t task_min_size = 1 << 10;
 
 namespace {
 
@@ -99,8 +98,7 @@ void prepare_thread() {
 
 void offer(std::int32_t u, std::int32_t x) {
   assert(u != x && u > 0 && x > 0);
-  const std::pair<std::int32_t, std::int32_t> p{std::min(u, x), std::max(u, x)};
-  if (ans == std::pair<std::int32_t, std::int32_t>{0, 0} || p < ans) ans = p;
+  keep_smaller_pair(ans, {std::min(u, x), std::max(u, x)});
 }
 
 }  // namespace vorlin

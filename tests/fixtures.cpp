@@ -14,18 +14,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "search/state.hpp"
 #include "tree_gen.hpp"
 
 namespace vorlin::test {
-
-TaskMinSize::TaskMinSize(std::int32_t size) : before_(task_min_size) {
-  task_min_size = size;
-}
-
-TaskMinSize::~TaskMinSize() {
-  task_min_size = before_;
-}
 
 EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges) {
   EdgeList list;

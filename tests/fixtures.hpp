@@ -15,19 +15,6 @@
 
 namespace vorlin::test {
 
-// Sets the smallest component the search splits as a task of its own for
-// the life of the object, and then restores it.
-class TaskMinSize {
- public:
-  explicit TaskMinSize(std::int32_t size);
-  ~TaskMinSize();
-  TaskMinSize(const TaskMinSize&) = delete;
-  TaskMinSize& operator=(const TaskMinSize&) = delete;
-
- private:
-  std::int32_t before_;
-};
-
 // Edges {u, v, w} on ids 1..n whose dense indices equal the ids, starting
 // at 1, as a reader that mapped its ids would hand them on.
 EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);

@@ -4,14 +4,13 @@
 
 namespace vorlin {
 
-void AdjacencyLists::build(std::int32_t vertex_count, const std::vector<Edge>& edges, int threads,
-                           std::size_t parallel_from) {
+void AdjacencyLists::build(std::int32_t vertex_count, const std::vector<Edge>& edges, int threads) {
   sort_by_end(
       vertex_count, edges, begin_, entries_,
       [](std::int32_t v, std::int32_t w) {
         return Adjacency{v, w};
       },
-      threads, parallel_from);
+      threads);
 }
 
 }  // namespace vorlin

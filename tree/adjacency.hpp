@@ -20,15 +20,11 @@ struct Adjacency {
   friend bool operator==(const Adjacency&, const Adjacency&) = default;
 };
 
-// Fewer edges than this are sorted on one thread: a team costs more.
-inline constexpr std::size_t kParallelSortEdges = std::size_t{1} << 17;
-
 class AdjacencyLists {
  public:
   // Lists for vertices 0..vertex_count; every edge goes into both ends'
   // lists. Sorted on `threads` threads when there are many edges.
-  void build(std::int32_t vertex_count, const std::vector<Edge>& edges, int threads = 1,
-             std::size_t parallel_from = kParallelSortEdges);
+  void build(std::int32_t vertex_count, const std::vector<Edge>& edges, int threads = 1);
 
   // Takes lists made elsewhere, laid out as build lays them out: `begin`
   // has vertex_count + 2 entries, u's slice of `entries` starting at

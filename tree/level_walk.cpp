@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "util/team.hpp"
+
 namespace vorlin {
 namespace {
 
@@ -21,7 +23,8 @@ std::vector<std::size_t> sibling_cuts(const FillVector<std::int32_t>& above, std
   cut[0] = lo;
   const std::size_t width = hi - lo;
   for (std::size_t t = 1; t < cut.size() - 1; ++t) {
-    std::size_t at = std::max(lo + width * t / static_cast<std::size_t>(runs), cut[t - 1]);
+    std::size_t at =
+        std::max(lo + share_of(width, t, static_cast<std::size_t>(runs)).first, cut[t - 1]);
     while (at > lo && at < hi && above[at] == above[at - 1]) ++at;
     cut[t] = at;
   }
@@ -88,8 +91,9 @@ class Expander {
     {
       const auto t = static_cast<std::size_t>(omp_get_thread_num());
       const auto team = static_cast<std::size_t>(omp_get_num_threads());
-      const std::size_t a = lo + (hi - lo) * t / team;
-      const std::size_t b = lo + (hi - lo) * (t + 1) / team;
+      const Share share = share_of(hi - lo, t, team);
+      const std::size_t a = lo + share.first;
+      const std::size_t b = lo + share.last;
       std::size_t children = 0;
       for (std::size_t at = a; at < b; ++at) {
         if (at + kAhead < b) __builtin_prefetch(&begin_[order_[at + kAhead]]);
@@ -99,13 +103,11 @@ class Expander {
         children += slice.end - slice.first - 1;
       }
       first[t + 1] = children;
-#pragma omp barrier
-#pragma omp single
-      {
-        for (std::size_t i = 1; i <= team; ++i) first[i] += first[i - 1];
+      once_all_arrive([&] {
+        running_sums(first.data(), team);
         total = first[team];
         fits = total <= count_ - reached;
-      }  // every thread waits here for the sums
+      });
       if (fits) {
         std::size_t to = reached + first[t];
         for (std::size_t at = a; at < b; ++at) {

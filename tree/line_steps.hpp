@@ -18,14 +18,8 @@ class LineSteps {
  public:
   // Records the next edge's line; lines never go down.
   void add(long line) {
-    const auto step = static_cast<std::uint64_t>(line - last_);
+    steps_.push_back(encode(line - last_, long_steps_));
     last_ = line;
-    if (step < kLong) {
-      steps_.push_back(static_cast<std::uint32_t>(step));
-    } else {
-      steps_.push_back(kLong);
-      long_steps_.push_back(step);
-    }
   }
 
   void reserve(std::size_t edges) { steps_.reserve(edges); }
@@ -46,13 +40,7 @@ class LineSteps {
       if (count_ == 0) {
         first_line_ = line;
       } else {
-        const auto step = static_cast<std::uint64_t>(line - last_);
-        if (step < kLong) {
-          out_[count_] = static_cast<std::uint32_t>(step);
-        } else {
-          out_[count_] = kLong;
-          long_steps_.push_back(step);
-        }
+        out_[count_] = encode(line - last_, long_steps_);
       }
       last_ = line;
       ++count_;
@@ -74,13 +62,7 @@ class LineSteps {
   // Joins the next piece in edge order (an empty one changes nothing).
   void join(Piece& piece) {
     if (piece.count_ == 0) return;
-    const auto step = static_cast<std::uint64_t>(piece.first_line_ - last_);
-    if (step < kLong) {
-      piece.out_[0] = static_cast<std::uint32_t>(step);
-    } else {
-      piece.out_[0] = kLong;
-      long_steps_.push_back(step);
-    }
+    piece.out_[0] = encode(piece.first_line_ - last_, long_steps_);
     long_steps_.insert(long_steps_.end(), piece.long_steps_.begin(), piece.long_steps_.end());
     last_ = piece.last_;
   }
@@ -106,6 +88,16 @@ class LineSteps {
 
  private:
   static constexpr std::uint32_t kLong = UINT32_MAX;
+
+  // The step kept for an edge `lines` lines after the one before: itself,
+  // or kLong with the step itself put on `long_steps`.
+  static std::uint32_t encode(long lines, std::vector<std::uint64_t>& long_steps) {
+    const auto step = static_cast<std::uint64_t>(lines);
+    if (step < kLong) return static_cast<std::uint32_t>(step);
+    long_steps.push_back(step);
+    return kLong;
+  }
+
   std::vector<std::uint32_t> steps_;
   std::vector<std::uint64_t> long_steps_;
   long last_ = 0;

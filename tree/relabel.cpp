@@ -8,6 +8,8 @@
 #include "tree/adjacency.hpp"
 #include "tree/level_walk.hpp"
 #include "tree/sort_by_end.hpp"
+#include "util/team.hpp"
+#include "util/tuning.hpp"
 
 namespace vorlin {
 namespace {
@@ -58,16 +60,11 @@ void sums_before(std::vector<std::uint32_t>& values, int threads, bool parallel)
   {
     const auto t = static_cast<std::size_t>(omp_get_thread_num());
     const auto team = static_cast<std::size_t>(omp_get_num_threads());
-    const std::size_t a = values.size() * t / team;
-    const std::size_t b = values.size() * (t + 1) / team;
+    const auto [a, b] = share_of(values.size(), t, team);
     std::uint32_t sum = 0;
     for (std::size_t i = a; i < b; ++i) sum += values[i];
     run_start[t + 1] = sum;
-#pragma omp barrier
-#pragma omp single
-    {
-      for (std::size_t i = 1; i <= team; ++i) run_start[i] += run_start[i - 1];
-    }  // every thread waits here for the sums
+    once_all_arrive([&] { running_sums(run_start.data(), team); });
     sum = run_start[t];
     for (std::size_t i = a; i < b; ++i) {
       const std::uint32_t value = values[i];
@@ -82,7 +79,7 @@ void sums_before(std::vector<std::uint32_t>& values, int threads, bool parallel)
 // adjacency entries, and the final lists are a second sort of the renamed
 // edges, its tables in cache. The walk and the numbers are those of
 // by_copied_lists.
-bool by_two_sorts(EdgeList& list, Tree& tree, int threads, const RelabelThresholds& from) {
+bool by_two_sorts(EdgeList& list, Tree& tree, int threads) {
   const std::int32_t n = list.vertex_count();
   const auto count = static_cast<std::size_t>(n);
   LevelWalk walk;
@@ -90,9 +87,9 @@ bool by_two_sorts(EdgeList& list, Tree& tree, int threads, const RelabelThreshol
     std::vector<std::uint32_t> begin;
     FillVector<std::int32_t> neighbours;
     sort_by_end(
-        n, list.edges, begin, neighbours, [](std::int32_t v, std::int32_t) { return v; }, threads,
-        from.sort_edges);
-    if (!walk_levels(list.search_start, count, begin, neighbours, threads, from.level, walk)) {
+        n, list.edges, begin, neighbours, [](std::int32_t v, std::int32_t) { return v; }, threads);
+    if (!walk_levels(list.search_start, count, begin, neighbours, threads, tuning.wide_level,
+                     walk)) {
       return false;
     }
   }  // freed before the next tables are made, which then reuse the memory
@@ -100,7 +97,7 @@ bool by_two_sorts(EdgeList& list, Tree& tree, int threads, const RelabelThreshol
   number_preorder(walk, size, threads);
   const FillVector<std::int32_t>& order = walk.order;
   const FillVector<std::int32_t>& number = walk.above;
-  const bool parallel = threads > 1 && count >= from.vertices;
+  const bool parallel = threads > 1 && count >= tuning.parallel_vertices;
   FillVector<std::int32_t> label(count + 1);  // every slot but vertex 0's is written
   label[0] = 0;
   number_tables(list, tree, count, order, number, size, threads, parallel, label.data());
@@ -112,13 +109,13 @@ bool by_two_sorts(EdgeList& list, Tree& tree, int threads, const RelabelThreshol
     edges[i].v = label[edges[i].v];
   }
   FillVector<std::int32_t>().swap(label);
-  tree.lists.build(n, list.edges, threads, from.sort_edges);
+  tree.lists.build(n, list.edges, threads);
   std::vector<Edge>().swap(list.edges);
   tree.search_start = 1;
   return true;
 }
 
-bool by_copied_lists(EdgeList& list, Tree& tree, int threads, const RelabelThresholds& from) {
+bool by_copied_lists(EdgeList& list, Tree& tree, int threads) {
   const std::int32_t n = list.vertex_count();
   const auto count = static_cast<std::size_t>(n);
   // The lists the walk follows carry the weights too: the final lists are
@@ -131,14 +128,14 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads, const RelabelThres
       [](std::int32_t v, std::int32_t w) {
         return Adjacency{v, w};
       },
-      threads, from.sort_edges);
+      threads);
   // A depth-first walk would follow one cache miss after another. Breadth
   // first, the vertices to expand are known ahead and their lists can be
   // fetched early; each vertex's children then lie together in the order, in
   // list order, and the pre-order numbers follow from the subtree sizes, in
   // passes that read the order from one end to the other.
   LevelWalk walk;
-  if (!walk_levels(list.search_start, count, begin, lists, threads, from.level, walk)) {
+  if (!walk_levels(list.search_start, count, begin, lists, threads, tuning.wide_level, walk)) {
     return false;
   }
   std::vector<Edge>().swap(list.edges);  // the lists hold all of them now
@@ -150,7 +147,7 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads, const RelabelThres
   // Every place, every new vertex and every entry writes slots of its own:
   // the passes below split over threads as they are. Tables are freed as
   // soon as they are spent, for the room of the next ones.
-  const bool parallel = threads > 1 && count >= from.vertices;
+  const bool parallel = threads > 1 && count >= tuning.parallel_vertices;
   // Two passes write the tables of the new vertices, each a few of them:
   // one pass for all of them was slower, on one thread and on 15, its
   // misses more than the processor keeps in flight. Every slot but the
@@ -179,10 +176,8 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads, const RelabelThres
   // past its end, the next thread is renaming them.
 #pragma omp parallel num_threads(threads) if (parallel)
   {
-    const auto t = static_cast<std::size_t>(omp_get_thread_num());
-    const auto team = static_cast<std::size_t>(omp_get_num_threads());
-    const std::size_t end = lists.size() * (t + 1) / team;
-    for (std::size_t i = lists.size() * t / team; i < end; ++i) {
+    const auto [first, end] = my_share(lists.size());
+    for (std::size_t i = first; i < end; ++i) {
       if (i + kAhead < end) __builtin_prefetch(&label[lists[i + kAhead].neighbour]);
       lists[i].neighbour = label[lists[i].neighbour];
     }
@@ -197,10 +192,9 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads, const RelabelThres
   FillVector<Adjacency> entries(lists.size());
 #pragma omp parallel num_threads(threads) if (parallel)
   {
-    const auto t = static_cast<std::size_t>(omp_get_thread_num());
-    const auto team = static_cast<std::size_t>(omp_get_num_threads());
-    std::size_t at = entries.size() * t / team;
-    const std::size_t end = entries.size() * (t + 1) / team;
+    const Share share = my_share(entries.size());
+    std::size_t at = share.first;
+    const std::size_t end = share.last;
     // The vertex whose slice holds `at`: the last one starting at or before it.
     auto x = static_cast<std::size_t>(
         std::upper_bound(new_begin.begin(), new_begin.end(), static_cast<std::uint32_t>(at)) -
@@ -208,8 +202,8 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads, const RelabelThres
     for (; at < end; ++x) {
       if (x + kAhead < source.size()) __builtin_prefetch(lists.data() + source[x + kAhead]);
       const std::size_t stop = std::min<std::size_t>(new_begin[x + 1], end);
-      const auto first = lists.begin() + source[x] + (at - new_begin[x]);
-      std::copy(first, first + (stop - at), entries.begin() + at);
+      const auto from = lists.begin() + source[x] + (at - new_begin[x]);
+      std::copy(from, from + (stop - at), entries.begin() + at);
       at = stop;
     }
   }
@@ -221,21 +215,14 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads, const RelabelThres
 
 }  // namespace
 
-RelabelThresholds& relabel_thresholds() {
-  static RelabelThresholds thresholds;
-  return thresholds;
-}
-
 bool relabel_preorder(EdgeList& list, Tree& tree, int threads) {
-  const RelabelThresholds& from = relabel_thresholds();
   const auto count = static_cast<std::size_t>(list.vertex_count());
   // A smaller tree is renumbered on the calling thread alone: waking a team
-  // for its one wide level cost a star of 100,099 leaves more than the level
-  // (12.0 against 10.1 ms).
-  if (count < from.vertices) threads = 1;
-  return count < (threads > 1 ? from.copied_lists : from.copied_lists_alone)
-             ? by_two_sorts(list, tree, threads, from)
-             : by_copied_lists(list, tree, threads, from);
+  // for a star's one wide level costs more than the level.
+  if (count < tuning.parallel_vertices) threads = 1;
+  return count < (threads > 1 ? tuning.copied_lists : tuning.copied_lists_alone)
+             ? by_two_sorts(list, tree, threads)
+             : by_copied_lists(list, tree, threads);
 }
 
 }  // namespace vorlin

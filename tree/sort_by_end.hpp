@@ -12,6 +12,8 @@
 
 #include "tree/adjacency.hpp"
 #include "util/bucket_offsets.hpp"
+#include "util/team.hpp"
+#include "util/tuning.hpp"
 
 namespace vorlin {
 namespace sort_detail {
@@ -60,24 +62,20 @@ void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begi
   {
     const auto t = static_cast<std::size_t>(omp_get_thread_num());
     const auto team = static_cast<std::size_t>(omp_get_num_threads());
-    const std::size_t first = edges.size() * t / team;
-    const std::size_t last = edges.size() * (t + 1) / team;
+    const auto [first, last] = share_of(edges.size(), t, team);
     std::size_t* const mine = &cursor[t * buckets];
     for (std::size_t i = first; i < last; ++i) {
       ++mine[static_cast<std::uint32_t>(edges[i].u) >> shift];
       ++mine[static_cast<std::uint32_t>(edges[i].v) >> shift];
     }
-#pragma omp barrier
-#pragma omp single
-    bucket_offsets(cursor, team, buckets, bucket_start);  // every thread waits here for the sums
+    once_all_arrive([&] { bucket_offsets(cursor, team, buckets, bucket_start); });
     for (std::size_t i = first; i < last; ++i) {
       const Edge& e = edges[i];
       copies[mine[static_cast<std::uint32_t>(e.u) >> shift]++] = End{e.u, e.v, e.w};
       copies[mine[static_cast<std::uint32_t>(e.v) >> shift]++] = End{e.v, e.u, e.w};
     }
 #pragma omp barrier
-    const std::size_t b0 = buckets * t / team;
-    const std::size_t b1 = buckets * (t + 1) / team;
+    const auto [b0, b1] = share_of(buckets, t, team);
     const std::size_t from = bucket_start[b0];
     const std::size_t to = bucket_start[b1];
     for (std::size_t c = from; c < to; ++c) ++begin[static_cast<std::size_t>(copies[c].at)];
@@ -95,25 +93,21 @@ void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begi
 
 }  // namespace sort_detail
 
-// One thread sorts by buckets from this many edges on: below it the slices of
-// all vertices are near enough in cache for the straight sort to be faster
-// (random trees, one thread: 1M vertices 19 ms straight, 22 by buckets; 3M
-// vertices 97 straight, 55 by buckets).
-inline constexpr std::size_t kBucketsAloneEdges = std::size_t{1} << 21;
-
 // Counting sort of every edge into the slices of both its ends: `entries`
 // gets, for each vertex in turn, make(neighbour, weight) for its edges in
 // input order, and `begin` (vertex_count + 2 entries) where each slice
 // starts. Each slice is filled from its end while the edges are taken last
-// to first, which leaves it in input order. At least `parallel_from` edges
-// on several threads, or kBucketsAloneEdges on one, are sorted by buckets of
-// vertices; the result is the same, with no atomics.
+// to first, which leaves it in input order. From tuning.parallel_sort_edges
+// edges on several threads, or tuning.buckets_alone_edges on one, the edges
+// are sorted by buckets of vertices; the result is the same, with no atomics.
 template <class Entries, class Make>
 void sort_by_end(std::int32_t vertex_count, const std::vector<Edge>& edges,
-                 std::vector<std::uint32_t>& begin, Entries& entries, Make make, int threads = 1,
-                 std::size_t parallel_from = kParallelSortEdges) {
+                 std::vector<std::uint32_t>& begin, Entries& entries, Make make, int threads = 1) {
   begin.assign(static_cast<std::size_t>(vertex_count) + 2, 0);
-  if (edges.size() >= (threads > 1 ? parallel_from : std::max(parallel_from, kBucketsAloneEdges))) {
+  const std::size_t by_buckets_from =
+      threads > 1 ? tuning.parallel_sort_edges
+                  : std::max(tuning.parallel_sort_edges, tuning.buckets_alone_edges);
+  if (edges.size() >= by_buckets_from) {
     sort_detail::by_buckets(edges, begin, entries, make, threads);
     return;
   }

@@ -17,6 +17,7 @@
 #include "read/token_scanner.hpp"
 #include "reference.hpp"
 #include "search/state.hpp"
+#include "tuning_override.hpp"
 
 namespace {
 
@@ -115,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Both searches, the one for the pair alone and the one that counts too,
   // on one thread or on several with small pieces as tasks of their own.
   const int threads = in.ConsumeBool() ? 1 : 4;
-  vorlin::task_min_size = 1 << in.ConsumeIntegralInRange(1, 12);
+  const int min_size_bits = in.ConsumeIntegralInRange(1, 12);
+  const vorlin::test::TuningOverride small_tasks(
+      [min_size_bits](vorlin::Tuning& t) { t.task_min_size = 1 << min_size_bits; });
   const vorlin::Outcome counted = vorlin::solve(input.tree, input.NS, input.NL, true, threads);
   if (counted.answer != expected.pair || counted.count != expected.count) std::abort();
   if (vorlin::solve(input.tree, input.NS, input.NL, false, threads).answer != expected.pair)

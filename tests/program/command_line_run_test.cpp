@@ -335,14 +335,13 @@ TEST(CommandLineRun, PathOfAMillionVertexChain) {
   EXPECT_EQ(std::count(path.begin(), path.end(), ' '), 999'999);
 }
 
-// The same bytes on any number of threads, with every piece of two vertices
-// or more a task of its own (a test hook; a team then starts from 32
-// vertices), on a tree whose answer is known: a path 1-2-...-40 of unit
-// weights, NS = NL = 3, met by 1-4 up to 37-40.
+// The same bytes whatever -j says, on a tree whose answer is known: a path
+// 1-2-...-40 of unit weights, NS = NL = 3, met by 1-4 up to 37-40. (Trees
+// this small are searched on the threaded paths by the in-process tests,
+// which lower the program's tuning: tests/search/differential_test.cpp.)
 TEST(CommandLineRun, SameAnswerOnAnyNumberOfThreads) {
   std::string tree = "40 3 3\n";
   for (int v = 1; v < 40; ++v) tree += std::to_string(v) + " " + std::to_string(v + 1) + " 1\n";
-  ASSERT_EQ(::setenv("VORLIN_TASK_MIN_SIZE", "2", 1), 0);
   for (const char* threads : {"1", "2", "8"}) {
     SCOPED_TRACE(threads);
     test::ScratchDir dir;
@@ -351,7 +350,6 @@ TEST(CommandLineRun, SameAnswerOnAnyNumberOfThreads) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "1 4\n1 2 3 4\n37\n");
   }
-  ::unsetenv("VORLIN_TASK_MIN_SIZE");
 }
 
 }  // namespace

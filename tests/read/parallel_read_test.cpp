@@ -22,6 +22,7 @@
 #include "read/token_scanner.hpp"
 #include "tree/build_tree.hpp"
 #include "tree/line_steps.hpp"
+#include "tuning_override.hpp"
 #include "util/failure.hpp"
 
 namespace vorlin {
@@ -235,18 +236,12 @@ TEST(ParallelRead, RandomInputsWithFaultsAnywhere) {
 
 // Sends even tiny files down the parallel path, in slices of a few bytes,
 // for the life of the object.
-class SmallParallelReads {
- public:
-  explicit SmallParallelReads(std::size_t slice) : before_(parallel_read_sizes) {
-    parallel_read_sizes = {slice, 0};
-  }
-  ~SmallParallelReads() { parallel_read_sizes = before_; }
-  SmallParallelReads(const SmallParallelReads&) = delete;
-  SmallParallelReads& operator=(const SmallParallelReads&) = delete;
-
- private:
-  ParallelReadSizes before_;
-};
+test::TuningOverride small_parallel_reads(std::size_t slice) {
+  return test::TuningOverride([slice](Tuning& t) {
+    t.read_slice = slice;
+    t.parallel_read_bytes = 0;
+  });
+}
 
 // What the reader hands on from `text`, and the tree built from it, or the
 // message either fails with.
@@ -294,7 +289,7 @@ void expect_same(const Outcome& actual, const Outcome& expected) {
 // line and all, whichever reader took the file; and from where the file's offset
 // stands, as with a file given on standard input.
 TEST(ParallelRead, FileEntryGivesTheSequentialTreeOrMessage) {
-  const SmallParallelReads small(3);
+  const test::TuningOverride small = small_parallel_reads(3);
   std::vector<std::string> texts;
   for (const NamedInput& input : kInputs) texts.push_back(input.text);
   texts.push_back("4 1 1\n1 2 1\n2 3 1\n3 1 1\n");

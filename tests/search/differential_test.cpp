@@ -13,6 +13,7 @@
 #include "read/token_scanner.hpp"
 #include "reference.hpp"
 #include "tree_gen.hpp"
+#include "tuning_override.hpp"
 
 namespace vorlin {
 namespace {
@@ -95,7 +96,7 @@ void check_against_brute_force(std::uint64_t seed, gen::Shape shape, std::int32_
   const test::Expected expected = test::brute_force(tree, query.NS, query.NL);
   // On one thread, and on several with every piece of two vertices or more
   // a task of its own, so that the parallel paths meet trees this small.
-  const test::TaskMinSize every_piece_a_task(2);
+  const test::TuningOverride every_piece_a_task([](Tuning& t) { t.task_min_size = 2; });
   for (const int threads : {1, 2, 8}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
     const Outcome counted = solve(input.tree, input.NS, input.NL, true, threads);

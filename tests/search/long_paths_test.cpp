@@ -13,6 +13,7 @@
 #include "read/read_input.hpp"
 #include "read/token_scanner.hpp"
 #include "reference.hpp"
+#include "tuning_override.hpp"
 
 namespace vorlin {
 namespace {
@@ -139,7 +140,7 @@ TEST(LongPaths, DifferentialPastTwoToTheSixteen) {
     const test::Expected expected = test::caterpillar_brute_force(tree, NS, NL);
     EXPECT_EQ(search(input, NS, NL), expected);
     // Pieces of 64 vertices and more as tasks: thousands of them.
-    const test::TaskMinSize small_tasks(64);
+    const test::TuningOverride small_tasks([](Tuning& t) { t.task_min_size = 64; });
     EXPECT_EQ(search(input, NS, NL, 8), expected) << "on 8 threads";
   }
 }

@@ -10,6 +10,7 @@
 
 #include "fixtures.hpp"
 #include "tree_gen.hpp"
+#include "tuning_override.hpp"
 
 namespace vorlin {
 namespace {
@@ -25,23 +26,16 @@ std::vector<std::array<std::int32_t, 3>> generated_edges(gen::Shape shape, std::
 }
 
 // Lowers the sizes from which relabel_preorder shares its passes among
-// threads, for the life of the object: trees of a few vertices then take the
-// shared paths, levels of three or more vertices included, while levels of
-// one or two (a path's) still go one by one. It takes the way through copied
-// lists, or the one through two sorts, at any size.
-class SharedFromFewVertices {
- public:
-  explicit SharedFromFewVertices(bool copied_lists) : before_(relabel_thresholds()) {
-    const std::size_t copied_from = copied_lists ? 0 : SIZE_MAX;
-    relabel_thresholds() = RelabelThresholds{1, 3, 1, copied_from, copied_from};
-  }
-  ~SharedFromFewVertices() { relabel_thresholds() = before_; }
-  SharedFromFewVertices(const SharedFromFewVertices&) = delete;
-  SharedFromFewVertices& operator=(const SharedFromFewVertices&) = delete;
-
- private:
-  RelabelThresholds before_;
-};
+// threads: trees of a few vertices then take the shared paths, levels of
+// three or more vertices included, while levels of one or two (a path's)
+// still go one by one. It takes the way through copied lists, or the one
+// through two sorts, at any size.
+void share_from_few_vertices(Tuning& t, bool copied_lists) {
+  t.parallel_sort_edges = 1;
+  t.wide_level = 3;
+  t.parallel_vertices = 1;
+  t.copied_lists = t.copied_lists_alone = copied_lists ? 0 : SIZE_MAX;
+}
 
 // The ways a test runs the renumbering: on one thread as the program does,
 // and on several with every pass shared, on teams larger than some levels,
@@ -57,7 +51,8 @@ constexpr Setting kSettings[] = {
 
 bool relabel_as(const Setting& run, EdgeList& list, Tree& tree) {
   if (!run.shared_from_few) return relabel_preorder(list, tree, run.threads);
-  const SharedFromFewVertices shared(run.copied_lists);
+  const test::TuningOverride shared(
+      [&run](Tuning& t) { share_from_few_vertices(t, run.copied_lists); });
   return relabel_preorder(list, tree, run.threads);
 }
 
@@ -243,7 +238,7 @@ TEST(RelabelPreorder, RefusesFaultsDeepInWideLevels) {
 // over threads, including a star, whose one vertex holds half the entries.
 TEST(RelabelPreorder, SameTreeOnAnyNumberOfThreads) {
   std::mt19937_64 rng(12);
-  const std::int32_t n = static_cast<std::int32_t>(kParallelSortEdges) + 1000;
+  const std::int32_t n = static_cast<std::int32_t>(Tuning{}.parallel_sort_edges) + 1000;
   for (const gen::Shape shape : {gen::Shape::random, gen::Shape::path, gen::Shape::star,
                                  gen::Shape::binary, gen::Shape::broom}) {
     SCOPED_TRACE(gen::shape_name(shape));
