@@ -115,6 +115,36 @@ bool by_two_sorts(EdgeList& list, Tree& tree, int threads) {
   return true;
 }
 
+// The renamed lists copied in the order of their new vertices: new vertex x's
+// list was at source[x] and has new_begin[x] entries, which become where it
+// starts. Each thread copies a run of the new entries, whole lists or
+// pieces of them.
+FillVector<Adjacency> in_new_order(const FillVector<Adjacency>& lists,
+                                   const FillVector<std::uint32_t>& source,
+                                   std::vector<std::uint32_t>& new_begin, int threads,
+                                   bool parallel) {
+  sums_before(new_begin, threads, parallel);
+  FillVector<Adjacency> entries(lists.size());
+#pragma omp parallel num_threads(threads) if (parallel)
+  {
+    const Share share = my_share(entries.size());
+    std::size_t at = share.first;
+    const std::size_t end = share.last;
+    // The vertex whose slice holds `at`: the last one starting at or before it.
+    auto x = static_cast<std::size_t>(
+        std::upper_bound(new_begin.begin(), new_begin.end(), static_cast<std::uint32_t>(at)) -
+        new_begin.begin() - 1);
+    for (; at < end; ++x) {
+      if (x + kAhead < source.size()) __builtin_prefetch(lists.data() + source[x + kAhead]);
+      const std::size_t stop = std::min<std::size_t>(new_begin[x + 1], end);
+      const auto from = lists.begin() + source[x] + (at - new_begin[x]);
+      std::copy(from, from + (stop - at), entries.begin() + at);
+      at = stop;
+    }
+  }
+  return entries;
+}
+
 bool by_copied_lists(EdgeList& list, Tree& tree, int threads) {
   const std::int32_t n = list.vertex_count();
   const auto count = static_cast<std::size_t>(n);
@@ -187,26 +217,7 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads) {
   number_tables(list, tree, count, order, number, size, threads, parallel, nullptr);
   walk = LevelWalk{};
 
-  // Each thread copies a run of the new entries, whole lists or pieces of them.
-  sums_before(new_begin, threads, parallel);
-  FillVector<Adjacency> entries(lists.size());
-#pragma omp parallel num_threads(threads) if (parallel)
-  {
-    const Share share = my_share(entries.size());
-    std::size_t at = share.first;
-    const std::size_t end = share.last;
-    // The vertex whose slice holds `at`: the last one starting at or before it.
-    auto x = static_cast<std::size_t>(
-        std::upper_bound(new_begin.begin(), new_begin.end(), static_cast<std::uint32_t>(at)) -
-        new_begin.begin() - 1);
-    for (; at < end; ++x) {
-      if (x + kAhead < source.size()) __builtin_prefetch(lists.data() + source[x + kAhead]);
-      const std::size_t stop = std::min<std::size_t>(new_begin[x + 1], end);
-      const auto from = lists.begin() + source[x] + (at - new_begin[x]);
-      std::copy(from, from + (stop - at), entries.begin() + at);
-      at = stop;
-    }
-  }
+  FillVector<Adjacency> entries = in_new_order(lists, source, new_begin, threads, parallel);
   FillVector<Adjacency>().swap(lists);
   tree.lists.adopt(std::move(new_begin), std::move(entries));
   tree.search_start = 1;
