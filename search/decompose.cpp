@@ -19,10 +19,14 @@ std::int32_t make_size(std::int32_t u, std::int32_t parent) {
 }
 
 std::int32_t find_start(std::int32_t u, std::int32_t parent) {
-  assert(ROOT >= 1 && ROOT <= n && del[ROOT] == 0 && S[ROOT] >= 1);
+  return find_centroid(ROOT, u, parent, scratch.way_down);
+}
+
+std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t parent,
+                           std::vector<std::int32_t>& way_down) {
+  assert(root >= 1 && root <= n && del[root] == 0 && S[root] >= 1);
   assert(u >= 1 && u <= n && del[u] == 0);
-  const std::int32_t half = S[ROOT] / 2;
-  std::vector<std::int32_t>& way_down = scratch.way_down;
+  const std::int32_t half = S[root] / 2;
   way_down.clear();
   for (;;) {
     std::int32_t next = -1;

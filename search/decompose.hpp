@@ -27,7 +27,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <vector>
 
 #include "search/split_state.hpp"
 #include "search/state.hpp"
@@ -47,11 +49,16 @@ std::int32_t make_size(std::int32_t u, std::int32_t parent);
 // end), but every piece left once it is removed has at most S[ROOT] - half
 // vertices, the rounded-up half, so the decomposition stays logarithmically
 // deep. Reads g, del, S and ROOT; writes scratch.way_down, the vertices it
-// passed from `u` to the one above the result. The split finds each centroid
-// through it, and it is also the tests' way in to the choice of centroid.
-// Precondition (checked in debug builds): ROOT and `u` are vertices not
-// removed, and S holds the sizes rooted at ROOT.
+// passed from `u` to the one above the result. It is also the tests' way in
+// to the choice of centroid. Precondition (checked in debug builds): ROOT
+// and `u` are vertices not removed, and S holds the sizes rooted at ROOT.
 std::int32_t find_start(std::int32_t u, std::int32_t parent);
+
+// find_start for the component rooted at `root`, keeping the vertices it
+// passes in `way_down`: the split's way to each centroid, with its scratch
+// at hand.
+std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t parent,
+                           std::vector<std::int32_t>& way_down);
 
 // Hands `keep` a record of every vertex of `u`'s subtree below the current
 // centroid whose path to it has fewer than NL edges (walking no deeper),
@@ -63,10 +70,12 @@ std::int32_t find_start(std::int32_t u, std::int32_t parent);
 // `sum` and `len` describe the path from the centroid to `u`. Reads g, del,
 // NS, NL and id_of; writes state.scratch.deepest_recorded, the most edges of
 // a path it recorded, and walks with state.scratch.walk_stack.
-// Precondition: 1 <= len <= NL, `u` not removed and `parent` removed.
+// Precondition (checked in debug builds): 1 <= len <= NL, `u` not removed
+// and `parent` removed.
 template <class Keep>
 void dfs(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent,
          Keep&& keep) {
+  assert(len >= 1 && len <= NL && del[u] == 0 && del[parent] != 0);
   std::int32_t& deepest = state.scratch.deepest_recorded;
   const auto enter = [parent, &state, &keep, &deepest](std::int32_t v, std::int64_t path_sum,
                                                        std::int32_t path_len) {

@@ -19,12 +19,14 @@ namespace vorlin {
 struct FoundPairs {
   std::pair<std::int32_t, std::int32_t> best{0, 0};
   std::uint64_t counted = 0;
-
-  void add(const FoundPairs& other) {
-    if (other.best.first != 0) keep_smaller_pair(best, other.best);
-    counted += other.counted;
-  }
 };
+
+// Adds what `found` found to a best pair and a count.
+inline void add_found(std::pair<std::int32_t, std::int32_t>& best, std::uint64_t& counted,
+                      const FoundPairs& found) {
+  if (found.best.first != 0) keep_smaller_pair(best, found.best);
+  counted += found.counted;
+}
 
 // The calling thread's records and scratch, and the best pair and count its
 // finds go to: `ans` and `pairs`, or, in a task or a part of the team's
@@ -43,10 +45,7 @@ struct SplitState {
     keep_smaller_pair(best, {std::min(u, x), std::max(u, x)});
   }
 
-  void add(const FoundPairs& found) {
-    if (found.best.first != 0) keep_smaller_pair(best, found.best);
-    counted += found.counted;
-  }
+  void add(const FoundPairs& found) { add_found(best, counted, found); }
 };
 
 // The same with the calling thread's table for the question asked.

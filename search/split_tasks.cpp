@@ -65,8 +65,8 @@ std::int32_t remove_centroid(SplitTables<Value>& state, std::int32_t entry, std:
     return -1;
   }
   ROOT = entry;
-  const std::int32_t c = find_start(entry, -1);
   const std::vector<std::int32_t>& way_down = state.scratch.way_down;
+  const std::int32_t c = find_centroid(entry, entry, -1, state.scratch.way_down);
   above = way_down.empty() ? -1 : way_down.back();
   for (std::int32_t x : way_down) S[x] -= S[c];
   del[c] = 1;
@@ -139,7 +139,7 @@ void split_a_waiting_piece() {
       std::vector<path_rec>().swap(task_state.records);
     }
     const std::lock_guard<std::mutex> hold(board.lock);
-    board.found.add(found);
+    add_found(board.found.best, board.found.counted, found);
   });
 }
 
