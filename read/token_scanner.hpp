@@ -104,8 +104,8 @@ class TokenScanner {
 
   // Moves past the white space in the bytes held, counting its lines, and
   // returns where begin_ now is. No bounds checks: the NUL kept after the
-  // last byte held stops it, and plain::kReadAhead readable bytes follow that for the
-  // word-wide reads of what comes next.
+  // last byte held stops it, and plain::kReadAhead readable bytes follow
+  // that for the word-wide reads of what comes next.
   const char* skip_space_held() {
     const char* p = buffer_.data() + begin_;
     long newlines = 0;

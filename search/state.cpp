@@ -57,6 +57,9 @@ thread_local std::uint64_t ready_for = 0;
 
 void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
           int thread_count) {
+  assert(tree.vertex_count() >= 1 && tree.sizes.size() == tree.id_of.size() &&
+         !tree.lists.empty() && tree.search_start >= 1 &&
+         tree.search_start <= tree.vertex_count());
   n = tree.vertex_count();
   NS = required_sum;
   NL = required_len;

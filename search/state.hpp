@@ -83,7 +83,9 @@ inline HaveTable<VertexAndCount>& have_table() {
 
 // Replaces the whole state with a fresh one for `tree` and the two targets,
 // and says whether to count the qualifying pairs as well, and on how many
-// threads to search. Takes the tree's tables over.
+// threads to search. Takes the tree's tables over. Precondition (checked in
+// debug builds): the tree has a vertex, its lists and sizes cover every
+// vertex, and its start is one of them.
 void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
           int thread_count = 1);
 
