@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/message_text.hpp"
-#include "app/parse_int.hpp"
+#include "read/parse_int.hpp"
+#include "util/message_text.hpp"
 
 #ifndef VORLIN_VERSION
 #error "VORLIN_VERSION must come from the build"

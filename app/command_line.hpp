@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/question.hpp"
+#include "util/question.hpp"
 
 namespace vorlin {
 

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "app/command_line.hpp"
-#include "app/failure.hpp"
 #include "app/heap_warmup.hpp"
-#include "app/read_input.hpp"
-#include "app/read_questions.hpp"
 #include "app/solve.hpp"
 #include "app/write_answer.hpp"
-#include "search/state.hpp"
+#include "read/read_input.hpp"
+#include "read/read_questions.hpp"
+#include "tree/build_tree.hpp"
+#include "util/failure.hpp"
 
 namespace {
 
@@ -73,16 +73,6 @@ int thread_count(const vorlin::Options& options) {
   return std::max(CPU_COUNT(&cpus), 1);
 }
 
-// A test hook: VORLIN_TASK_MIN_SIZE sets the smallest component split as a
-// task of its own, so that trees of a few dozen vertices take the parallel
-// paths too. It changes how the work is shared, never the answer.
-void read_test_hooks() {
-  const char* const min_size = std::getenv("VORLIN_TASK_MIN_SIZE");
-  if (min_size == nullptr) return;
-  const long value = std::strtol(min_size, nullptr, 10);
-  if (value >= 1 && value <= INT32_MAX) vorlin::task_min_size = static_cast<std::int32_t>(value);
-}
-
 // The questions of the command line, in its order. Question files are read
 // before the tree: a fault in one costs no read of a large tree.
 std::vector<vorlin::Question> asked_questions(const vorlin::Options& options) {
@@ -101,16 +91,18 @@ std::vector<vorlin::Question> asked_questions(const vorlin::Options& options) {
 }
 
 int run(const vorlin::Options& options) {
-  read_test_hooks();
   std::vector<vorlin::Question> questions = asked_questions(options);
-  vorlin::Input input =
-      options.input == "-"
-          ? vorlin::read_input_fd(STDIN_FILENO, kStdinName, WarmAsRead(), options.threads,
-                                  options.header)
-          : vorlin::read_input_file(options.input, WarmAsRead(), options.threads, options.header);
-  if (options.questions.empty()) questions.push_back({input.NS, input.NL});
-  const std::vector<vorlin::Outcome> outcomes = vorlin::solve(
-      std::move(input.tree), questions, options.count, options.path, options.threads);
+  const bool from_stdin = options.input == "-";
+  const std::string input_name = from_stdin ? kStdinName : options.input;
+  vorlin::EdgeList edges =
+      from_stdin ? vorlin::read_input_fd(STDIN_FILENO, input_name, WarmAsRead(), options.threads,
+                                         options.header)
+                 : vorlin::read_input_file(input_name, WarmAsRead(), options.threads,
+                                           options.header);
+  if (options.questions.empty()) questions.push_back({edges.NS, edges.NL});
+  vorlin::Tree tree = vorlin::build_tree(std::move(edges), input_name, options.threads);
+  const std::vector<vorlin::Outcome> outcomes =
+      vorlin::solve(std::move(tree), questions, options.count, options.path, options.threads);
   const bool json = options.format == vorlin::Format::json;
   std::string text = vorlin::answers_text(questions, outcomes, options.path, options.count, json);
   if (options.output == "-") {

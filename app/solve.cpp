@@ -3,17 +3,18 @@
 #include <algorithm>
 
 #include "search/state.hpp"
-#include "search/tree_path.hpp"
+#include "tree/tree_path.hpp"
 
 namespace vorlin {
 
-Outcome solve(Input input, bool count, int threads) {
-  if (input.NL == 0) {
-    if (input.NS != 0) return {{0, 0}, false, 0};
-    return {{1, 1}, false, static_cast<std::uint64_t>(input.n)};
+Outcome solve(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
+              int thread_count) {
+  if (required_len == 0) {
+    if (required_sum != 0) return {{0, 0}, false, 0};
+    return {{1, 1}, false, static_cast<std::uint64_t>(tree.vertex_count())};
   }
-  const std::int32_t start = input.tree.search_start;
-  load(std::move(input.tree), input.NS, input.NL, count, threads);
+  const std::int32_t start = tree.search_start;
+  load(std::move(tree), required_sum, required_len, count, thread_count);
   get(start);
   return {ans, true, pairs};
 }

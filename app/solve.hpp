@@ -1,4 +1,4 @@
-// Answers the question for a checked input: the smallest pair of input ids
+// Answers the question for a built tree (tree/build_tree.hpp): the smallest pair of input ids
 // joined by a path of weight sum NS and exactly NL edges, or (0, 0).
 #pragma once
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/question.hpp"
-#include "app/read_input.hpp"
+#include "tree/tree.hpp"
+#include "util/question.hpp"
 
 namespace vorlin {
 
@@ -23,9 +23,10 @@ struct Outcome {
 // NL = 0 is settled without a search: "1 1" for NS = 0, else "0 0"; counted,
 // n pairs of a vertex with itself for NS = 0, else none. With `count`, the
 // unordered pairs of distinct vertices whose path has weight sum NS and NL
-// edges are counted too, in the same search. The search runs on `threads`
-// threads; 1 runs it on the calling thread alone.
-Outcome solve(Input input, bool count = false, int threads = 1);
+// edges are counted too, in the same search. The search runs on
+// `thread_count` threads; 1 runs it on the calling thread alone.
+Outcome solve(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
+              int thread_count = 1);
 
 // The input ids on the path of the pair `solve` just returned, from its first
 // id to its second: none for "0 0", and vertex 1 alone for the "1 1" of

@@ -13,41 +13,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/failure.hpp"
+#include "util/failure.hpp"
+#include "util/file_descriptor.hpp"
 
 namespace vorlin {
 namespace {
-
-// Closes the file on the way out of a failure.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-// 0, or the reason the text could not all be written.
-int write_all(int fd, std::string_view text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return wrote < 0 ? errno : EIO;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return 0;
-}
 
 // The directory part of a path and the name in it.
 std::string directory_of(const std::string& path) {
@@ -223,7 +193,7 @@ bool replace_whole(const std::string& target, const struct stat& old, std::strin
   }
   if (fd < 0) return false;
   FileDescriptor file(fd);
-  int error = write_all(file.get(), text);
+  int error = write_fully(file.get(), text);
   if (error == 0 && existed) {
     struct stat now {};
     // Keeping the owner takes root, or a group the user is in; a file that
@@ -271,7 +241,7 @@ void write_in_place(const std::string& path, std::string_view text) {
   if (file.get() < 0) fail_system(path, errno);
   struct stat info {};
   const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
-  if (const int error = write_all(file.get(), text); error != 0) {
+  if (const int error = write_fully(file.get(), text); error != 0) {
     // No mix of the old answer and part of the new one is left behind. The
     // write's fault is the one reported, whether or not the cut succeeds.
     const bool cut = regular && ::ftruncate(file.get(), 0) == 0;
@@ -373,7 +343,7 @@ void write_answer(const std::string& path, std::string_view text) {
 }
 
 void write_answer_fd(int fd, std::string_view text, const std::string& name) {
-  const int error = write_all(fd, text);
+  const int error = write_fully(fd, text);
   if (error != 0) fail_system(name, error);
 }
 

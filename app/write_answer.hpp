@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/question.hpp"
 #include "app/solve.hpp"
+#include "util/question.hpp"
 
 namespace vorlin {
 

@@ -20,17 +20,26 @@
 // (pairs and counts), and against a linear one on long paths, caterpillars
 // and stars (fuzzed).
 //
-// `get` is declared with the rest of the state in state.hpp.
+// `get` is declared with the rest of the state in state.hpp and defined in
+// decompose.cpp. How a component is split and its pieces handed to tasks is
+// split_tasks.hpp; how the pairs through a centroid are found, on one thread
+// centroid_pairs.hpp, on the whole team team_pairs.hpp.
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <vector>
 
+#include "search/split_state.hpp"
 #include "search/state.hpp"
+#include "search/walk.hpp"
 
 namespace vorlin {
 
 // Sizes the subtree of `u` entered from `parent` (-1 for none) into S and
-// returns S[u]. Reads g and del.
+// returns S[u]. Reads g and del. Precondition (checked in debug builds): `u`
+// is a vertex not removed.
 std::int32_t make_size(std::int32_t u, std::int32_t parent);
 
 // The vertex at which the component whose sizes, rooted at ROOT, S holds is
@@ -40,19 +49,51 @@ std::int32_t make_size(std::int32_t u, std::int32_t parent);
 // end), but every piece left once it is removed has at most S[ROOT] - half
 // vertices, the rounded-up half, so the decomposition stays logarithmically
 // deep. Reads g, del, S and ROOT; writes scratch.way_down, the vertices it
-// passed from `u` to the one above the result.
+// passed from `u` to the one above the result. It is also the tests' way in
+// to the choice of centroid. Precondition (checked in debug builds): ROOT
+// and `u` are vertices not removed, and S holds the sizes rooted at ROOT.
 std::int32_t find_start(std::int32_t u, std::int32_t parent);
 
-// Records every vertex of `u`'s subtree below the current centroid whose path
-// to it has fewer than NL edges into `nw` (walking no deeper), and pairs the
-// centroid (`parent` of the first call) with each vertex exactly NS and NL
-// away. The records are matched against `have` once all subtrees of the
-// centroid are collected, when their depths tell which pairs of subtrees can
-// meet at all.
+// find_start for the component rooted at `root`, keeping the vertices it
+// passes in `way_down`: the split's way to each centroid, with its scratch
+// at hand.
+std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t parent,
+                           std::vector<std::int32_t>& way_down);
+
+// Hands `keep` a record of every vertex of `u`'s subtree below the current
+// centroid whose path to it has fewer than NL edges (walking no deeper),
+// and pairs the centroid (`parent` of the first call) with each vertex
+// exactly NS and NL away, offering to `state` (and counting into it when
+// counting). The records are matched against `have` once all subtrees of
+// the centroid are collected, when their depths tell which pairs of
+// subtrees can meet at all.
 // `sum` and `len` describe the path from the centroid to `u`. Reads g, del,
-// NS, NL and id_of; appends to nw, offers to ans (and counts into `pairs`
-// when counting); writes scratch.deepest_recorded, the most edges of a path
-// it recorded, and walks with scratch.walk_stack.
-void dfs(std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent);
+// NS, NL and id_of; writes state.scratch.deepest_recorded, the most edges of
+// a path it recorded, and walks with state.scratch.walk_stack.
+// Precondition (checked in debug builds): 1 <= len <= NL, `u` not removed
+// and `parent` removed.
+template <class Keep>
+void dfs(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent,
+         Keep&& keep) {
+  assert(len >= 1 && len <= NL && del[u] == 0 && del[parent] != 0);
+  std::int32_t& deepest = state.scratch.deepest_recorded;
+  const auto enter = [parent, &state, &keep, &deepest](std::int32_t v, std::int64_t path_sum,
+                                                       std::int32_t path_len) {
+    // A path of NL edges can only end at the centroid (the walk starts below
+    // it, so `parent` is the centroid); two subtrees' paths meet there with
+    // fewer edges each. Nothing deeper can be part of an answer.
+    if (path_len == NL) {
+      if (path_sum == NS) {
+        state.offer(id_of[parent], id_of[v]);
+        if (counting) ++state.counted;
+      }
+      return false;
+    }
+    keep(path_rec{path_sum, path_len, id_of[v]});
+    deepest = std::max(deepest, path_len);
+    return true;
+  };
+  walk_pre_order(state.scratch.walk_stack, u, sum, len, parent, enter);
+}
 
 }  // namespace vorlin

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "search/random_seed.hpp"
+#include "util/random_seed.hpp"
 
 namespace vorlin {
 

@@ -191,8 +191,7 @@ class PathTableOf {
   }
 
   // Makes room for the most keys expected (at least twice the slots in use),
-  // moving every entry to its new home. Rare, so kept out of keep_smallest's
-  // way.
+  // moving every entry to its new home. Rare, so kept out of merge's way.
   [[gnu::noinline, gnu::cold]] void grow() {
     moving_.clear();
     for (std::uint32_t at : filled_) moving_.push_back(slots_[at]);

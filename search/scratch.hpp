@@ -21,9 +21,8 @@ struct WalkFrame {
 // One subtree's records in `nw`, from the end of the one before, and how far
 // they reach.
 struct Segment {
-  std::uint32_t last;          // one past its last record
-  std::int32_t deepest;        // most edges of a record's path
-  std::int32_t deepest_after;  // the same over the subtrees after this one
+  std::uint32_t last;    // one past its last record
+  std::int32_t deepest;  // most edges of a record's path
 };
 
 struct SplitScratch {
@@ -32,6 +31,8 @@ struct SplitScratch {
   std::vector<std::int32_t> way_down;
   // collect_subtrees: each subtree of the centroid in `nw`.
   std::vector<Segment> segments;
+  // choose_subtrees: whether each subtree is matched and merged.
+  std::vector<std::uint8_t> takes;
   // dfs: the most edges of a path recorded by the current call.
   std::int32_t deepest_recorded = 0;
   // merge_records: the most edges of a path in `have`, 0 while it is empty.
@@ -44,6 +45,7 @@ struct SplitScratch {
   void reset() {
     way_down.clear();
     segments.clear();
+    takes.clear();
     deepest_recorded = 0;
     have_max_len = 0;
     walk_stack.clear();

@@ -23,8 +23,7 @@ thread_local std::vector<path_rec> nw;
 constinit thread_local std::uint64_t pairs = 0;
 thread_local SplitScratch scratch;
 bool counting = false;
-int threads = 1;
-std::int32_t task_min_size = 1 << 10;
+int search_threads = 1;
 
 namespace {
 
@@ -58,26 +57,19 @@ thread_local std::uint64_t ready_for = 0;
 
 void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
           int thread_count) {
+  assert(tree.vertex_count() >= 1 && tree.sizes.size() == tree.id_of.size() &&
+         !tree.lists.empty() && tree.search_start >= 1 &&
+         tree.search_start <= tree.vertex_count());
   n = tree.vertex_count();
   NS = required_sum;
   NL = required_len;
-  if (tree.lists.empty()) {
-    g.build(n, tree.edges, thread_count);
-    std::vector<Edge>().swap(tree.edges);
-  } else {
-    g = std::move(tree.lists);
-  }
+  g = std::move(tree.lists);
   del.assign(static_cast<std::size_t>(n) + 1, 0);
-  if (tree.sizes.empty()) {
-    S.assign(static_cast<std::size_t>(n) + 1, 0);
-    sized_from = 0;
-  } else {
-    S = std::move(tree.sizes);
-    sized_from = tree.search_start;
-  }
+  S = std::move(tree.sizes);
+  sized_from = tree.search_start;
   id_of = std::move(tree.id_of);
   counting = count;
-  threads = std::max(thread_count, 1);
+  search_threads = std::max(thread_count, 1);
   keys_box = record_keys();
   ++search_number;
   prepare_thread();
@@ -99,7 +91,7 @@ void prepare_thread() {
   // direct array's bound for one.
   have.clear();
   have_counted.clear();
-  const std::int32_t share = std::max(n / threads, 1);
+  const std::int32_t share = std::max(n / search_threads, 1);
   if (counting) {
     have_counted.expect_keys(keys_box, share);
   } else {
@@ -109,8 +101,7 @@ void prepare_thread() {
 
 void offer(std::int32_t u, std::int32_t x) {
   assert(u != x && u > 0 && x > 0);
-  const std::pair<std::int32_t, std::int32_t> p{std::min(u, x), std::max(u, x)};
-  if (ans == std::pair<std::int32_t, std::int32_t>{0, 0} || p < ans) ans = p;
+  keep_smaller_pair(ans, {std::min(u, x), std::max(u, x)});
 }
 
 }  // namespace vorlin

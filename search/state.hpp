@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "search/adjacency.hpp"
 #include "search/have_table.hpp"
 #include "search/scratch.hpp"
-#include "search/tree.hpp"
+#include "tree/adjacency.hpp"
+#include "tree/tree.hpp"
 
 namespace vorlin {
 
@@ -43,8 +43,9 @@ extern std::vector<std::uint8_t> del;  // 1 once a vertex was a centroid
 // Subtree sizes: set by make_size, then kept up to date by split as it
 // removes centroids.
 extern std::vector<std::int32_t> S;
-// The vertex from which S holds the sizes of its whole component, when the
-// tree came with them (0: none), so that get need not walk it again.
+// The vertex from which S holds the sizes of its whole component, as the
+// tree came with them (0 once a search has changed S), so that get need not
+// walk it again.
 extern std::int32_t sized_from;
 extern std::vector<std::int32_t> id_of;  // dense index -> input id
 
@@ -61,18 +62,30 @@ extern thread_local std::vector<path_rec> nw;
 extern constinit thread_local std::uint64_t
     pairs;  // qualifying pairs counted so far, when counting
 extern thread_local SplitScratch scratch;
-extern bool counting;  // whether the search counts the qualifying pairs
-extern int threads;    // threads the search may use; 1 runs it on the calling thread alone
-// Components of at least this many vertices are split as tasks of their own
-// when more than one thread runs; smaller ones by the task that found them.
-// A tree of fewer than 16 times as many is searched on one thread.
-extern std::int32_t task_min_size;
+extern bool counting;       // whether the search counts the qualifying pairs
+extern int search_threads;  // threads the search may use; 1 runs it on the calling thread alone
+
+// The calling thread's table for the question asked: `have` for the best
+// pair alone, `have_counted` when the pairs are counted too. The
+// decomposition is one, whichever table it fills.
+template <class Value>
+HaveTable<Value>& have_table();
+
+template <>
+inline HaveTable<SmallestVertex>& have_table() {
+  return have;
+}
+
+template <>
+inline HaveTable<VertexAndCount>& have_table() {
+  return have_counted;
+}
 
 // Replaces the whole state with a fresh one for `tree` and the two targets,
 // and says whether to count the qualifying pairs as well, and on how many
-// threads to search. Takes the tree's tables over: its adjacency lists when
-// built, else its edges, released once `g` holds them, and its sizes when it
-// has them.
+// threads to search. Takes the tree's tables over. Precondition (checked in
+// debug builds): the tree has a vertex, its lists and sizes cover every
+// vertex, and its start is one of them.
 void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
           int thread_count = 1);
 
@@ -83,15 +96,24 @@ void prepare_thread();
 // prepare_thread, unless the calling thread is ready for this search.
 void ready_thread();
 
+// The one rule for the best pair: `best` becomes `pair` if `pair` is
+// smaller; (0, 0) is no pair, and any pair is smaller. Precondition: `pair`
+// is a pair, smaller id first.
+inline void keep_smaller_pair(std::pair<std::int32_t, std::int32_t>& best,
+                              std::pair<std::int32_t, std::int32_t> pair) {
+  if (best.first == 0 || pair < best) best = pair;
+}
+
 // Lets `ans` become the pair of input ids u and x if that pair is smaller.
-// Precondition: u != x, both ids at least 1.
+// Precondition (checked in debug builds): u != x, both ids at least 1.
 void offer(std::int32_t u, std::int32_t x);
 
 // Decomposes the component of unremoved vertices that holds dense vertex
 // `entry`, leaving in `ans` the smaller of its previous value and the
 // component's best qualifying pair, and adding the component's qualifying
 // pairs to `pairs` when counting. On return the component is removed and
-// `have`, `nw` empty.
+// `have`, `nw` empty. Precondition (checked in debug builds): `load` set up
+// the search, and `entry` is a vertex not removed.
 void get(std::int32_t entry);
 
 }  // namespace vorlin

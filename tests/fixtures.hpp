@@ -10,24 +10,17 @@
 #include <string_view>
 #include <vector>
 
-#include "search/tree.hpp"
+#include "tree/edge_list.hpp"
+#include "tree/tree.hpp"
 
 namespace vorlin::test {
 
-// Sets the smallest component the search splits as a task of its own for
-// the life of the object, and then restores it.
-class TaskMinSize {
- public:
-  explicit TaskMinSize(std::int32_t size);
-  ~TaskMinSize();
-  TaskMinSize(const TaskMinSize&) = delete;
-  TaskMinSize& operator=(const TaskMinSize&) = delete;
+// Edges {u, v, w} on ids 1..n whose dense indices equal the ids, starting
+// at 1, as a reader that mapped its ids would hand them on.
+EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
 
- private:
-  std::int32_t before_;
-};
-
-// A tree on ids 1..n whose dense indices equal the ids; edges are {u, v, w}.
+// The same as the search takes it, but in the given numbering rather than
+// renumbered: lists in input order, sizes hanging from vertex 1.
 Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
 
 // The input file of a chain 1-2-...-1,000,000 (ids in order along it, edges

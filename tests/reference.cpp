@@ -7,7 +7,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "read/read_input.hpp"
+#include "tree/build_tree.hpp"
+
 namespace vorlin::test {
+
+Input read_and_build(TokenScanner& scanner, const std::string& name, int threads, bool header) {
+  EdgeList edges = read_edges(scanner, name, header);
+  Input input{edges.n, edges.NS, edges.NL, {}};
+  input.tree = build_tree(std::move(edges), name, threads);
+  return input;
+}
+
 namespace {
 
 void keep_smaller(Pair& best, std::int32_t a, std::int32_t b) {

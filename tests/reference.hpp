@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "read/token_scanner.hpp"
+#include "tree/tree.hpp"
 #include "tree_gen.hpp"
 
 namespace vorlin::test {
@@ -23,6 +25,19 @@ struct Expected {
     return os << "(" << e.pair.first << ", " << e.pair.second << ") x" << e.count;
   }
 };
+
+// The input as the program turns it into a question: the header and the
+// tree built from its edges.
+struct Input {
+  std::int32_t n = 0;
+  std::int32_t NS = 0;
+  std::int32_t NL = 0;
+  Tree tree;
+};
+
+// read_edges, then build_tree, as main runs them.
+Input read_and_build(TokenScanner& scanner, const std::string& name, int threads = 1,
+                     bool header = true);
 
 // Any tree: from every vertex, walk the whole tree with exact 64-bit sums and
 // keep the smallest qualifying pair. O(n^2).

@@ -12,22 +12,21 @@
 #include <optional>
 #include <string_view>
 
-#include "app/failure.hpp"
-#include "app/parallel_read.hpp"
-#include "app/read_input.hpp"
+#include "read/parallel_read.hpp"
+#include "read/read_input.hpp"
+#include "util/failure.hpp"
 
 namespace {
 
 bool same(const vorlin::EdgeList& a, const vorlin::EdgeList& b) {
   if (a.n != b.n || a.NS != b.NS || a.NL != b.NL || a.last_line != b.last_line ||
-      !(a.lines == b.lines) || a.tree.ids_are_indices != b.tree.ids_are_indices ||
-      a.tree.id_of != b.tree.id_of || a.tree.search_start != b.tree.search_start ||
-      a.tree.edges.size() != b.tree.edges.size()) {
+      !(a.lines == b.lines) || a.ids_are_indices != b.ids_are_indices || a.id_of != b.id_of ||
+      a.search_start != b.search_start || a.edges.size() != b.edges.size()) {
     return false;
   }
-  for (std::size_t i = 0; i < a.tree.edges.size(); ++i) {
-    const vorlin::Edge& x = a.tree.edges[i];
-    const vorlin::Edge& y = b.tree.edges[i];
+  for (std::size_t i = 0; i < a.edges.size(); ++i) {
+    const vorlin::Edge& x = a.edges[i];
+    const vorlin::Edge& y = b.edges[i];
     if (x.u != y.u || x.v != y.v || x.w != y.w) return false;
   }
   return true;
@@ -50,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t slice = 1 + size % 7;
   const std::optional<vorlin::EdgeList> actual = vorlin::read_edges_parallel(fd, 0, threads, slice);
   close(fd);
-  const bool common = expected && expected->tree.ids_are_indices;
+  const bool common = expected && expected->ids_are_indices;
   if (actual.has_value() != common) std::abort();
   if (common && !same(*actual, *expected)) std::abort();
   return 0;

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/failure.hpp"
-#include "app/parse_int.hpp"
-#include "app/read_input.hpp"
-#include "app/read_questions.hpp"
 #include "app/solve.hpp"
-#include "app/white_space.hpp"
+#include "read/parse_int.hpp"
+#include "read/read_input.hpp"
+#include "read/read_questions.hpp"
+#include "read/white_space.hpp"
 #include "reference.hpp"
+#include "util/failure.hpp"
 
 namespace {
 
@@ -83,9 +83,9 @@ void check_questions(std::string_view text, std::size_t chunk) {
 // answered at once, each against the brute force.
 void check_without_header(std::string_view text, std::size_t chunk) {
   vorlin::TokenScanner scanner = vorlin::TokenScanner::over_text(text, chunk);
-  vorlin::Input input;
+  vorlin::test::Input input;
   try {
-    input = vorlin::parse_input(scanner, "vorlin.in", 1, false);
+    input = vorlin::test::read_and_build(scanner, "vorlin.in", 1, false);
   } catch (const vorlin::Failure&) {
     return;
   }
@@ -115,13 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_questions(text, chunk);
   check_without_header(text, chunk);
   vorlin::TokenScanner scanner = vorlin::TokenScanner::over_text(text, chunk);
-  vorlin::Input input;
+  vorlin::test::Input input;
   try {
-    input = vorlin::parse_input(scanner, "vorlin.in");
+    input = vorlin::test::read_and_build(scanner, "vorlin.in");
   } catch (const vorlin::Failure&) {
     return 0;
   }
-  const auto answer = vorlin::solve(input).answer;
+  const auto answer = vorlin::solve(input.tree, input.NS, input.NL).answer;
   if (input.tree.vertex_count() <= 300) {
     const vorlin::gen::GenTree tree = gen_tree(input.tree);
     if (answer != vorlin::test::brute_force(tree, input.NS, input.NL).pair) std::abort();

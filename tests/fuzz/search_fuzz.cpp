@@ -12,11 +12,12 @@
 #include <limits>
 #include <random>
 
-#include "app/read_input.hpp"
 #include "app/solve.hpp"
-#include "app/token_scanner.hpp"
+#include "read/read_input.hpp"
+#include "read/token_scanner.hpp"
 #include "reference.hpp"
 #include "search/state.hpp"
+#include "tuning_override.hpp"
 
 namespace {
 
@@ -111,13 +112,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = vorlin::gen::render(tree, {NS, NL});
   vorlin::TokenScanner scanner =
       vorlin::TokenScanner::over_text(text, 1 + in.ConsumeIntegralInRange<std::size_t>(0, 1 << 18));
-  const vorlin::Input input = vorlin::parse_input(scanner, "vorlin.in");
+  const vorlin::test::Input input = vorlin::test::read_and_build(scanner, "vorlin.in");
   // Both searches, the one for the pair alone and the one that counts too,
   // on one thread or on several with small pieces as tasks of their own.
   const int threads = in.ConsumeBool() ? 1 : 4;
-  vorlin::task_min_size = 1 << in.ConsumeIntegralInRange(1, 12);
-  const vorlin::Outcome counted = vorlin::solve(input, true, threads);
+  const int min_size_bits = in.ConsumeIntegralInRange(1, 12);
+  const vorlin::test::TuningOverride small_tasks(
+      [min_size_bits](vorlin::Tuning& t) { t.task_min_size = 1 << min_size_bits; });
+  const vorlin::Outcome counted = vorlin::solve(input.tree, input.NS, input.NL, true, threads);
   if (counted.answer != expected.pair || counted.count != expected.count) std::abort();
-  if (vorlin::solve(input, false, threads).answer != expected.pair) std::abort();
+  if (vorlin::solve(input.tree, input.NS, input.NL, false, threads).answer != expected.pair)
+    std::abort();
   return 0;
 }

@@ -1,0 +1,448 @@
+#include "read/parallel_read.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "read/parse_int.hpp"
+#include "read/plain_numbers.hpp"
+#include "read/token_scanner.hpp"
+#include "read/white_space.hpp"
+#include "util/file_descriptor.hpp"
+#include "util/team_error.hpp"
+
+namespace vorlin {
+
+namespace {
+
+// Ranges, and slices read, a window has for each thread: on a busy machine,
+// a thread that is held up leaves its share to the others.
+constexpr std::size_t kRangesPerThread = 4;
+
+// The most a window holds, however many threads: memory beyond the edges'
+// tables stays a window's, even on -j 1024.
+constexpr std::size_t kMaxWindow = std::size_t{64} << 20;
+
+#if defined(__SSE2__)
+// Bit i of `spaces` and `newlines` for byte p[i], 0 <= i < 64: fewer
+// operations than plain::classify_32, which also finds the digits.
+inline void space_bits_64(const char* p, std::uint64_t& spaces, std::uint64_t& newlines) {
+  spaces = 0;
+  newlines = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    // '\t' to '\r' are 9 to 13: only they are below 5 once 9 is taken off
+    // (wrapping round, unsigned).
+    const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(9));
+    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted);
+    const __m128i space = _mm_or_si128(controls, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+    const __m128i newline = _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'));
+    spaces |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << (16 * i);
+    newlines |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(newline))} << (16 * i);
+  }
+}
+#endif
+
+// The tokens and line breaks in [p, end), a token that starts at p counted.
+void count_range(const char* p, const char* const end, std::int64_t& tokens, long& newlines) {
+  std::int64_t found = 0;
+  long breaks = 0;
+  bool in_token = false;
+#if defined(__SSE2__)
+  // A token starts where a byte that is not white space follows one that is.
+  std::uint64_t carry = 0;  // 1 when the byte before the block is not white space
+  for (; end - p >= 64; p += 64) {
+    std::uint64_t spaces = 0;
+    std::uint64_t line_breaks = 0;
+    space_bits_64(p, spaces, line_breaks);
+    const std::uint64_t solid = ~spaces;
+    found += __builtin_popcountll(solid & ~((solid << 1) | carry));
+    breaks += __builtin_popcountll(line_breaks);
+    carry = solid >> 63;
+  }
+  in_token = carry != 0;
+#endif
+  for (; p < end; ++p) {
+    const bool space = is_space_fast(*p);
+    found += !space && !in_token;
+    in_token = !space;
+    breaks += *p == '\n';
+  }
+  tokens = found;
+  newlines = breaks;
+}
+
+struct Header {
+  std::int32_t values[3];
+  long line;           // of the last of them
+  std::uint64_t end;   // bytes from the offset to just past the last
+  std::uint64_t read;  // bytes read for them
+};
+
+// The three numbers of the header, read one by one from the first 64 KiB;
+// nullopt when they are not three plain numbers there.
+std::optional<Header> read_header(int fd, std::uint64_t offset) {
+  constexpr std::size_t kHead = std::size_t{1} << 16;
+  std::vector<char> head(kHead);
+  const std::int64_t read = read_fully_at(fd, head.data(), kHead, offset);
+  if (read < 0) return std::nullopt;
+  const auto got = static_cast<std::size_t>(read);
+  const bool whole_file = got < kHead;
+  Header header{};
+  long line = 1;
+  std::size_t at = 0;
+  for (std::int32_t& value : header.values) {
+    for (; at < got && is_space_fast(head[at]); ++at) line += head[at] == '\n';
+    const std::size_t start = at;
+    while (at < got && !is_space_fast(head[at])) ++at;
+    // A token that reaches the end of what was read may go on past it.
+    if (at == start || (at == got && !whole_file)) return std::nullopt;
+    const std::string_view token(head.data() + start, at - start);
+    if (parse_int32(token, value) != Parsed::ok) return std::nullopt;
+  }
+  header.line = line;
+  header.end = at;
+  header.read = got;
+  return header;
+}
+
+class ParallelReader {
+ public:
+  ParallelReader(int fd, int threads, std::size_t slice, const ReadProgress& progress)
+      : fd_(fd),
+        ranges_(kRangesPerThread * static_cast<std::size_t>(std::max(threads, 1))),
+        threads_(std::max(threads, 1)),
+        slice_(std::clamp<std::size_t>(slice, 1,
+                                       std::max<std::size_t>(kMaxWindow / ranges_.size(), 1))),
+        next_slice_(std::max<std::size_t>(slice_ / 64, 1)),
+        progress_(progress) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      file_size_ = static_cast<std::uint64_t>(info.st_size);
+    }
+  }
+
+  std::optional<EdgeList> read(std::uint64_t offset) {
+    const std::optional<Header> header = read_header(fd_, offset);
+    if (!header || header->values[0] < 1) return std::nullopt;
+    read_to_ = offset + header->read;
+    if (progress_) progress_(header->read, file_size_);
+    list_.n = header->values[0];
+    list_.NS = header->values[1];
+    list_.NL = header->values[2];
+    list_.ids_are_indices = true;
+    list_.last_line = header->line;
+    start_ = offset;
+    offset_ = offset + header->end;
+    line_ = header->line;
+    tokens_before_ = 3;
+    needed_ = 3 + 3 * (std::int64_t{list_.n} - 1);
+    while (tokens_before_ < needed_) {
+      if (!window()) return std::nullopt;
+    }
+    return std::move(list_);
+  }
+
+ private:
+  // A share of a window that one thread takes: bytes [begin, end) of the
+  // buffer, cut at white space so that no token straddles two ranges.
+  struct Range {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::int64_t tokens = 0;
+    long newlines = 0;
+    std::int64_t first_token = 0;  // index among all the input's tokens
+    long first_line = 0;           // line of the byte at begin
+    LineSteps::Piece lines;        // of the edges whose first token is here
+    long last_line = 0;            // of the last token the edges need, when here
+    bool faulty = false;           // a token here is not what the common case has
+  };
+
+  // Reads and parses the next window; false to give up.
+  bool window() {
+    std::size_t slice = next_slice_;
+    next_slice_ = std::min(2 * next_slice_, slice_);
+    std::size_t valid = 0;
+    std::size_t cut = 0;
+    bool at_end = false;
+    for (;;) {
+      if (!fill(slice, valid, at_end)) return false;
+      cut = valid;
+      if (!at_end) {
+        // A token cut off by the window's end is read with the next window.
+        while (cut > 0 && !is_space_fast(buffer_[cut - 1])) --cut;
+      }
+      if (cut > 0 || at_end) break;
+      // No white space in the whole window: one token at least this long.
+      if (valid > TokenScanner::kMaxToken) return false;
+      slice *= 2;
+    }
+    split(cut);
+    const std::int64_t found = count();
+    const std::int64_t tokens_after = tokens_before_ + found;
+    if (at_end && tokens_after < needed_) return false;  // the file ends too early
+    parse(make_room(std::min(tokens_after, needed_), cut));
+    if (!check_and_join()) return false;
+    tokens_before_ = tokens_after;
+    for (const Range& range : ranges_) line_ += range.newlines;
+    offset_ += cut;
+    return true;
+  }
+
+  // Reads the window of a `slice` for each range at offset_ into the buffer,
+  // ending it with a NUL and plain::kReadAhead more bytes.
+  bool fill(std::size_t slice, std::size_t& valid, bool& at_end) {
+    const std::size_t size = slice * ranges_.size();
+    if (buffer_size_ < size) {
+      // Room for the largest window at once: the pages are touched only as
+      // windows are read into them, and the smaller first windows then use
+      // the same ones.
+      buffer_.reset();
+      buffer_size_ = std::max(size, slice_ * ranges_.size());
+      buffer_.reset(new char[buffer_size_ + 1 + plain::kReadAhead]);
+    }
+    std::vector<std::int64_t> got(ranges_.size());
+    char* const buffer = buffer_.get();
+    const auto count = static_cast<std::int64_t>(ranges_.size());
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
+    for (std::int64_t r = 0; r < count; ++r) {
+      const auto offset = static_cast<std::size_t>(r) * slice;
+      got[static_cast<std::size_t>(r)] =
+          read_fully_at(fd_, buffer + offset, slice, offset_ + offset);
+    }
+    valid = 0;
+    at_end = false;
+    for (const std::int64_t bytes : got) {
+      if (bytes < 0) return false;
+      valid += static_cast<std::size_t>(bytes);
+      // A slice that ends early ends the file; what later ones hold (should
+      // the file have grown meanwhile) is not taken.
+      if (static_cast<std::size_t>(bytes) < slice) {
+        at_end = true;
+        break;
+      }
+    }
+    std::memset(buffer + valid, 0, 1 + plain::kReadAhead);
+    read_to_ = std::max(read_to_, offset_ + valid);
+    if (progress_) progress_(read_to_ - start_, file_size_);
+    return true;
+  }
+
+  // Splits [0, cut) into ranges of about equal size, each moved on to white
+  // space.
+  void split(std::size_t cut) {
+    const std::size_t count = ranges_.size();
+    std::size_t begin = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+      std::size_t end = cut;
+      if (r + 1 < count) {
+        end = std::max(begin, cut / count * (r + 1) + cut % count * (r + 1) / count);
+        while (end < cut && !is_space_fast(buffer_[end])) ++end;
+      }
+      ranges_[r].begin = begin;
+      ranges_[r].end = end;
+      begin = end;
+    }
+  }
+
+  // Pass 1: the tokens and line breaks of each range, and from them where
+  // each range's tokens and lines start. Returns the window's tokens.
+  std::int64_t count() {
+    const auto count = static_cast<std::int64_t>(ranges_.size());
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
+    for (std::int64_t r = 0; r < count; ++r) {
+      Range& range = ranges_[static_cast<std::size_t>(r)];
+      count_range(buffer_.get() + range.begin, buffer_.get() + range.end, range.tokens,
+                  range.newlines);
+    }
+    std::int64_t tokens = tokens_before_;
+    long line = line_;
+    for (Range& range : ranges_) {
+      range.first_token = tokens;
+      range.first_line = line;
+      tokens += range.tokens;
+      line += range.newlines;
+    }
+    return tokens - tokens_before_;
+  }
+
+  // Room among the edges and their lines for every edge that one of the
+  // first `tokens` tokens belongs to, and each range's piece of the lines.
+  // Returns the room the next window will likely need.
+  std::size_t make_room(std::int64_t tokens, std::size_t cut) {
+    const auto edges = static_cast<std::size_t>((tokens - 3 + 2) / 3);
+    std::vector<Edge>& list = list_.edges;
+    if (edges > list.capacity()) {
+      // Enough for the rest of the file at the density seen so far, but never
+      // more than 256 times what the bytes read justify (room reserved is not
+      // touched, so costs no memory).
+      const std::uint64_t taken = offset_ + cut - start_;
+      const double file = static_cast<double>(std::max(file_size_, offset_ + cut) - start_);
+      const double guess = static_cast<double>(edges) * (file / static_cast<double>(taken)) * 1.01;
+      const double most = std::min(256.0 * static_cast<double>(edges), double{INT32_MAX});
+      auto room = static_cast<std::size_t>(std::min(guess, most));
+      room = std::clamp<std::size_t>(room, edges, static_cast<std::size_t>(list_.n - 1));
+      list.reserve(room);
+      list_.lines.reserve(room);
+    }
+    // Mostly made during the window before (parse), and cut back when that
+    // made too much.
+    list.resize(edges);
+    list_.lines.set_room(edges);
+    edges_ = list.data();
+    for (Range& range : ranges_) {
+      const std::int64_t from = std::max<std::int64_t>(range.first_token, 3);
+      const auto first = static_cast<std::size_t>((from - 3 + 2) / 3);
+      range.lines = LineSteps::Piece(list_.lines, std::min(first, edges));
+      range.faulty = false;
+    }
+    // The edges the next window holds at the density seen so far, a little
+    // short of it: the rest is made once the window is counted.
+    const double per_byte =
+        static_cast<double>(edges) / static_cast<double>(offset_ + cut - start_);
+    const double next = static_cast<double>(next_slice_ * ranges_.size()) * per_byte * 0.95;
+    const std::size_t most =
+        std::min({list.capacity(), list_.lines.capacity(), static_cast<std::size_t>(list_.n - 1)});
+    return std::min(edges + static_cast<std::size_t>(next), most);
+  }
+
+  // Pass 2: each range's tokens parsed into their places. Meanwhile one
+  // thread makes the room for the next window's edges, `ahead` in all:
+  // zeroing it is the one share of a window's work that cannot be split.
+  // That room lies past every edge the ranges write, within the capacity
+  // reserved, so nothing they write moves.
+  void parse(std::size_t ahead) {
+    const auto count = static_cast<std::int64_t>(ranges_.size());
+    // The lines' room and their long steps may be refused memory.
+    TeamError errors;
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
+    for (std::int64_t r = -1; r < count; ++r) {
+      errors.run([&] {
+        if (r >= 0) {
+          parse_range(ranges_[static_cast<std::size_t>(r)]);
+        } else if (ahead > list_.edges.size()) {
+          list_.edges.resize(ahead);
+          list_.lines.set_room(ahead);
+        }
+      });
+    }
+    errors.rethrow();
+  }
+
+  void parse_range(Range& range) {
+    const char* p = buffer_.get() + range.begin;
+    const char* const end = buffer_.get() + range.end;
+    Edge* const edges = edges_;
+    const std::int32_t n = list_.n;
+    const auto is_id = [n](std::int32_t value) { return value >= 1 && value <= n; };
+    std::int64_t k = range.first_token;
+    const std::int64_t stop = std::min(k + range.tokens, needed_);
+    long line = range.first_line;
+    // The range holds a token at each k below stop, so skipping white space
+    // always stops at one.
+    while (k < stop) {
+      long newlines = 0;
+      plain::skip_space(p, newlines);
+      line += newlines;
+      const auto e = static_cast<std::size_t>((k - 3) / 3);
+      const auto field = static_cast<int>((k - 3) % 3);
+#if defined(__SSE2__)
+      if (field == 0 && stop - k >= 3) {
+        std::int32_t values[3];
+        plain::TriplePlaces places;
+        if (plain::take_plain_triple(p, values, places) && p + places.end[2] <= end) {
+          if (!is_id(values[0]) || !is_id(values[1]) || values[0] == values[1]) break;
+          edges[e] = {values[0], values[1], values[2]};
+          range.lines.add(line);
+          line += places.breaks_before[2];
+          p += places.end[2];
+          k += 3;
+          if (k == needed_) range.last_line = line;
+          continue;
+        }
+      }
+#endif
+      std::int32_t value = 0;
+      if (!plain::take_plain_number(p, value)) {
+        const char* q = p;
+        while (q < end && !is_space_fast(*q)) ++q;
+        const auto length = static_cast<std::size_t>(q - p);
+        if (length > TokenScanner::kMaxToken) break;
+        if (parse_int32(std::string_view(p, length), value) != Parsed::ok) break;
+        p = q;
+      }
+      if (field == 0) {
+        if (!is_id(value)) break;
+        edges[e].u = value;
+        range.lines.add(line);
+      } else if (field == 1) {
+        // An edge whose first id lies in the range before is checked once
+        // both are in.
+        if (!is_id(value) || (k > range.first_token && value == edges[e].u)) break;
+        edges[e].v = value;
+      } else {
+        edges[e].w = value;
+      }
+      ++k;
+      if (k == needed_) range.last_line = line;
+    }
+    range.faulty = k < stop;
+  }
+
+  // The checks that span ranges, and the ranges' lines joined in order;
+  // false to give up.
+  bool check_and_join() {
+    const std::vector<Edge>& edges = list_.edges;
+    for (Range& range : ranges_) {
+      if (range.faulty) return false;
+      const std::int64_t k = range.first_token;
+      if (range.tokens > 0 && k < needed_ && (k - 3) % 3 == 1) {
+        const Edge& edge = edges[static_cast<std::size_t>((k - 3) / 3)];
+        if (edge.u == edge.v) return false;
+      }
+      if (k < needed_ && k + range.tokens >= needed_) list_.last_line = range.last_line;
+      list_.lines.join(range.lines);
+    }
+    return true;
+  }
+
+  const int fd_;
+  std::vector<Range> ranges_;
+  const int threads_;
+  const std::size_t slice_;
+  // Windows start small and double up to slice_: a fault early in a huge
+  // file is found after reading little of it.
+  std::size_t next_slice_;
+  const ReadProgress& progress_;
+  std::uint64_t file_size_ = 0;
+
+  EdgeList list_;
+  Edge* edges_ = nullptr;           // list_.edges.data(), for the threads
+  std::int64_t needed_ = 0;         // tokens the header and the edges take
+  std::int64_t tokens_before_ = 0;  // tokens before the window
+  long line_ = 1;                   // line of the window's first byte
+  std::uint64_t start_ = 0;         // offset the input starts at
+  std::uint64_t offset_ = 0;        // of the window
+  std::uint64_t read_to_ = 0;       // offset of the first byte not yet read
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffer_size_ = 0;
+};
+
+}  // namespace
+
+std::optional<EdgeList> read_edges_parallel(int fd, std::uint64_t offset, int threads,
+                                            std::size_t slice, const ReadProgress& progress) {
+  return ParallelReader(fd, threads, slice, progress).read(offset);
+}
+
+}  // namespace vorlin

@@ -1,0 +1,39 @@
+// Reads a large regular file's header and edges on several threads, for the
+// input nearly every file is: plain 32-bit numbers, n >= 1, vertex ids from 1
+// to n (so that the ids serve as dense indices), no edge from a vertex to
+// itself, and all n - 1 edges present. Anything else, among the tokens the
+// edges need, makes it give up, and the caller reads the file again from the
+// start one token at a time (read_input.cpp), which names the first fault as
+// it always has: the messages are the sequential reader's by construction.
+//
+// The file is read with pread(2) in windows of a few slices per thread, the
+// threads reading the slices; memory beyond the edges' tables is one window.
+// The first windows are smaller (slices of a 64th, doubling), so that a
+// fault early in a huge file is given up on after reading little. Each
+// window is cut at white space into ranges of about a slice; the threads
+// count the tokens and line breaks of each range, and, once prefix sums give
+// each range its first token and line, parse its tokens straight into their
+// places among the edges. Two passes over the bytes, each on all threads.
+//
+// Tested against the sequential reader on many small inputs, with slices of
+// a few bytes so that every boundary and every fault is met
+// (tests/parallel_read_test.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "read/read_input.hpp"
+
+namespace vorlin {
+
+// The edges of `fd`, a regular file, from `offset` on, read on `threads`
+// threads in windows of slices of `slice` bytes (read_input_fd gives it
+// tuning.read_slice); nullopt when the input is not the common case above,
+// or a read fails. `progress` is told after each window.
+// Leaves the file's offset alone.
+std::optional<EdgeList> read_edges_parallel(int fd, std::uint64_t offset, int threads,
+                                            std::size_t slice, const ReadProgress& progress = {});
+
+}  // namespace vorlin

@@ -1,0 +1,282 @@
+#include "read/read_input.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "read/compressed_input.hpp"
+#include "read/id_index.hpp"
+#include "read/parallel_read.hpp"
+#include "tree/build_tree.hpp"
+#include "util/failure.hpp"
+#include "util/file_descriptor.hpp"
+#include "util/message_text.hpp"
+#include "util/tuning.hpp"
+
+namespace vorlin {
+
+std::string quoted_token(std::string_view token) {
+  // A token in a message is cut short after this many bytes.
+  constexpr std::size_t kShown = 40;
+  return quoted(token, kShown);
+}
+
+void fail_number(const std::string& name, const TokenScanner::Number& number, const char* what) {
+  using Status = TokenScanner::Number::Status;
+  const std::string expected = std::string("expected ") + what;
+  switch (number.status) {
+    case Status::ok:
+      break;
+    case Status::end:
+      fail_at(name, number.line, expected + ", found end of file");
+    case Status::not_a_number:
+      fail_at(name, number.line, expected + ", found " + quoted_token(number.text));
+    case Status::out_of_range:
+      fail_at(name, number.line,
+              expected + " from -2147483648 to 2147483647, found " + quoted_token(number.text));
+    case Status::too_long:
+      fail_at(name, number.line,
+              expected + ", found a token of more than " + std::to_string(TokenScanner::kMaxToken) +
+                  " bytes starting " + quoted_token(number.text));
+  }
+  fail_at(name, number.line, expected);  // not reached: ok is no fault
+}
+
+namespace {
+
+using Status = TokenScanner::Number::Status;
+
+class Reader {
+ public:
+  Reader(TokenScanner& scanner, const std::string& name) : scanner_(scanner), name_(name) {}
+
+  EdgeList read(bool header) {
+    if (!header) return read_to_end();
+    EdgeList& in = list_;
+    const TokenScanner::Number count = scanner_.next_int32();
+    in.n = number(count, "the vertex count");
+    if (in.n < 1) {
+      fail(last_, "expected a vertex count of at least 1, found " + quoted_token(count.text));
+    }
+    in.NS = number(scanner_.next_int32(), "the required weight sum");
+    in.NL = number(scanner_.next_int32(), "the required edge count");
+    const std::int32_t expected = in.n - 1;
+    // Room for what the bytes read so far can hold (an edge takes at least
+    // six), or a fixed 2^17 edges (2 MiB) when that is more, never for what
+    // the unverified header promises; past that the tables grow as edges come.
+    const std::uint64_t justified =
+        std::max<std::uint64_t>(scanner_.bytes_read() / 6 + 1, std::uint64_t{1} << 17);
+    const auto room = static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(expected), justified));
+    in.edges.reserve(room);
+    in.lines.reserve(room);
+    // Most inputs number their vertices from 1 to n. While they do, the ids
+    // serve as dense indices as they are, with no lookup; the first id past
+    // n starts the mapping, which then takes over the edges read so far.
+    for (std::int32_t i = 0; i < expected; ++i) edge(expected, i);
+    in.ids_are_indices = by_id_;
+    in.last_line = scanner_.line();
+    return std::move(in);
+  }
+
+ private:
+  // The edges alone, up to the end of the file: n is one more than their
+  // number, and the tree need not hold vertex 1. The ids serve as dense
+  // indices unless one lies past n, which is known only at the end; the
+  // mapping then takes over every edge at once.
+  EdgeList read_to_end() {
+    EdgeList& in = list_;
+    in.n = INT32_MAX;  // no id lies past it while the edges are read
+    const auto room = static_cast<std::size_t>(
+        std::max<std::uint64_t>(scanner_.bytes_read() / 6 + 1, std::uint64_t{1} << 17));
+    in.edges.reserve(room);
+    in.lines.reserve(room);
+    for (;;) {
+      const TokenScanner::EdgeNumbers numbers = scanner_.next_edge();
+      if (numbers.stopped_at == 0 && numbers.stop.status == Status::end) break;
+      // n = edges + 1 must be a 32-bit vertex count.
+      if (in.edges.size() == INT32_MAX - 1) {
+        fail(numbers.line, "expected at most 2147483646 edges, found more");
+      }
+      if (!numbers.complete()) fail_edge(numbers);
+      checked_edge(numbers);
+    }
+    if (in.edges.empty()) fail(scanner_.line(), "expected at least one edge, found end of file");
+    in.n = static_cast<std::int32_t>(in.edges.size()) + 1;
+    std::int32_t largest = 0;
+    for (const Edge& e : in.edges) largest = std::max({largest, e.u, e.v});
+    if (largest > in.n) start_mapping();
+    in.ids_are_indices = by_id_;
+    in.last_line = scanner_.line();
+    if (!by_id_) {
+      if (in.vertex_count() > in.n) {
+        // A cycle among the edges is the earlier fault.
+        fail_at_first_cycle(in, in.edges.size(), name_);
+        fail(in.last_line, "the " + std::to_string(in.n - 1) + " edges name " +
+                               std::to_string(in.vertex_count()) + " vertices, not the " +
+                               std::to_string(in.n) + " of one tree");
+      }
+      // Any vertex will do to start from; the first one named.
+      if (in.search_start == 0) in.search_start = 1;
+    }
+    return std::move(in);
+  }
+
+  [[noreturn]] void fail(long line, const std::string& what) { fail_at(name_, line, what); }
+
+  // The number's value; any other token, or the end, fails as not `what`.
+  std::int32_t number(const TokenScanner::Number& number, const char* what) {
+    last_ = number.line;
+    if (number.status != Status::ok) fail_number(number, what);
+    return number.value;
+  }
+
+  [[noreturn, gnu::cold]] void fail_number(const TokenScanner::Number& number, const char* what) {
+    vorlin::fail_number(name_, number, what);
+  }
+
+  void edge(std::int32_t expected, std::int32_t found) {
+    const TokenScanner::EdgeNumbers numbers = scanner_.next_edge();
+    if (!numbers.complete()) {
+      if (numbers.stop.status == Status::end) {
+        fail(numbers.stop.line,
+             "expected " + std::to_string(expected) + " edges, found " + std::to_string(found));
+      }
+      fail_edge(numbers);
+    }
+    checked_edge(numbers);
+  }
+
+  // The token at which an edge stopped short, as a fault.
+  [[noreturn]] void fail_edge(const TokenScanner::EdgeNumbers& numbers) {
+    number(numbers.stop, numbers.stopped_at < 2 ? "a vertex id" : "an edge weight");
+    fail(last_, "expected a vertex id of at least 1, found " + quoted_token(numbers.stop.text));
+  }
+
+  void checked_edge(const TokenScanner::EdgeNumbers& numbers) {
+    const std::int32_t* id = numbers.values;
+    if (id[0] == id[1]) fail(numbers.line, edge_name(id[0], id[1]) + " joins a vertex to itself");
+    add_edge(id, numbers.line);
+  }
+
+  static std::string edge_name(std::int32_t u, std::int32_t v) {
+    return "edge " + std::to_string(u) + "-" + std::to_string(v);
+  }
+
+  // Adds the edge id[0]-id[1] of weight id[2] that starts on `line`.
+  void add_edge(const std::int32_t* id, long line) {
+    if (by_id_ && (id[0] > list_.n || id[1] > list_.n)) start_mapping();
+    const std::int32_t u = by_id_ ? id[0] : vertex(id[0]);
+    const std::int32_t v = by_id_ ? id[1] : vertex(id[1]);
+    list_.edges.push_back({u, v, id[2]});
+    list_.lines.add(line);
+    if (!by_id_ && list_.vertex_count() > list_.n) {
+      // A cycle among the edges so far is the earlier fault.
+      fail_at_first_cycle(list_, list_.edges.size() - 1, name_);
+      fail(line, "the edges name more than the " + std::to_string(list_.n) +
+                     " vertices the header gives, so they cannot form one tree");
+    }
+  }
+
+  // From here on, vertices get dense indices in the order they first appear,
+  // starting with the edges already read.
+  void start_mapping() {
+    by_id_ = false;
+    // Ids below n + 1 are looked up in an array, as far as the bytes read so
+    // far justify one (4 bytes an id, for at least 2 bytes of input each).
+    const std::uint64_t direct =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(list_.n), scanner_.bytes_read() / 2) + 1;
+    index_of_ = IdIndex(static_cast<std::size_t>(direct));
+    list_.id_of.reserve(2 * list_.edges.size() + 2);
+    for (Edge& e : list_.edges) {
+      e.u = vertex(e.u);
+      e.v = vertex(e.v);
+    }
+  }
+
+  // Dense index of input id `id`, made on its first appearance.
+  std::int32_t vertex(std::int32_t id) {
+    bool inserted = false;
+    const std::int32_t index = index_of_.find_or_insert(id, list_.vertex_count() + 1, inserted);
+    if (inserted) {
+      list_.id_of.push_back(id);
+      if (id == 1) list_.search_start = index;
+    }
+    return index;
+  }
+
+  TokenScanner& scanner_;
+  const std::string& name_;
+  EdgeList list_;
+  long last_ = 1;      // line of the last number read one by one
+  bool by_id_ = true;  // dense index = input id, while ids stay within 1..n
+  IdIndex index_of_{0};
+};
+
+}  // namespace
+
+EdgeList read_edges(TokenScanner& scanner, const std::string& name, bool header) {
+  return Reader(scanner, name).read(header);
+}
+
+namespace {
+
+// `path` is the file as the shell names it, empty for a stream.
+EdgeList read_fd(int fd, const std::string& name, std::string_view path,
+                 const ReadProgress& progress, int threads, bool header) {
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const std::uint64_t file_size = regular ? static_cast<std::uint64_t>(info.st_size) : 0;
+  if (threads > 1 && regular && header) {
+    // A large file is read on all threads when it is the common case; any
+    // other is read again from where it starts, one token at a time, which
+    // names its first fault. pread(2) leaves the offset there.
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    if (start >= 0 && static_cast<std::uint64_t>(start) <= file_size &&
+        file_size - static_cast<std::uint64_t>(start) >= tuning.parallel_read_bytes) {
+      std::optional<EdgeList> edges = read_edges_parallel(fd, static_cast<std::uint64_t>(start),
+                                                          threads, tuning.read_slice, progress);
+      if (edges) return std::move(*edges);
+    }
+  }
+  std::uint64_t total = 0;
+  // read(2) returns what the stream has: a pipe whose writer has sent the
+  // whole tree is answered without waiting for the writer to close it.
+  TokenScanner scanner([&](char* buffer, std::size_t capacity) {
+    const ssize_t got = read_some(fd, buffer, capacity);
+    if (got < 0) fail_system(name, errno);
+    total += static_cast<std::uint64_t>(got);
+    if (progress && got > 0) progress(total, file_size);
+    return static_cast<std::size_t>(got);
+  });
+  // Compressed data is no tree either: told apart here, where every file
+  // and stream is read from its start (the threaded reader gives up on it).
+  fail_if_compressed(scanner, name, path);
+  return read_edges(scanner, name, header);
+}
+
+}  // namespace
+
+EdgeList read_input_fd(int fd, const std::string& name, const ReadProgress& progress, int threads,
+                       bool header) {
+  return read_fd(fd, name, {}, progress, threads, header);
+}
+
+int open_input(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail_system(path, errno);
+  return fd;
+}
+
+EdgeList read_input_file(const std::string& path, const ReadProgress& progress, int threads,
+                         bool header) {
+  const FileDescriptor file(open_input(path));
+  return read_fd(file.get(), path, path, progress, threads, header);
+}
+
+}  // namespace vorlin

@@ -1,0 +1,68 @@
+#include "read/read_questions.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "read/read_input.hpp"
+#include "util/failure.hpp"
+#include "util/file_descriptor.hpp"
+
+namespace vorlin {
+namespace {
+
+using Status = TokenScanner::Number::Status;
+
+std::int32_t value(const std::string& name, const TokenScanner::Number& number, const char* what) {
+  if (number.status != Status::ok) fail_number(name, number, what);
+  return number.value;
+}
+
+}  // namespace
+
+std::vector<Question> read_questions(TokenScanner& scanner, const std::string& name) {
+  std::vector<Question> questions;
+  TokenScanner::Number token = scanner.next_int32();
+  while (token.status != Status::end) {
+    const long line = token.line;
+    // A token past the limit leaves the scanner at the end: a comment that
+    // held one would end the file unseen.
+    if (token.status == Status::not_a_number && token.text.starts_with('#')) {
+      do {
+        token = scanner.next_int32();
+        if (token.status == Status::too_long) fail_number(name, token, "a comment's token");
+      } while (token.status != Status::end && token.line == line);
+      continue;
+    }
+    Question question;
+    question.NS = value(name, token, "the required weight sum");
+    token = scanner.next_int32();
+    if (token.status != Status::end && token.line != line) {
+      fail_at(name, line, "expected the required edge count, found end of line");
+    }
+    question.NL = value(name, token, "the required edge count");
+    questions.push_back(question);
+    token = scanner.next_int32();
+    if (token.status != Status::end && token.line == line) {
+      fail_at(name, line, "expected the end of the line, found " + quoted_token(token.text));
+    }
+  }
+  if (questions.empty()) fail_at(name, scanner.line(), "expected a question, found end of file");
+  return questions;
+}
+
+std::vector<Question> read_questions_fd(int fd, const std::string& name) {
+  TokenScanner scanner([&](char* buffer, std::size_t capacity) {
+    const ssize_t got = read_some(fd, buffer, capacity);
+    if (got < 0) fail_system(name, errno);
+    return static_cast<std::size_t>(got);
+  });
+  return read_questions(scanner, name);
+}
+
+std::vector<Question> read_questions_file(const std::string& path) {
+  const FileDescriptor file(open_input(path));
+  return read_questions_fd(file.get(), path);
+}
+
+}  // namespace vorlin

@@ -1,0 +1,29 @@
+// Reads a question file: one question a line, "NS NL", two signed 32-bit
+// decimal integers separated by white space. Blank lines, and lines whose
+// first token starts with '#', are skipped; anything else on a line is a
+// fault, as is a file that asks nothing. Faults throw a Failure in the
+// input's own words, such as
+//   questions.txt:4: expected the required edge count, found end of line
+// Memory follows the questions read: the scanner's chunk, and 8 bytes a
+// question.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "read/token_scanner.hpp"
+#include "util/question.hpp"
+
+namespace vorlin {
+
+// `name` is the file name used in messages.
+std::vector<Question> read_questions(TokenScanner& scanner, const std::string& name);
+
+// Reads `fd`, an open file or stream, from its offset, as `name`.
+std::vector<Question> read_questions_fd(int fd, const std::string& name);
+
+// Opens and reads `path`; a file that cannot be opened or read fails with
+// the system's reason.
+std::vector<Question> read_questions_file(const std::string& path);
+
+}  // namespace vorlin

@@ -1,0 +1,207 @@
+#include "search/split_tasks.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "search/centroid_pairs.hpp"
+#include "search/decompose.hpp"
+#include "search/split_state.hpp"
+#include "search/team_pairs.hpp"
+#include "util/team_error.hpp"
+#include "util/tuning.hpp"
+
+namespace vorlin {
+namespace {
+
+// A task keeps the room of its record buffer for the next up to this size
+// (16 MiB).
+constexpr std::size_t kKeptRecords = std::size_t{1} << 20;
+
+// The pieces waiting for a task, and what the tasks of a search on several
+// threads found, each task adding its own when it ends. A task carries no
+// data of its own: it takes a piece from here. (The OpenMP runtime reuses a
+// finished task's memory for the next without a synchronisation the thread
+// sanitizer can see, so data carried in a task reads as a race; a mutex it
+// does see.) Tasks are made only for pieces of tuning.task_min_size
+// vertices and more, so the lock is taken seldom.
+struct TaskBoard {
+  std::mutex lock;
+  std::vector<std::int32_t> pieces;
+  FoundPairs found;
+  // Set only while a team of threads runs the search: tasks made outside
+  // one would run at once, and what they found would be lost.
+  bool in_team = false;
+  // What a task threw, thrown again once the team is done.
+  TeamError error;
+};
+TaskBoard board;
+
+// Many small subtrees (a star's leaves) cost the team more to share out
+// than one thread takes over them.
+bool subtrees_large_enough_to_share(std::int32_t c, std::int32_t size) {
+  const auto subtrees = std::count_if(g[c].begin(), g[c].end(),
+                                      [](const Adjacency& a) { return del[a.neighbour] == 0; });
+  return subtrees <= size / tuning.shared_subtree_vertices;
+}
+
+// Removes the centroid of the component entered at `entry` and finds the
+// pairs through it, on the whole team when `on_threads` and its subtrees are
+// worth it; returns it, or -1 for a lone vertex, and in `above` the vertex
+// above it, rooted at `entry` (-1 for none).
+//
+// Sizes are kept up to date rather than walked again: removing the centroid
+// c leaves each subtree below c with its sizes as they are, rooted at its
+// top, and the rest of the component, still rooted at `entry`, smaller by
+// S[c] only along the way from `entry` down to c. So the only sizing walk is
+// the first one, in `get` (none when the tree comes with its sizes), and the
+// collecting walks need not go deeper than NL edges.
+template <class Value>
+std::int32_t remove_centroid(SplitTables<Value>& state, std::int32_t entry, std::int32_t& above,
+                             bool on_threads = false) {
+  const std::int32_t size = S[entry];
+  if (size == 1) {  // a lone vertex has no pairs
+    del[entry] = 1;
+    return -1;
+  }
+  ROOT = entry;
+  const std::vector<std::int32_t>& way_down = state.scratch.way_down;
+  const std::int32_t c = find_centroid(entry, entry, -1, state.scratch.way_down);
+  above = way_down.empty() ? -1 : way_down.back();
+  for (std::int32_t x : way_down) S[x] -= S[c];
+  del[c] = 1;
+  // No path in a component is longer than its vertex count less one.
+  if (NL >= 1 && size - 1 >= NL) {
+    if (on_threads && subtrees_large_enough_to_share(c, size)) {
+      pair_through_on_threads(state, c, above, size);
+    } else {
+      pair_through(state, c, size);
+    }
+  }
+  return c;
+}
+
+// The pieces left by removing c from the component entered at `entry`: each
+// neighbour's, entered at it, but the one above c, entered at `entry`.
+template <class Fn>
+void for_each_piece(std::int32_t entry, std::int32_t c, std::int32_t above, Fn&& fn) {
+  for (const auto& [v, w] : g[c]) {
+    if (del[v] == 0) fn(v == above ? entry : v);
+  }
+}
+
+template <class Value>
+void split(SplitTables<Value>& state, std::int32_t entry);
+
+template <class Value>
+void split_a_waiting_piece();
+
+// Splits a piece: a large one, when several threads run, as a task of its
+// own, with the tables of the thread that runs it and a FoundPairs of its
+// own. Each task writes S and del of its piece only, and reads them
+// elsewhere only of removed vertices, whose flags were set before it was
+// made. Whatever thread runs a task, and in whatever order, the best pair is
+// the smallest of all found and the count their sum.
+template <class Value>
+void split_piece(SplitTables<Value>& state, std::int32_t piece) {
+  if (board.in_team && S[piece] >= tuning.task_min_size) {
+    {
+      const std::lock_guard<std::mutex> hold(board.lock);
+      board.pieces.push_back(piece);
+    }
+#pragma omp task
+    split_a_waiting_piece<Value>();
+  } else {
+    split(state, piece);
+  }
+}
+
+// A task's work: one of the pieces waiting (each task made has one).
+template <class Value>
+void split_a_waiting_piece() {
+  std::int32_t piece = 0;
+  {
+    const std::lock_guard<std::mutex> hold(board.lock);
+    piece = board.pieces.back();
+    board.pieces.pop_back();
+  }
+  board.error.run([piece] {
+    ready_thread();
+    FoundPairs found;
+    SplitTables<Value> task_state(found);
+    split(task_state, piece);
+    // Pieces split at the same time are apart, so their records together
+    // are no more than the tree's; a thread that kept the room of every
+    // large piece it had split would hold more. Let it go for the next
+    // piece, on whatever thread (main has malloc share its memory among
+    // threads).
+    if (task_state.records.capacity() >= kKeptRecords) {
+      std::vector<path_rec>().swap(task_state.records);
+    }
+    const std::lock_guard<std::mutex> hold(board.lock);
+    add_found(board.found.best, board.found.counted, found);
+  });
+}
+
+// Splits the component entered at `entry`, whose sizes, rooted there, S
+// holds (see remove_centroid). Reads scratch.way_down after find_start.
+template <class Value>
+void split(SplitTables<Value>& state, std::int32_t entry) {
+  std::int32_t above = -1;
+  const std::int32_t c = remove_centroid(state, entry, above);
+  if (c < 0) return;
+  for_each_piece(entry, c, above, [&state](std::int32_t piece) { split_piece(state, piece); });
+}
+
+// Splits the pieces of c on the team, each large one a task, and adds what
+// the tasks found to the calling thread's `ans` and `pairs`.
+template <class Value>
+void split_pieces_on_team(SplitTables<Value>& state, std::int32_t entry, std::int32_t c,
+                          std::int32_t above) {
+  {
+    const std::lock_guard<std::mutex> hold(board.lock);
+    board.found = {};
+  }
+  board.in_team = true;  // read by the team's tasks, made after it is set
+#pragma omp parallel num_threads(search_threads)
+#pragma omp master
+  {
+#pragma omp taskgroup
+    for_each_piece(entry, c, above, [&state](std::int32_t piece) { split_piece(state, piece); });
+  }  // every task, and every task those made, has ended here
+  board.in_team = false;
+  board.error.rethrow();
+  const std::lock_guard<std::mutex> hold(board.lock);
+  state.add(board.found);
+}
+
+}  // namespace
+
+// The first centroid is removed here, and a team of threads started only if
+// one of the pieces it leaves is to be a task (not for a star, whose pieces
+// are its leaves).
+template <class Value>
+void split_on_threads(std::int32_t entry) {
+  SplitTables<Value> state;
+  if (search_threads <= 1 || S[entry] / tuning.team_from_tasks < tuning.task_min_size) {
+    split(state, entry);
+    return;
+  }
+  const bool team_pairs = S[entry] / tuning.team_pairs_from_tasks >= tuning.task_min_size;
+  std::int32_t above = -1;
+  const std::int32_t c = remove_centroid(state, entry, above, team_pairs);
+  if (c < 0) return;
+  bool worth_tasks = false;
+  for_each_piece(entry, c, above,
+                 [&](std::int32_t piece) { worth_tasks |= S[piece] >= tuning.task_min_size; });
+  if (worth_tasks) {
+    split_pieces_on_team(state, entry, c, above);
+  } else {
+    for_each_piece(entry, c, above, [&state](std::int32_t piece) { split_piece(state, piece); });
+  }
+}
+
+template void split_on_threads<SmallestVertex>(std::int32_t entry);
+template void split_on_threads<VertexAndCount>(std::int32_t entry);
+
+}  // namespace vorlin

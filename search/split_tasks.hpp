@@ -1,0 +1,19 @@
+// How a component is split: its centroid removed and the pairs through it
+// found, then each piece it leaves split the same way, a large one, when
+// several threads run, as an OpenMP task of its own.
+#pragma once
+
+#include <cstdint>
+
+namespace vorlin {
+
+// Splits the component entered at `entry`, whose sizes, rooted there, S
+// holds, on search_threads threads when its pieces are large enough to be
+// worth them, else on the calling thread alone. What the tasks found is
+// added to the calling thread's `ans` and `pairs` once all have ended.
+// Value is the table's value type: SmallestVertex, or VertexAndCount when
+// counting (path_values.hpp).
+template <class Value>
+void split_on_threads(std::int32_t entry);
+
+}  // namespace vorlin

@@ -1,0 +1,1130 @@
+// The built program run with command lines: operands, '-' through pipes,
+// each option, and the faults, with what they leave in the files around.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/command_line.hpp"
+#include "fixtures.hpp"
+
+namespace vorlin {
+namespace {
+
+// The path 1-2-3 with unit weights: "1 3" for NS = 2, NL = 2.
+const std::string kTree = "3 2 2\n1 2 1\n2 3 1\n";
+const std::string kFaultOnLine3 = "3 2 2\n1 2 1\n2 x 1\n";
+const std::string kPrevious = "previous answer\n";
+// The first bytes of compressed data of each kind, after its magic.
+const std::string kGzip = "\x1f\x8b\x08\x08tree";
+const std::string kBzip2 = "BZh91AY&SY";
+const std::string kXz = std::string("\xfd\x37\x7a\x58\x5a\x00", 6) + "\x04\xe6";
+const std::string kZstd = "\x28\xb5\x2f\xfd\x24";
+
+struct File {
+  std::string name;
+  std::optional<std::string> text;  // none: there is no such file
+};
+
+struct RunCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<File> before;          // files written before the run
+  std::optional<std::string> input;  // standard input, through a pipe
+  int status;
+  std::string out;
+  std::string err;
+  std::vector<File> after;  // what those and other files hold after it
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CommandLineRunTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(CommandLineRunTest, PrintsWritesAndExitsAsAsked) {
+  const RunCase& c = GetParam();
+  test::ScratchDir dir;
+  for (const File& f : c.before) test::write_file(dir / f.name, *f.text);
+  const test::Run run = test::run_vorlin(dir, c.args, c.input);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+  for (const File& f : c.after) {
+    if (f.text) {
+      EXPECT_EQ(test::read_file(dir / f.name), *f.text) << f.name;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir / f.name)) << f.name;
+    }
+  }
+}
+
+// A vorlin.in that would fail if it were read, and no vorlin.out yet.
+const std::vector<File> kUnreadable = {{"vorlin.in", "x"}};
+const std::vector<File> kNoOutput = {{"vorlin.out", std::nullopt}};
+
+std::string usage_fault(const std::string& what) {
+  return "vorlin: " + what + " (see vorlin --help)\n";
+}
+
+std::string compressed(const std::string& name, const std::string& format,
+                       const std::string& file) {
+  return "vorlin: " + name + ": compressed data (" + format + "); decompress it first: " + format +
+         " -dc " + file + " | vorlin -\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineRunTest,
+    ::testing::Values(
+        // Help, version and usage faults read and write no file.
+        RunCase{"help", {"--help"}, kUnreadable, std::nullopt, 0, help_text(), "", kNoOutput},
+        RunCase{"short_help", {"-h"}, kUnreadable, std::nullopt, 0, help_text(), "", kNoOutput},
+        RunCase{"version",
+                {"--version"},
+                kUnreadable,
+                std::nullopt,
+                0,
+                "vorlin " VORLIN_VERSION "\n"
+                "Copyright (C) 2026 the vorlin authors.\n"
+                "License MIT: <https://opensource.org/licenses/MIT>.\n",
+                "",
+                kNoOutput},
+        RunCase{"unknown_option",
+                {"--frob"},
+                {{"vorlin.in", kTree}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("unrecognized option '--frob'"),
+                kNoOutput},
+        RunCase{"unknown_short_option",
+                {"-qx"},
+                {{"vorlin.in", kTree}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("invalid option -- 'x'"),
+                kNoOutput},
+        RunCase{"argument_to_a_flag",
+                {"--path=yes"},
+                {{"vorlin.in", kTree}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("option '--path' doesn't allow an argument"),
+                kNoOutput},
+        RunCase{"extra_operand",
+                {"tree.txt", "answer.txt", "more.txt"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("extra operand 'more.txt'"),
+                {{"answer.txt", std::nullopt}}},
+        RunCase{"usage_fault_leaves_the_output",
+                {"--frob", "tree.txt", "answer.txt"},
+                {{"tree.txt", kTree}, {"answer.txt", kPrevious}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("unrecognized option '--frob'"),
+                {{"answer.txt", kPrevious}}},
+        // Operands.
+        RunCase{"input_given",
+                {"tree.txt"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                0,
+                "",
+                "0\n",
+                {{"vorlin.out", "1 3"}}},
+        RunCase{"input_and_output_given",
+                {"tree.txt", "answer.txt"},
+                {{"tree.txt", kTree}, {"answer.txt", kPrevious}},
+                std::nullopt,
+                0,
+                "",
+                "0\n",
+                {{"answer.txt", "1 3"}, {"vorlin.out", std::nullopt}}},
+        RunCase{"options_after_operands",
+                {"tree.txt", "answer.txt", "-q"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                0,
+                "",
+                "",
+                {{"answer.txt", "1 3"}}},
+        RunCase{"missing_input_named",
+                {"missing.txt"},
+                {{"vorlin.in", kTree}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: missing.txt: No such file or directory\n",
+                kNoOutput},
+        RunCase{"fault_named_by_its_file",
+                {"tree.txt"},
+                {{"tree.txt", kFaultOnLine3}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: tree.txt:3: expected a vertex id, found \"x\"\n",
+                kNoOutput},
+        RunCase{"fault_leaves_the_output",
+                {"tree.txt", "answer.txt"},
+                {{"tree.txt", kFaultOnLine3}, {"answer.txt", kPrevious}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: tree.txt:3: expected a vertex id, found \"x\"\n",
+                {{"answer.txt", kPrevious}}},
+        RunCase{"double_dash_makes_an_option_a_file",
+                {"--", "-q"},
+                {{"vorlin.in", kTree}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: -q: No such file or directory\n",
+                kNoOutput},
+        // '-' for standard input and output; only standard output gets a
+        // final line break.
+        RunCase{"pipe_to_pipe", {"-", "-"}, {}, kTree, 0, "1 3\n", "0\n", kNoOutput},
+        RunCase{"pipe_to_file", {"-"}, {}, kTree, 0, "", "0\n", {{"vorlin.out", "1 3"}}},
+        RunCase{"file_to_pipe",
+                {"tree.txt", "-"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                0,
+                "1 3\n",
+                "0\n",
+                kNoOutput},
+        RunCase{"fault_named_stdin",
+                {"-", "-"},
+                {},
+                kFaultOnLine3,
+                1,
+                "",
+                "vorlin: <stdin>:3: expected a vertex id, found \"x\"\n",
+                kNoOutput},
+        RunCase{"file_named_dash_dash_is_not_stdin",
+                {"--", "--"},
+                {},
+                kTree,
+                1,
+                "",
+                "vorlin: --: No such file or directory\n",
+                kNoOutput},
+        // --quiet
+        RunCase{"quiet",
+                {"-q", "tree.txt"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                0,
+                "",
+                "",
+                {{"vorlin.out", "1 3"}}},
+        RunCase{"quiet_long_to_pipe", {"--quiet", "-", "-"}, {}, kTree, 0, "1 3\n", "", {}},
+        // --path
+        RunCase{"path_to_file",
+                {"--path", "tree.txt", "answer.txt"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                0,
+                "",
+                "0\n",
+                {{"answer.txt", "1 3\n1 2 3"}}},
+        RunCase{"path_to_pipe", {"--path", "-", "-"}, {}, kTree, 0, "1 3\n1 2 3\n", "0\n", {}},
+        RunCase{"path_against_index_order",
+                {"--path", "-", "-"},
+                {},
+                "4 3 3\n3 4 1\n1 3 1\n2 4 1\n",
+                0,
+                "1 2\n1 3 4 2\n",
+                "0\n",
+                {}},
+        RunCase{"path_over_sparse_ids",
+                {"--path", "-", "-"},
+                {},
+                "3 5 2\n2000000000 1 2\n1 2147483647 3\n",
+                0,
+                "2000000000 2147483647\n2000000000 1 2147483647\n",
+                "0\n",
+                {}},
+        RunCase{"path_of_no_pair_is_empty",
+                {"--path", "-"},
+                {},
+                "3 9 2\n1 2 1\n2 3 1\n",
+                0,
+                "",
+                "0\n",
+                {{"vorlin.out", "0 0\n"}}},
+        RunCase{"path_of_no_pair_to_pipe",
+                {"--path", "-", "-"},
+                {},
+                "3 9 2\n1 2 1\n2 3 1\n",
+                0,
+                "0 0\n\n",
+                "0\n",
+                {}},
+        RunCase{"path_of_no_edges_is_vertex_1",
+                {"--path", "-", "-"},
+                {},
+                "3 0 0\n1 2 1\n2 3 1\n",
+                0,
+                "1 1\n1\n",
+                "",
+                {}},
+        // --count: on the path 1-2-3-4 of unit weights, NS = NL = 2 is met
+        // by 1-3 and 2-4.
+        RunCase{"count_to_file",
+                {"--count", "tree.txt", "answer.txt"},
+                {{"tree.txt", "4 2 2\n1 2 1\n2 3 1\n3 4 1\n"}},
+                std::nullopt,
+                0,
+                "",
+                "0\n",
+                {{"answer.txt", "1 3\n2"}}},
+        RunCase{"count_and_path_to_pipe",
+                {"--count", "--path", "-", "-"},
+                {},
+                "4 2 2\n1 2 1\n2 3 1\n3 4 1\n",
+                0,
+                "1 3\n1 2 3\n2\n",
+                "0\n",
+                {}},
+        RunCase{"count_of_no_pair_is_0",
+                {"-q", "--count", "-", "-"},
+                {},
+                "3 9 2\n1 2 1\n2 3 1\n",
+                0,
+                "0 0\n0\n",
+                "",
+                {}},
+        RunCase{"count_of_no_edges_is_n",
+                {"--path", "--count", "-", "-"},
+                {},
+                "3 0 0\n1 2 1\n2 3 1\n",
+                0,
+                "1 1\n1\n3\n",
+                "",
+                {}},
+        RunCase{"count_of_no_edges_with_a_sum_is_0",
+                {"--count", "-", "-"},
+                {},
+                "3 4 0\n1 2 1\n2 3 1\n",
+                0,
+                "0 0\n0\n",
+                "",
+                {}},
+        RunCase{"count_for_negative_length_is_0",
+                {"--count", "-", "-"},
+                {},
+                "3 1 -2147483648\n1 2 1\n2 3 1\n",
+                0,
+                "0 0\n0\n",
+                "0\n",
+                {}},
+        // Names, options and operands that hold a control byte, or are no
+        // UTF-8, are quoted, so that the message stays one line and sends
+        // the terminal nothing but text; others print as they are.
+        RunCase{"input_name_with_a_line_break",
+                {"miss\ning"},
+                {{"vorlin.in", kTree}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: \"miss\\x0aing\": No such file or directory\n",
+                kNoOutput},
+        RunCase{"input_name_with_an_escape_sequence",
+                {"\x1b[2Jtree"},
+                {},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: \"\\x1b[2Jtree\": No such file or directory\n",
+                kNoOutput},
+        RunCase{"fault_in_a_file_whose_name_has_a_delete",
+                {"t\x7f.txt"},
+                {{"t\x7f.txt", kFaultOnLine3}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: \"t\\x7f.txt\":3: expected a vertex id, found \"x\"\n",
+                kNoOutput},
+        RunCase{"output_name_with_a_tab",
+                {"tree.txt", "no/such\tdir"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: \"no/such\\x09dir\": No such file or directory\n",
+                kNoOutput},
+        RunCase{"output_name_not_utf8",
+                {"tree.txt",
+                 "no/\x9b"
+                 "2J"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: \"no/\\x9b2J\": No such file or directory\n",
+                kNoOutput},
+        RunCase{"utf8_name_as_it_is",
+                {"b\xc3\xa4um.txt"},
+                {},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: b\xc3\xa4um.txt: No such file or directory\n",
+                kNoOutput},
+        RunCase{"unknown_option_with_a_line_break",
+                {"--fr\nob"},
+                {{"vorlin.in", kTree}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("unrecognized option \"--fr\\x0aob\""),
+                kNoOutput},
+        RunCase{"unknown_short_option_escape",
+                {"-q\x1b"},
+                {{"vorlin.in", kTree}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("invalid option -- \"\\x1b\""),
+                kNoOutput},
+        RunCase{"extra_operand_with_a_line_break",
+                {"a", "b", "c\nd"},
+                {},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("extra operand \"c\\x0ad\""),
+                kNoOutput},
+        RunCase{"thread_count_with_a_sign",
+                {"-j", "+8", "tree.txt"},
+                {{"tree.txt", kTree}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("invalid thread count '+8' (1 to 1024)"),
+                kNoOutput},
+        // Compressed data: one line that names the tool, and the output left
+        // as it was.
+        RunCase{"gzip_file",
+                {"tree.gz"},
+                {{"tree.gz", kGzip}, {"vorlin.out", kPrevious}},
+                std::nullopt,
+                1,
+                "",
+                compressed("tree.gz", "gzip", "tree.gz"),
+                {{"vorlin.out", kPrevious}}},
+        RunCase{"bzip2_file",
+                {"tree.bz2", "answer.txt"},
+                {{"tree.bz2", kBzip2}, {"answer.txt", kPrevious}},
+                std::nullopt,
+                1,
+                "",
+                compressed("tree.bz2", "bzip2", "tree.bz2"),
+                {{"answer.txt", kPrevious}}},
+        RunCase{"xz_file",
+                {"tree.xz"},
+                {{"tree.xz", kXz}},
+                std::nullopt,
+                1,
+                "",
+                compressed("tree.xz", "xz", "tree.xz"),
+                kNoOutput},
+        RunCase{"zstd_file",
+                {"-j", "3", "tree.zst"},
+                {{"tree.zst", kZstd}},
+                std::nullopt,
+                1,
+                "",
+                compressed("tree.zst", "zstd", "tree.zst"),
+                kNoOutput},
+        RunCase{"gzip_pipe",
+                {"-"},
+                {{"vorlin.out", kPrevious}},
+                kGzip,
+                1,
+                "",
+                compressed("<stdin>", "gzip", "FILE"),
+                {{"vorlin.out", kPrevious}}},
+        RunCase{"xz_pipe_to_pipe",
+                {"-j", "4", "-", "-"},
+                {},
+                kXz,
+                1,
+                "",
+                compressed("<stdin>", "xz", "FILE"),
+                kNoOutput},
+        RunCase{"compressed_name_quoted_for_the_shell",
+                {"my tree's.gz"},
+                {{"my tree's.gz", kGzip}},
+                std::nullopt,
+                1,
+                "",
+                compressed("my tree's.gz", "gzip", "'my tree'\\''s.gz'"),
+                kNoOutput},
+        RunCase{"compressed_name_with_a_line_break",
+                {"t\n.gz"},
+                {{"t\n.gz", kGzip}},
+                std::nullopt,
+                1,
+                "",
+                compressed("\"t\\x0a.gz\"", "gzip", "$'t\\x0a.gz'"),
+                kNoOutput},
+        RunCase{"compressed_name_like_an_option",
+                {"--", "-x.gz"},
+                {{"-x.gz", kGzip}},
+                std::nullopt,
+                1,
+                "",
+                compressed("-x.gz", "gzip", "./-x.gz"),
+                kNoOutput},
+        // Part of a magic is no compressed data: the token it is.
+        RunCase{"gzip_first_byte_alone",
+                {"-", "-"},
+                {},
+                "\x1f",
+                1,
+                "",
+                "vorlin: <stdin>:1: expected the vertex count, found \"\\x1f\"\n",
+                kNoOutput},
+        RunCase{"zstd_cut_short",
+                {"short.zst"},
+                {{"short.zst", "\x28\xb5\x2f"}},
+                std::nullopt,
+                1,
+                "",
+                "vorlin: short.zst:1: expected the vertex count, found \"(\\xb5/\"\n",
+                kNoOutput}),
+    [](const auto& param) { return param.param.name; });
+
+// A large file is read on several threads; compressed data there gets the
+// same line as anywhere.
+TEST(CommandLineRun, LargeCompressedFileOnThreads) {
+  const std::vector<std::pair<std::string, std::string>> kinds = {
+      {"gzip", kGzip}, {"bzip2", kBzip2}, {"xz", kXz}, {"zstd", kZstd}};
+  for (const auto& [format, magic] : kinds) {
+    SCOPED_TRACE(format);
+    test::ScratchDir dir;
+    std::string data = magic;
+    // Past the smallest file the threads take, with white space and digits
+    // that a reader may take for tokens.
+    for (std::size_t i = 0; data.size() < (std::size_t{5} << 20); ++i) {
+      data += (i % 7 == 0) ? '\n' : static_cast<char>('0' + i % 10);
+    }
+    test::write_file(dir / "big", data);
+    test::write_file(dir / "vorlin.out", kPrevious);
+    for (const char* threads : {"1", "4"}) {
+      const test::Run run = test::run_vorlin(dir, {"-j", threads, "big"});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, compressed("big", format, "big"));
+      EXPECT_EQ(test::read_file(dir / "vorlin.out"), kPrevious);
+    }
+  }
+}
+
+// The path 1-2-3-4 of unit weights: NS = NL = k is met by 1-(k+1) for k up
+// to 3, twice for k = 2.
+const std::string kPath4 = "4 0 0\n1 2 1\n2 3 1\n3 4 1\n";
+// The path 5-7-9 without a header: 5-7 weighs 1, 7-9 weighs 2.
+const std::string kBare = "5 7 1\n7 9 2\n";
+// A question file, a faulty tree beside it: the file is read first, so its
+// faults come before the tree's.
+std::vector<File> questions_beside_a_faulty_tree(const std::string& questions) {
+  return {{"q.txt", questions}, {"vorlin.in", "x"}, {"answer.txt", kPrevious}};
+}
+const std::vector<File> kPreviousKept = {{"answer.txt", kPrevious}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, CommandLineRunTest,
+    ::testing::Values(
+        // -Q and --query, answered in the order given, timing once.
+        RunCase{"short_and_long_in_order",
+                {"-Q", "3,3", "--query=1,1", "--query", "2,2", "-", "-"},
+                {},
+                kPath4,
+                0,
+                "1 4\n1 2\n1 3\n",
+                "0\n",
+                kNoOutput},
+        RunCase{"header_question_ignored",
+                {"-q", "-Q", "9,9", "-", "-"},
+                {},
+                "4 2 2\n1 2 1\n2 3 1\n3 4 1\n",
+                0,
+                "0 0\n",
+                "",
+                {}},
+        RunCase{"blocks_to_a_file_end_without_a_break",
+                {"-Q", "1,1", "-Q", "2,2", "tree.txt", "answer.txt"},
+                {{"tree.txt", kPath4}, {"answer.txt", kPrevious}},
+                std::nullopt,
+                0,
+                "",
+                "0\n",
+                {{"answer.txt", "1 2\n1 3"}}},
+        RunCase{"blocks_with_path_and_count",
+                {"-Q", "2,2", "-Q", "9,2", "-Q", "3,3", "--path", "--count", "-", "-"},
+                {},
+                kPath4,
+                0,
+                "1 3\n1 2 3\n2\n0 0\n\n0\n1 4\n1 2 3 4\n1\n",
+                "0\n",
+                {}},
+        // NL = 0 settles a question without a search; the timing line comes
+        // only when some question searched.
+        RunCase{"no_edges_questions_search_nothing",
+                {"-Q", "0,0", "-Q", "5,0", "--path", "--count", "-", "-"},
+                {},
+                kPath4,
+                0,
+                "1 1\n1\n4\n0 0\n\n0\n",
+                "",
+                {}},
+        RunCase{"one_search_among_them_times_once",
+                {"-Q", "0,0", "-Q", "1,1", "-Q", "0,0", "-", "-"},
+                {},
+                kPath4,
+                0,
+                "1 1\n1 2\n1 1\n",
+                "0\n",
+                {}},
+        RunCase{"negative_lengths_have_no_pair",
+                {"--count", "-Q", "1,-1", "-Q", "-2147483648,-2147483648", "-", "-"},
+                {},
+                kPath4,
+                0,
+                "0 0\n0\n0 0\n0\n",
+                "0\n",
+                {}},
+        // Question files: comments, blank lines, any white space within a
+        // line; their questions stand where the option does.
+        RunCase{"file_among_questions_in_place",
+                {"-q", "-Q", "1,1", "--queries=q.txt", "-Q", "0,0", "tree.txt", "-"},
+                {{"q.txt", "# a sweep\n\n3 3\n  # indented\n\t2\t2\r\n"}, {"tree.txt", kPath4}},
+                std::nullopt,
+                0,
+                "1 2\n1 4\n1 3\n1 1\n",
+                "",
+                {}},
+        RunCase{"file_twice_and_separate_argument",
+                {"-q", "--queries", "q.txt", "--queries=q.txt", "tree.txt", "-"},
+                {{"q.txt", "1 1\n2 2"}, {"tree.txt", kPath4}},
+                std::nullopt,
+                0,
+                "1 2\n1 3\n1 2\n1 3\n",
+                "",
+                {}},
+        RunCase{"file_from_standard_input",
+                {"-q", "--queries=-", "tree.txt", "-"},
+                {{"tree.txt", kPath4}},
+                "3 3\n",
+                0,
+                "1 4\n",
+                "",
+                {}},
+        // JSON: a line per question, each ending in a line break, files too.
+        RunCase{"json_with_path_and_count",
+                {"--format=json", "-Q", "2,2", "-Q", "9,2", "-Q", "0,0", "--path", "--count",
+                 "-", "-"},
+                {},
+                kPath4,
+                0,
+                "{\"sum\":2,\"edges\":2,\"pair\":[1,3],\"path\":[1,2,3],\"count\":2}\n"
+                "{\"sum\":9,\"edges\":2,\"pair\":null,\"path\":[],\"count\":0}\n"
+                "{\"sum\":0,\"edges\":0,\"pair\":[1,1],\"path\":[1],\"count\":4}\n",
+                "0\n",
+                {}},
+        RunCase{"json_of_the_header_question_to_a_file",
+                {"-q", "--format=json", "tree.txt", "answer.txt"},
+                {{"tree.txt", kTree}, {"answer.txt", kPrevious}},
+                std::nullopt,
+                0,
+                "",
+                "",
+                {{"answer.txt", "{\"sum\":2,\"edges\":2,\"pair\":[1,3]}\n"}}},
+        RunCase{"text_format_named",
+                {"-q", "--format=text", "-", "-"},
+                {},
+                kTree,
+                0,
+                "1 3\n",
+                "",
+                {}},
+        // --no-header: the edges alone, n one more than their number.
+        RunCase{"no_header_without_vertex_1",
+                {"-q", "--no-header", "-Q", "3,2", "-Q", "0,0", "-Q", "1,1", "--path", "--count",
+                 "-", "-"},
+                {},
+                kBare,
+                0,
+                "5 9\n5 7 9\n1\n5 5\n5\n3\n5 7\n5 7\n1\n",
+                "",
+                {}},
+        RunCase{"no_header_ids_1_to_n",
+                {"-q", "--no-header", "-Q", "2,2", "-", "-"},
+                {},
+                "2 3 1\n1 2 1\n",
+                0,
+                "1 3\n",
+                "",
+                {}},
+        RunCase{"no_header_ids_past_n",
+                {"-q", "--no-header", "-Q", "2,2", "--path", "-", "-"},
+                {},
+                "1 10 1\n10 2000000000 1\n",
+                0,
+                "1 2000000000\n1 10 2000000000\n",
+                "",
+                {}},
+        RunCase{"no_header_json",
+                {"-q", "--no-header", "--format=json", "-Q", "3,2", "-Q", "0,0", "--path", "-",
+                 "-"},
+                {},
+                kBare,
+                0,
+                "{\"sum\":3,\"edges\":2,\"pair\":[5,9],\"path\":[5,7,9]}\n"
+                "{\"sum\":0,\"edges\":0,\"pair\":[5,5],\"path\":[5]}\n",
+                "",
+                {}},
+        RunCase{"no_header_forest",
+                {"--no-header", "-Q", "1,1", "-", "answer.txt"},
+                kPreviousKept,
+                "5 7 1\n8 9 2\n",
+                1,
+                "",
+                "vorlin: <stdin>:2: the 2 edges name 4 vertices, not the 3 of one tree\n",
+                kPreviousKept},
+        RunCase{"no_header_forest_with_a_cycle_names_the_cycle",
+                {"--no-header", "-Q", "1,1", "-", "-"},
+                {},
+                "5 7 1\n7 9 1\n9 5 1\n20 30 1\n40 50 1\n",
+                1,
+                "",
+                "vorlin: <stdin>:3: edge 9-5 closes a cycle\n",
+                {}},
+        RunCase{"no_header_cycle",
+                {"--no-header", "-Q", "1,1", "-", "-"},
+                {},
+                "1 2 1\n2 3 1\n3 1 1\n",
+                1,
+                "",
+                "vorlin: <stdin>:3: edge 3-1 closes a cycle\n",
+                {}},
+        RunCase{"no_header_given_a_header",
+                {"--no-header", "-Q", "1,1", "-", "-"},
+                {},
+                "3 2 2\n1 2 1\n2 3 1\n",
+                1,
+                "",
+                "vorlin: <stdin>:3: edge 2-3 is given twice\n",
+                {}},
+        RunCase{"no_header_no_edge",
+                {"--no-header", "-Q", "1,1", "-", "answer.txt"},
+                kPreviousKept,
+                "\n\n",
+                1,
+                "",
+                "vorlin: <stdin>:1: expected at least one edge, found end of file\n",
+                kPreviousKept},
+        RunCase{"no_header_edge_cut_short",
+                {"--no-header", "-Q", "1,1", "-", "-"},
+                {},
+                "1 2 3\n4 5",
+                1,
+                "",
+                "vorlin: <stdin>:2: expected an edge weight, found end of file\n",
+                {}},
+        RunCase{"no_header_loop",
+                {"--no-header", "-Q", "1,1", "-", "-"},
+                {},
+                "1 2 3\n4 4 1\n",
+                1,
+                "",
+                "vorlin: <stdin>:2: edge 4-4 joins a vertex to itself\n",
+                {}},
+        RunCase{"no_header_without_questions",
+                {"--no-header", "tree.txt", "answer.txt"},
+                {{"tree.txt", kBare}, {"answer.txt", kPrevious}},
+                std::nullopt,
+                2,
+                "",
+                usage_fault("--no-header needs questions from -Q or --queries"),
+                kPreviousKept},
+        // Faulty questions on the command line: nothing read or written.
+        RunCase{"question_without_comma",
+                {"-Q", "5", "vorlin.in", "answer.txt"},
+                {{"vorlin.in", "x"}, {"answer.txt", kPrevious}},
+                std::nullopt,
+                2,
+                "",
+                "vorlin: invalid question '5' (expected NS,NL; see vorlin --help)\n",
+                kPreviousKept},
+        RunCase{"question_of_three",
+                {"--query=1,2,3"},
+                kUnreadable,
+                std::nullopt,
+                2,
+                "",
+                "vorlin: invalid question '1,2,3' (expected NS,NL; see vorlin --help)\n",
+                kNoOutput},
+        RunCase{"question_not_numbers",
+                {"-Q", "a,b"},
+                kUnreadable,
+                std::nullopt,
+                2,
+                "",
+                "vorlin: invalid question 'a,b' (expected NS,NL; see vorlin --help)\n",
+                kNoOutput},
+        RunCase{"question_out_of_range",
+                {"-Q", "1,2147483648"},
+                kUnreadable,
+                std::nullopt,
+                2,
+                "",
+                "vorlin: invalid question '1,2147483648' (expected NS,NL; see vorlin --help)\n",
+                kNoOutput},
+        RunCase{"question_with_a_space",
+                {"-Q", "1, 2"},
+                kUnreadable,
+                std::nullopt,
+                2,
+                "",
+                "vorlin: invalid question '1, 2' (expected NS,NL; see vorlin --help)\n",
+                kNoOutput},
+        RunCase{"question_missing",
+                {"--query"},
+                kUnreadable,
+                std::nullopt,
+                2,
+                "",
+                usage_fault("option '--query' requires an argument"),
+                kNoOutput},
+        RunCase{"question_options_ambiguous",
+                {"--que=1,1"},
+                kUnreadable,
+                std::nullopt,
+                2,
+                "",
+                usage_fault("option '--que' is ambiguous; possibilities: '--query' '--queries'"),
+                kNoOutput},
+        RunCase{"shortest_quiet_still_quiet",
+                {"--q", "-", "-"},
+                {},
+                kTree,
+                0,
+                "1 3\n",
+                "",
+                {}},
+        RunCase{"unknown_format",
+                {"--format=xml"},
+                kUnreadable,
+                std::nullopt,
+                2,
+                "",
+                "vorlin: invalid format 'xml' (expected text or json; see vorlin --help)\n",
+                kNoOutput},
+        RunCase{"questions_and_tree_both_from_stdin",
+                {"--queries=-", "-", "-"},
+                {},
+                "1 1\n",
+                2,
+                "",
+                usage_fault("--queries=- and INPUT - cannot both read standard input"),
+                {}},
+        RunCase{"questions_from_stdin_twice",
+                {"--queries=-", "--queries=-"},
+                kUnreadable,
+                "1 1\n",
+                2,
+                "",
+                usage_fault("--queries=- given more than once"),
+                kNoOutput},
+        // Faulty question files: named by file and line, before the tree is
+        // read, the output left as it was.
+        RunCase{"file_missing",
+                {"--queries=none.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree("1 1\n"),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: none.txt: No such file or directory\n",
+                kPreviousKept},
+        RunCase{"file_empty",
+                {"--queries=q.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree(""),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: q.txt:1: expected a question, found end of file\n",
+                kPreviousKept},
+        RunCase{"file_of_comments_only",
+                {"--queries=q.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree("# nothing\n\n# asked\n\n"),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: q.txt:3: expected a question, found end of file\n",
+                kPreviousKept},
+        RunCase{"file_line_short_of_its_edge_count",
+                {"--queries=q.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree("1 1\n\n2\n3 3\n"),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: q.txt:3: expected the required edge count, found end of line\n",
+                kPreviousKept},
+        RunCase{"file_ends_before_an_edge_count",
+                {"--queries=q.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree("1 1\n2"),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: q.txt:2: expected the required edge count, found end of file\n",
+                kPreviousKept},
+        RunCase{"file_line_of_three",
+                {"--queries=q.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree("1 1\n2 2 2\n"),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: q.txt:2: expected the end of the line, found \"2\"\n",
+                kPreviousKept},
+        RunCase{"file_comment_after_a_question",
+                {"--queries=q.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree("1 1 # first\n"),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: q.txt:1: expected the end of the line, found \"#\"\n",
+                kPreviousKept},
+        RunCase{"file_sum_not_a_number",
+                {"--queries=q.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree("\n\x01x 1\n"),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: q.txt:2: expected the required weight sum, found \"\\x01x\"\n",
+                kPreviousKept},
+        RunCase{"file_count_not_a_number",
+                {"--queries=q.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree("1 1.5\n"),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: q.txt:1: expected the required edge count, found \"1.5\"\n",
+                kPreviousKept},
+        RunCase{"file_sum_out_of_range",
+                {"--queries=q.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree("-2147483649 1\n"),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: q.txt:1: expected the required weight sum from -2147483648 to "
+                "2147483647, found \"-2147483649\"\n",
+                kPreviousKept},
+        RunCase{"file_fault_after_good_questions_and_dash_q",
+                {"-Q", "1,1", "--queries=q.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree("1 1\n2 2\n# fine so far\nz 3\n"),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: q.txt:4: expected the required weight sum, found \"z\"\n",
+                kPreviousKept},
+        RunCase{"file_from_stdin_named_stdin",
+                {"--queries=-", "tree.txt", "-"},
+                {{"tree.txt", kTree}},
+                "1 x\n",
+                1,
+                "",
+                "vorlin: <stdin>:1: expected the required edge count, found \"x\"\n",
+                {}},
+        RunCase{"good_questions_then_the_tree_fault",
+                {"--queries=q.txt", "vorlin.in", "answer.txt"},
+                questions_beside_a_faulty_tree("1 1\n"),
+                std::nullopt,
+                1,
+                "",
+                "vorlin: vorlin.in:1: expected the vertex count, found \"x\"\n",
+                kPreviousKept}),
+    [](const auto& param) { return param.param.name; });
+
+// One JSON line as the program writes it, read back strictly: an object of
+// the keys in the documented order, integers, null, arrays of integers, no
+// white space.
+struct JsonAnswer {
+  std::int64_t sum = 0, edges = 0;
+  std::optional<std::vector<std::int64_t>> pair;
+  std::optional<std::vector<std::int64_t>> path;
+  std::optional<std::int64_t> count;
+};
+
+class JsonLine {
+ public:
+  explicit JsonLine(std::string_view text) : text_(text) {}
+
+  std::optional<JsonAnswer> parse() {
+    JsonAnswer answer;
+    std::optional<std::vector<std::int64_t>> pair;
+    if (!take("{") || !key("sum") || !integer(answer.sum) || !take(",") || !key("edges") ||
+        !integer(answer.edges) || !take(",") || !key("pair")) {
+      return std::nullopt;
+    }
+    if (!take("null")) {
+      answer.pair.emplace();
+      if (!array(*answer.pair) || answer.pair->size() != 2) return std::nullopt;
+    }
+    if (take(",\"path\":")) {
+      answer.path.emplace();
+      if (!array(*answer.path)) return std::nullopt;
+    }
+    if (take(",\"count\":")) {
+      answer.count.emplace();
+      if (!integer(*answer.count)) return std::nullopt;
+    }
+    if (!take("}") || at_ != text_.size()) return std::nullopt;
+    return answer;
+  }
+
+ private:
+  bool take(std::string_view word) {
+    if (text_.substr(at_).starts_with(word)) {
+      at_ += word.size();
+      return true;
+    }
+    return false;
+  }
+  bool key(std::string_view name) {
+    return take("\"") && take(name) && take("\":");
+  }
+  bool integer(std::int64_t& value) {
+    const char* const begin = text_.data() + at_;
+    const auto [end, error] = std::from_chars(begin, text_.data() + text_.size(), value);
+    if (error != std::errc() || end == begin) return false;
+    at_ += static_cast<std::size_t>(end - begin);
+    return true;
+  }
+  bool array(std::vector<std::int64_t>& values) {
+    if (!take("[")) return false;
+    if (take("]")) return true;
+    do {
+      values.emplace_back();
+      if (!integer(values.back())) return false;
+    } while (take(","));
+    return take("]");
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::int64_t> numbers_of(const std::string& line) {
+  std::vector<std::int64_t> numbers;
+  std::istringstream in(line);
+  for (std::int64_t value; in >> value;) numbers.push_back(value);
+  return numbers;
+}
+
+// The JSON lines, parsed back, say what the text blocks say, question by
+// question, on a tree with answers and without, ids out of order.
+TEST(CommandLineRun, JsonLinesAgreeWithTheTextBlocks) {
+  const std::string tree =
+      "7 0 0\n1 5 2\n5 3 -1\n3 7 4\n5 2000000000 1\n1 6 3\n6 4 0\n";
+  const std::vector<std::pair<std::int64_t, std::int64_t>> questions = {
+      {1, 2}, {5, 3}, {2, 1}, {0, 0}, {7, 0}, {99, 2}, {4, 2}, {3, 1}, {1, -5},
+      {-2147483648, 2147483647}};
+  std::vector<std::string> args = {"-q", "--path", "--count"};
+  for (const auto& [sum, edges] : questions) {
+    args.push_back("-Q");
+    args.push_back(std::to_string(sum) + "," + std::to_string(edges));
+  }
+  args.push_back("-");
+  args.push_back("-");
+  test::ScratchDir dir;
+  const test::Run text = test::run_vorlin(dir, args, tree);
+  args.insert(args.begin(), "--format=json");
+  const test::Run json = test::run_vorlin(dir, args, tree);
+  ASSERT_EQ(text.status, 0) << text.err;
+  ASSERT_EQ(json.status, 0) << json.err;
+  ASSERT_TRUE(json.out.ends_with("\n"));
+  const std::vector<std::string> blocks = lines_of(text.out);
+  const std::vector<std::string> objects = lines_of(json.out);
+  ASSERT_EQ(blocks.size(), 3 * questions.size());
+  ASSERT_EQ(objects.size(), questions.size());
+  int answered = 0;
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    SCOPED_TRACE(objects[i]);
+    const std::optional<JsonAnswer> parsed = JsonLine(objects[i]).parse();
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->sum, questions[i].first);
+    EXPECT_EQ(parsed->edges, questions[i].second);
+    const std::vector<std::int64_t> pair = numbers_of(blocks[3 * i]);
+    if (pair == std::vector<std::int64_t>{0, 0}) {
+      EXPECT_FALSE(parsed->pair);
+    } else {
+      ++answered;
+      EXPECT_EQ(parsed->pair, pair);
+    }
+    EXPECT_EQ(parsed->path, numbers_of(blocks[3 * i + 1]));
+    EXPECT_EQ(parsed->count, numbers_of(blocks[3 * i + 2]).at(0));
+  }
+  // Both kinds of question are among them.
+  EXPECT_GT(answered, 2);
+  EXPECT_LT(answered, static_cast<int>(questions.size()));
+}
+
+// The path walk must not depend on the process stack either.
+TEST(CommandLineRun, PathOfAMillionVertexChain) {
+  test::ScratchDir dir;
+  const test::Run run =
+      test::run_vorlin(dir, {"--quiet", "--path", "-", "-"}, test::million_vertex_chain());
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string pair, path;
+  std::getline(lines, pair);
+  std::getline(lines, path);
+  EXPECT_EQ(pair, "1 1000000");
+  EXPECT_TRUE(path.starts_with("1 "));
+  EXPECT_TRUE(path.ends_with(" 1000000"));
+  EXPECT_EQ(std::count(path.begin(), path.end(), ' '), 999'999);
+}
+
+// The same bytes whatever -j says, on a tree whose answer is known: a path
+// 1-2-...-40 of unit weights, NS = NL = 3, met by 1-4 up to 37-40. (Trees
+// this small are searched on the threaded paths by the in-process tests,
+// which lower the program's tuning: tests/search/differential_test.cpp.)
+TEST(CommandLineRun, SameAnswerOnAnyNumberOfThreads) {
+  std::string tree = "40 3 3\n";
+  for (int v = 1; v < 40; ++v) tree += std::to_string(v) + " " + std::to_string(v + 1) + " 1\n";
+  for (const char* threads : {"1", "2", "8"}) {
+    SCOPED_TRACE(threads);
+    test::ScratchDir dir;
+    const test::Run run =
+        test::run_vorlin(dir, {"-q", "-j", threads, "--path", "--count", "-", "-"}, tree);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "1 4\n1 2 3 4\n37\n");
+  }
+}
+
+}  // namespace
+}  // namespace vorlin

@@ -1,0 +1,366 @@
+// The parallel reader against the sequential one: on every input, either
+// the very same edges, lines and header, or (on anything but the common
+// case) no result, so that the sequential reader names the fault. Slices of
+// a few bytes put tokens, edges and CRLF pairs across every range and window
+// boundary.
+#include "read/parallel_read.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fixtures.hpp"
+#include "read/read_input.hpp"
+#include "read/token_scanner.hpp"
+#include "tree/build_tree.hpp"
+#include "tree/line_steps.hpp"
+#include "tuning_override.hpp"
+#include "util/failure.hpp"
+
+namespace vorlin {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kThreads[] = {1, 2, 8};
+constexpr std::size_t kSlices[] = {1, 2, 3, 7, 16, 4096};
+constexpr std::size_t kFewerSlices[] = {1, 3, 16, 4096};
+
+std::vector<std::array<std::int32_t, 3>> edges_of(const EdgeList& list) {
+  std::vector<std::array<std::int32_t, 3>> edges;
+  for (const Edge& e : list.edges) edges.push_back({e.u, e.v, e.w});
+  return edges;
+}
+
+void expect_same(const EdgeList& actual, const EdgeList& expected) {
+  EXPECT_EQ(actual.n, expected.n);
+  EXPECT_EQ(actual.NS, expected.NS);
+  EXPECT_EQ(actual.NL, expected.NL);
+  EXPECT_EQ(edges_of(actual), edges_of(expected));
+  EXPECT_TRUE(actual.lines == expected.lines);
+  EXPECT_EQ(actual.last_line, expected.last_line);
+  EXPECT_EQ(actual.ids_are_indices, expected.ids_are_indices);
+  EXPECT_EQ(actual.id_of, expected.id_of);
+  EXPECT_EQ(actual.search_start, expected.search_start);
+}
+
+// The sequential reader's edges, or nullopt when it refuses the text.
+std::optional<EdgeList> sequential(const std::string& text) {
+  try {
+    TokenScanner scanner = TokenScanner::over_text(text);
+    return read_edges(scanner, "in");
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+// Holds `text` in a file of a scratch directory, open for reading.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& text) : path_(dir_ / "vorlin.in") {
+    test::write_file(path_, text);
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  ~InputFile() { ::close(fd_); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  int fd() const { return fd_; }
+  const fs::path& path() const { return path_; }
+
+ private:
+  test::ScratchDir dir_;
+  fs::path path_;
+  int fd_ = -1;
+};
+
+// Reads `text` on every thread count and slice: the sequential reader's
+// edges when it reads them with ids as indices, no result otherwise.
+template <std::size_t kCount>
+void expect_as_sequential(const std::string& text, const std::size_t (&slices)[kCount]) {
+  const std::optional<EdgeList> expected = sequential(text);
+  const bool common = expected && expected->ids_are_indices;
+  InputFile file(text);
+  for (const int threads : kThreads) {
+    for (const std::size_t slice : slices) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, slices of " << slice);
+      const std::optional<EdgeList> actual = read_edges_parallel(file.fd(), 0, threads, slice);
+      ASSERT_EQ(actual.has_value(), common);
+      if (common) expect_same(*actual, *expected);
+    }
+  }
+}
+
+struct NamedInput {
+  const char* name;
+  std::string text;
+};
+
+const std::string kLongest = std::string(TokenScanner::kMaxToken - 1, '0') + "2";
+
+const NamedInput kInputs[] = {
+    {"plain", "3 3 2\n1 2 1\n2 3 2\n"},
+    {"crlf", "3 3 2\r\n1 2 1\r\n2 3 2\r\n"},
+    {"every_kind_of_space", "\t 4\v5\f2 \r\n1\t2\t1\v\f2 3 -2\r\r 4\t\t1 6"},
+    {"edges_over_many_lines", "4 1 1\n\n\n1\n\n2\n\n\n5\n3 2\n\n7 4\n\n1\n\n\n\n9\n\n"},
+    {"no_line_break_at_the_end", "3 3 2\n1 2 1\n2 3 2"},
+    {"leading_blank_lines", "\n\n\n  \r\n3 3 2\n1 2 1\n2 3 2\n"},
+    {"signs_and_leading_zeros", "+3 -0 +02\n0001 +2 -1\n00000000000000000002 3 +000000000005\n"},
+    {"extreme_weights", "3 -2147483648 2147483647\n3 1 -2147483648\n2 1 2147483647\n"},
+    {"long_numbers_for_the_fast_path", "3 1 1\n1 2 1234567\n2 3 12345678\n"},
+    {"garbage_after_the_last_edge", "3 3 2\n1 2 1\n2 3 2\nnot read: x 0 -1 3x\n"},
+    {"garbage_glued_after_a_space", "2 1 1\n1 2 1 x"},
+    {"nul_bytes_after_the_last_edge", std::string("2 1 1\n1 2 1\n\0\0\0", 15)},
+    {"one_vertex", "1 0 0\n"},
+    {"one_vertex_without_line_break", "1 0 0"},
+    {"one_vertex_then_garbage", "1 0 0 x y z"},
+    {"longest_token", "2 1 1\n1 2 " + kLongest + "\n"},
+    // Faults: each must make the parallel reader give up.
+    {"too_long_token", "2 1 1\n1 2 0" + kLongest + "\n"},
+    {"empty", ""},
+    {"blank", " \n\t\r\n"},
+    {"short_header", "3 1"},
+    {"word_for_count", "x 1 1\n"},
+    {"no_vertices", "0 1 1\n"},
+    {"negative_vertex_count", "-5 1 1\n"},
+    {"count_out_of_range", "2147483648 1 1\n1 2 3\n"},
+    {"word_for_id", "3 1 1\n1 2 1\n2 y 1\n"},
+    {"number_glued_to_text", "3 1 1\n1 2 1\n2 3x 1\n"},
+    {"fraction_for_weight", "3 1 1\n1 2 1.5\n2 3 1\n"},
+    {"sign_alone", "3 1 1\n1 2 1\n2 3 -\n"},
+    {"id_out_of_range", "3 1 1\n1 99999999999 1\n2 3 1\n"},
+    {"weight_out_of_range", "3 1 1\n1 2 1\n2 3 -2147483649\n"},
+    {"vertex_zero", "3 1 1\n1 2 1\n0 3 1\n"},
+    {"negative_vertex", "3 1 1\n1 2 1\n3 -3 1\n"},
+    {"self_loop", "3 1 1\n1 2 1\n3 3 1\n"},
+    {"too_few_edges", "4 1 1\n1 2 1\n2 3 1\n"},
+    {"edge_cut_short", "3 1 1\n1 2 1\n2 3"},
+    {"huge_promised_count", "2000000000 1 1\n1 2 3\n2 3 4\n"},
+    {"nul_inside_an_edge", std::string("2 1 1\n1 2\0 1\n", 13)},
+    // Valid, but ids past n need the mapping that numbers vertices as they
+    // come: left to the sequential reader.
+    {"id_past_n", "3 1 1\n1 2 1\n2 5 1\n"},
+    {"last_id_past_n", "3 1 1\n1 2 1\n2 1000000 1\n"},
+};
+
+TEST(ParallelRead, SameEdgesAsTheSequentialReader) {
+  for (const NamedInput& input : kInputs) {
+    SCOPED_TRACE(input.name);
+    expect_as_sequential(input.text, kSlices);
+  }
+}
+
+// Random trees in random spellings, with a random fault at a random place
+// in most of them.
+std::string random_input(std::mt19937_64& rng) {
+  const auto pick = [&rng](int count) { return static_cast<int>(rng() % count); };
+  const std::int32_t n = 1 + pick(25);
+  std::vector<std::int32_t> ids(static_cast<std::size_t>(n));
+  std::iota(ids.begin(), ids.end(), 1);
+  std::shuffle(ids.begin(), ids.end(), rng);
+  std::vector<std::string> tokens = {std::to_string(n), std::to_string(pick(50) - 10),
+                                     std::to_string(pick(n + 1))};
+  for (std::int32_t i = 1; i < n; ++i) {
+    std::string u = std::to_string(ids[static_cast<std::size_t>(pick(i))]);
+    std::string v = std::to_string(ids[static_cast<std::size_t>(i)]);
+    if (rng() % 2) std::swap(u, v);
+    tokens.push_back(u);
+    tokens.push_back(v);
+    tokens.push_back(std::to_string(pick(2000) - 1000));
+  }
+  for (std::string& token : tokens) {
+    if (rng() % 8 == 0) token = std::string(1 + pick(12), '0') + token;
+    if (rng() % 8 == 0 && token[0] != '-') token = "+" + token;
+  }
+  const std::size_t at = rng() % tokens.size();
+  const bool is_id = at >= 3 && (at - 3) % 3 < 2;
+  switch (pick(12)) {
+    case 0:
+      tokens[at] = "x";
+      break;
+    case 1:
+      tokens[at] += "x";
+      break;
+    case 2:
+      tokens[at] = rng() % 2 ? "2147483648" : "-2147483649";
+      break;
+    case 3:
+      tokens[at] = is_id ? std::to_string(n + 1 + pick(3)) : "1.5";
+      break;
+    case 4:
+      tokens[at] = is_id ? "0" : "-";
+      break;
+    case 5:
+      if (is_id) tokens[at] = tokens[(at - 3) % 3 == 0 ? at + 1 : at - 1];  // a loop
+      break;
+    case 6:
+      tokens.resize(at);  // the file ends early
+      break;
+    default:
+      break;  // no fault
+  }
+  const char* const gaps[] = {" ", " ", " ", "\n", "\t", "\r\n", "\n\n\n", " \v\f ", "  \t "};
+  std::string text = rng() % 4 == 0 ? gaps[pick(9)] : "";
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    text += tokens[i];
+    text += i % 3 == 2 ? (rng() % 3 == 0 ? "\r\n" : "\n") : gaps[pick(9)];
+  }
+  switch (pick(4)) {
+    case 0:
+      text.pop_back();  // no white space after the last token
+      break;
+    case 1:
+      text += "9 x\n0 -1 junk";
+      break;
+    default:
+      break;
+  }
+  return text;
+}
+
+TEST(ParallelRead, RandomInputsWithFaultsAnywhere) {
+  std::mt19937_64 rng(2026);
+  for (int i = 0; i < 100; ++i) {
+    const std::string text = random_input(rng);
+    SCOPED_TRACE(text);
+    expect_as_sequential(text, kFewerSlices);
+  }
+}
+
+// Sends even tiny files down the parallel path, in slices of a few bytes,
+// for the life of the object.
+test::TuningOverride small_parallel_reads(std::size_t slice) {
+  return test::TuningOverride([slice](Tuning& t) {
+    t.read_slice = slice;
+    t.parallel_read_bytes = 0;
+  });
+}
+
+// What the reader hands on from `text`, and the tree built from it, or the
+// message either fails with.
+struct Outcome {
+  std::optional<EdgeList> edges;
+  std::optional<Tree> tree;
+  std::string failure;
+};
+
+template <typename Read>
+Outcome outcome_of(Read read, const std::string& name, int threads) {
+  Outcome outcome;
+  try {
+    outcome.edges = read();
+    outcome.tree = build_tree(*outcome.edges, name, threads);
+  } catch (const Failure& failure) {
+    outcome.failure = failure.what();
+  }
+  return outcome;
+}
+
+void expect_same(const Tree& actual, const Tree& expected) {
+  EXPECT_EQ(actual.id_of, expected.id_of);
+  EXPECT_EQ(actual.sizes, expected.sizes);
+  EXPECT_EQ(actual.search_start, expected.search_start);
+  ASSERT_EQ(actual.vertex_count(), expected.vertex_count());
+  for (std::int32_t v = 1; v <= expected.vertex_count(); ++v) {
+    const auto a = actual.lists[v];
+    const auto b = expected.lists[v];
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "vertex " << v;
+  }
+}
+
+void expect_same(const Outcome& actual, const Outcome& expected) {
+  ASSERT_EQ(actual.failure, expected.failure);
+  ASSERT_EQ(actual.edges.has_value(), expected.edges.has_value());
+  if (expected.edges) expect_same(*actual.edges, *expected.edges);
+  ASSERT_EQ(actual.tree.has_value(), expected.tree.has_value());
+  if (expected.tree) expect_same(*actual.tree, *expected.tree);
+}
+
+// Through the program's own entry point, faults included that only the
+// whole tree shows (a cycle): the same edges, weights, lines and ids, and
+// from them the same tree (lists, weights, sizes, ids), or the same message,
+// line and all, whichever reader took the file; and from where the file's offset
+// stands, as with a file given on standard input.
+TEST(ParallelRead, FileEntryGivesTheSequentialTreeOrMessage) {
+  const test::TuningOverride small = small_parallel_reads(3);
+  std::vector<std::string> texts;
+  for (const NamedInput& input : kInputs) texts.push_back(input.text);
+  texts.push_back("4 1 1\n1 2 1\n2 3 1\n3 1 1\n");
+  texts.push_back("3 1 1\n1 2 1\n\n\n2 1 1\n");
+  texts.push_back("3 1 1\n2 3 1\n3 2 1\n");
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 100));
+    for (const std::string skipped : {"", "junk "}) {
+      InputFile file(skipped + text);
+      const std::string name = file.path().string();
+      for (const int threads : {2, 8}) {
+        const Outcome expected = outcome_of(
+            [&] {
+              TokenScanner scanner = TokenScanner::over_text(text);
+              return read_edges(scanner, name);
+            },
+            name, threads);
+        std::uint64_t calls = 0;
+        const Outcome actual = outcome_of(
+            [&] {
+              EXPECT_EQ(::lseek(file.fd(), static_cast<off_t>(skipped.size()), SEEK_SET),
+                        static_cast<off_t>(skipped.size()));
+              return read_input_fd(
+                  file.fd(), name,
+                  [&](std::uint64_t bytes_read, std::uint64_t file_size) {
+                    ++calls;
+                    EXPECT_EQ(file_size, skipped.size() + text.size());
+                    EXPECT_LE(bytes_read, file_size);
+                  },
+                  threads);
+            },
+            name, threads);
+        expect_same(actual, expected);
+        if (!text.empty()) {
+          EXPECT_GT(calls, 0u);
+        }
+      }
+    }
+  }
+}
+
+// Pieces filled apart and joined in order give the steps that adding the
+// lines one by one gives, long steps included, wherever the pieces split the
+// edges and whichever pieces are empty.
+TEST(ParallelRead, LineStepsJoinedFromPiecesAreExact) {
+  const std::vector<long>& lines = test::kFarApartLines;
+  LineSteps expected;
+  for (const long line : lines) expected.add(line);
+  const std::size_t count = lines.size();
+  for (std::size_t i = 0; i <= count; ++i) {
+    for (std::size_t j = i; j <= count; ++j) {
+      SCOPED_TRACE(testing::Message() << "pieces end at " << i << " and " << j);
+      // Two rounds, as two windows make: [0, i) and [i, j), then [j, count),
+      // the room made ahead in the first.
+      LineSteps steps;
+      steps.set_room(count);
+      LineSteps::Piece first(steps, 0);
+      LineSteps::Piece second(steps, i);
+      for (std::size_t k = 0; k < j; ++k) (k < i ? first : second).add(lines[k]);
+      steps.join(first);
+      steps.join(second);
+      steps.set_room(count);
+      LineSteps::Piece third(steps, j);
+      for (std::size_t k = j; k < count; ++k) third.add(lines[k]);
+      steps.join(third);
+      EXPECT_TRUE(steps == expected);
+      LineSteps::Cursor cursor(steps);
+      for (const long line : lines) EXPECT_EQ(cursor.next(), line);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorlin

@@ -1,0 +1,61 @@
+#include "tree/build_tree.hpp"
+
+#include <numeric>
+
+#include "tree/relabel.hpp"
+#include "tree/union_find.hpp"
+#include "util/failure.hpp"
+
+namespace vorlin {
+namespace {
+
+[[noreturn]] void fail_not_a_tree(const EdgeList& edges, const std::string& name) {
+  fail_at_first_cycle(edges, edges.edges.size(), name);
+  // n - 1 edges that are no tree on n vertices close a cycle: not reached.
+  fail_about(name, "the edges do not form one tree");
+}
+
+}  // namespace
+
+void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::string& name) {
+  const std::vector<Edge>& edges = list.edges;
+  const std::vector<std::int32_t>& id_of = list.id_of;
+  UnionFind sets;
+  // Dense index 0 is no vertex: the sets' elements are shifted by one.
+  for (std::int32_t i = 0; i < list.vertex_count(); ++i) sets.add();
+  LineSteps::Cursor lines(list.lines);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Edge& e = edges[i];
+    const long line = lines.next();
+    if (sets.unite(e.u - 1, e.v - 1)) continue;
+    const std::string edge =
+        "edge " + std::to_string(id_of[e.u]) + "-" + std::to_string(id_of[e.v]);
+    for (std::size_t j = 0; j < i; ++j) {
+      if ((edges[j].u == e.u && edges[j].v == e.v) || (edges[j].u == e.v && edges[j].v == e.u)) {
+        fail_at(name, line, edge + " is given twice");
+      }
+    }
+    fail_at(name, line, edge + " closes a cycle");
+  }
+}
+
+Tree build_tree(EdgeList edges, const std::string& name, int threads) {
+  if (edges.ids_are_indices) {
+    // Vertices that no edge names are left for the walk below to find.
+    edges.id_of.resize(static_cast<std::size_t>(edges.n) + 1);
+    std::iota(edges.id_of.begin(), edges.id_of.end(), 0);
+    edges.search_start = 1;
+  }
+  // n - 1 edges on fewer than n vertices must close a cycle.
+  if (edges.vertex_count() < edges.n) fail_not_a_tree(edges, name);
+  if (edges.search_start == 0) {
+    fail_at(name, edges.last_line, "the edges do not touch vertex 1, where the search starts");
+  }
+  // n - 1 edges on n vertices form a tree exactly when they connect them,
+  // which the walk that renumbers the tree for the search finds out.
+  Tree tree;
+  if (!relabel_preorder(edges, tree, threads)) fail_not_a_tree(edges, name);
+  return tree;
+}
+
+}  // namespace vorlin

@@ -1,0 +1,44 @@
+// The breadth-first walk behind the renumbering, level by level: each level
+// of the walk is a run of consecutive places in its order, so a wide level
+// can be expanded, and later summed up or numbered, by several threads at
+// once, each on a run of its own. Narrow levels (all of them on a path) are
+// taken one vertex after another, at the cost of a single walk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tree/adjacency.hpp"
+#include "tree/fill_vector.hpp"
+
+namespace vorlin {
+
+struct LevelWalk {
+  FillVector<std::int32_t> order;  // vertices, breadth first
+  FillVector<std::int32_t> above;  // place of each one's parent in `order`
+  // The levels of at least `wide` vertices, as [first, last) places in
+  // `order`, top down; the start's own level is never among them.
+  std::vector<std::pair<std::size_t, std::size_t>> wide_levels;
+};
+
+// Walks the lists (`begin` as sort_by_end leaves it, entries Adjacency or
+// bare neighbours) breadth first from `start`, each list in its order. Returns false when the walk
+// does not meet exactly `count` vertices, so that the lists are no tree on them. Levels of at least
+// `wide` vertices are expanded on `threads` threads; the walk and its outcome are the same for any
+// number.
+template <class Entry>
+bool walk_levels(std::int32_t start, std::size_t count, const std::vector<std::uint32_t>& begin,
+                 const FillVector<Entry>& lists, int threads, std::size_t wide, LevelWalk& walk);
+
+// size[at]: the vertices of the subtree below the vertex at `at` in the
+// walk's order, itself included.
+std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads);
+
+// Replaces walk.above by the pre-order number (from 1) of each place: a
+// vertex's first child comes right after it, each later child after the
+// subtrees of the ones before.
+void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int threads);
+
+}  // namespace vorlin

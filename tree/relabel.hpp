@@ -1,0 +1,25 @@
+// Renumbers a tree's dense vertices in depth-first pre-order from its start
+// vertex, so that every subtree of that walk is a run of consecutive indices
+// and the decomposition's walks touch S, del and g close to sequentially.
+// Adjacency lists keep their order and input ids stay attached to their
+// vertices, so nothing observable changes. The result is built as adjacency
+// lists and the edge list is released. Time and memory: O(n).
+#pragma once
+
+#include <cstddef>
+
+#include "tree/edge_list.hpp"
+#include "tree/tree.hpp"
+
+namespace vorlin {
+
+// Precondition: `list` has one edge less than it has vertices and holds its
+// search_start. Returns false, leaving both as they were, when the edges do
+// not connect every vertex to the start (so that they are no tree);
+// otherwise fills `tree`, numbered from 1 at the start, and empties `list`'s
+// edges and ids. The sorts into lists and the renumbering passes run on
+// `threads` threads when the tree is large (util/tuning.hpp); the result is
+// the same for any number.
+bool relabel_preorder(EdgeList& list, Tree& tree, int threads = 1);
+
+}  // namespace vorlin

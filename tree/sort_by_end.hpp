@@ -1,0 +1,127 @@
+// The counting sort that turns the edge list into adjacency lists, on one
+// thread or on many with the same result.
+#pragma once
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tree/adjacency.hpp"
+#include "util/bucket_offsets.hpp"
+#include "util/team.hpp"
+#include "util/tuning.hpp"
+
+namespace vorlin {
+namespace sort_detail {
+
+// One end of an edge on its way to the slice of vertex `at`.
+struct End {
+  std::int32_t at;
+  std::int32_t other;
+  std::int32_t w;
+};
+
+// Buckets span at most 2^kMaxBucketShift vertices.
+inline constexpr unsigned kMaxBucketShift = 14;
+
+// The sort of many edges, on `threads` threads, in three passes. Each thread takes a run
+// of the edges and counts its ends by bucket, a bucket being a range of
+// vertices; then, with the counts summed bucket after bucket and thread
+// after thread, it copies its ends, whole, to where its part of each bucket
+// goes. Each bucket then holds its ends in the order of their edges, and a
+// thread sorts a run of buckets into their slices as one thread would sort
+// the whole. The edges are read twice, once by one thread each, and the
+// scattered writes of the last pass stay in a bucket's range, which makes
+// even one thread faster than a sort straight into the slices of all vertices;
+// the copies cost one end's three numbers for each entry, for the time of
+// the sort.
+template <class Entries, class Make>
+void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begin, Entries& entries,
+                Make make, int threads) {
+  const std::size_t slots = begin.size();
+  const std::size_t ends = 2 * edges.size();
+  // Eight buckets or more for each thread keep the runs of the last pass
+  // even, and buckets of at most 2^14 vertices keep its scattered writes, a
+  // bucket at a time, within the processor's cache.
+  unsigned shift = 0;
+  while (shift < kMaxBucketShift && (slots >> shift) > 8 * static_cast<std::size_t>(threads)) {
+    ++shift;
+  }
+  const std::size_t buckets = ((slots - 1) >> shift) + 1;
+  // cursor[t * buckets + b]: thread t's count of ends in bucket b, then
+  // where it copies the next of them.
+  std::vector<std::size_t> cursor(static_cast<std::size_t>(threads) * buckets, 0);
+  std::vector<std::size_t> bucket_start(buckets + 1, 0);
+  const std::unique_ptr<End[]> copies(new End[ends]);  // every slot is written before it is read
+  entries.resize(ends);
+#pragma omp parallel num_threads(threads)
+  {
+    const auto t = static_cast<std::size_t>(omp_get_thread_num());
+    const auto team = static_cast<std::size_t>(omp_get_num_threads());
+    const auto [first, last] = share_of(edges.size(), t, team);
+    std::size_t* const mine = &cursor[t * buckets];
+    for (std::size_t i = first; i < last; ++i) {
+      ++mine[static_cast<std::uint32_t>(edges[i].u) >> shift];
+      ++mine[static_cast<std::uint32_t>(edges[i].v) >> shift];
+    }
+    once_all_arrive([&] { bucket_offsets(cursor, team, buckets, bucket_start); });
+    for (std::size_t i = first; i < last; ++i) {
+      const Edge& e = edges[i];
+      copies[mine[static_cast<std::uint32_t>(e.u) >> shift]++] = End{e.u, e.v, e.w};
+      copies[mine[static_cast<std::uint32_t>(e.v) >> shift]++] = End{e.v, e.u, e.w};
+    }
+#pragma omp barrier
+    const auto [b0, b1] = share_of(buckets, t, team);
+    const std::size_t from = bucket_start[b0];
+    const std::size_t to = bucket_start[b1];
+    for (std::size_t c = from; c < to; ++c) ++begin[static_cast<std::size_t>(copies[c].at)];
+    // The bucket's ends are the entries of the vertices before it: its
+    // slices start where they end.
+    auto sum = static_cast<std::uint32_t>(from);
+    const std::size_t v_end = std::min(b1 << shift, slots);
+    for (std::size_t v = b0 << shift; v < v_end; ++v) begin[v] = sum += begin[v];
+    for (std::size_t c = to; c-- > from;) {
+      const End& end = copies[c];
+      entries[--begin[static_cast<std::size_t>(end.at)]] = make(end.other, end.w);
+    }
+  }
+}
+
+}  // namespace sort_detail
+
+// Counting sort of every edge into the slices of both its ends: `entries`
+// gets, for each vertex in turn, make(neighbour, weight) for its edges in
+// input order, and `begin` (vertex_count + 2 entries) where each slice
+// starts. Each slice is filled from its end while the edges are taken last
+// to first, which leaves it in input order. From tuning.parallel_sort_edges
+// edges on several threads, or tuning.buckets_alone_edges on one, the edges
+// are sorted by buckets of vertices; the result is the same, with no atomics.
+template <class Entries, class Make>
+void sort_by_end(std::int32_t vertex_count, const std::vector<Edge>& edges,
+                 std::vector<std::uint32_t>& begin, Entries& entries, Make make, int threads = 1) {
+  begin.assign(static_cast<std::size_t>(vertex_count) + 2, 0);
+  const std::size_t by_buckets_from =
+      threads > 1 ? tuning.parallel_sort_edges
+                  : std::max(tuning.parallel_sort_edges, tuning.buckets_alone_edges);
+  if (edges.size() >= by_buckets_from) {
+    sort_detail::by_buckets(edges, begin, entries, make, threads);
+    return;
+  }
+  for (const Edge& e : edges) {
+    ++begin[e.u];
+    ++begin[e.v];
+  }
+  std::uint32_t total = 0;
+  for (std::uint32_t& at : begin) at = total += at;  // one past each slice
+  entries.resize(2 * edges.size());
+  for (auto e = edges.rbegin(); e != edges.rend(); ++e) {
+    entries[--begin[e->v]] = make(e->u, e->w);
+    entries[--begin[e->u]] = make(e->v, e->w);
+  }
+}
+
+}  // namespace vorlin

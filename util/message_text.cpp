@@ -1,0 +1,135 @@
+#include "util/message_text.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vorlin {
+namespace {
+
+bool is_control_byte(unsigned char c) {
+  return c < 0x20 || c == 0x7f;
+}
+
+bool needs_hex(unsigned char c) {
+  return c < 0x20 || c >= 0x7f;
+}
+
+void append_hex(std::string& out, unsigned char c) {
+  char hex[5];
+  std::snprintf(hex, sizeof hex, "\\x%02x", c);
+  out += hex;
+}
+
+// Bytes of a path that no POSIX shell, nor zsh, reads as anything but
+// themselves, wherever they stand in a word ('=' and '~' do at its start).
+bool is_shell_plain(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '.' || c == '/' || c == '-' || c == '+' || c == ',' || c == ':' || c == '@' ||
+         c == '%';
+}
+
+}  // namespace
+
+bool prints_as_is(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      if (is_control_byte(c)) return false;
+      ++p;
+      continue;
+    }
+    // A byte that a terminal in a one-byte encoding may take as a control
+    // (0x9b starts an escape sequence there) is never part of valid UTF-8
+    // on its own: invalid UTF-8 is quoted. The second byte's range rules
+    // out overlong forms, surrogates and code points past U+10FFFF.
+    std::ptrdiff_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (c >= 0xc2 && c <= 0xdf) {
+      length = 2;
+      if (c == 0xc2) low = 0xa0;  // U+0080 to U+009F are controls
+    } else if (c >= 0xe0 && c <= 0xef) {
+      length = 3;
+      if (c == 0xe0) low = 0xa0;
+      if (c == 0xed) high = 0x9f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      length = 4;
+      if (c == 0xf0) low = 0x90;
+      if (c == 0xf4) high = 0x8f;
+    } else {
+      return false;
+    }
+    if (end - p < length || p[1] < low || p[1] > high) return false;
+    for (std::ptrdiff_t i = 2; i < length; ++i) {
+      if (p[i] < 0x80 || p[i] > 0xbf) return false;
+    }
+    p += length;
+  }
+  return true;
+}
+
+std::string quoted(std::string_view text, std::size_t shown) {
+  std::string out = "\"";
+  const std::size_t count = std::min(text.size(), shown);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (needs_hex(c)) {
+      append_hex(out, c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > count) out += "...";
+  return out + "\"";
+}
+
+std::string name_in_message(std::string_view name) {
+  return prints_as_is(name) ? std::string(name) : quoted(name);
+}
+
+std::string argument_in_message(std::string_view argument) {
+  if (!prints_as_is(argument)) return quoted(argument);
+  std::string out(1, '\'');
+  out.append(argument);
+  return out += '\'';
+}
+
+std::string shell_word(std::string_view path) {
+  std::string word = path.starts_with('-') ? "./" : "";
+  if (!path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
+        return is_shell_plain(static_cast<unsigned char>(c));
+      })) {
+    return word.append(path);
+  }
+  if (prints_as_is(path)) {
+    word += '\'';
+    for (const char c : path) {
+      if (c == '\'') {
+        word += "'\\''";
+      } else {
+        word += c;
+      }
+    }
+    return word + '\'';
+  }
+  word += "$'";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\'' || c == '\\') {
+      word += '\\';
+      word += c;
+    } else if (needs_hex(byte)) {
+      append_hex(word, byte);
+    } else {
+      word += c;
+    }
+  }
+  return word + '\'';
+}
+
+}  // namespace vorlin

@@ -1,0 +1,7 @@
+#include "util/tuning.hpp"
+
+namespace vorlin {
+
+Tuning tuning;
+
+}  // namespace vorlin

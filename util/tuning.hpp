@@ -1,0 +1,75 @@
+// Every size from which the program shares a pass among threads or takes
+// another way through it, in one place. None of them changes a result, only
+// how the work is done. Each says why it is where it is, and names its entry
+// under "Figures behind the tuning" in bench/HISTORY.md, which has the
+// figure that chose it. Tests lower them so that trees of a few vertices
+// take the threaded paths too (tests/tuning_override.hpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vorlin {
+
+struct Tuning {
+  // Reading (read/parallel_read.hpp).
+  // Bytes of a window each range takes, four ranges a thread: 60 MiB windows
+  // on 15 threads, and never more than 64 MiB. [read slice]
+  std::size_t read_slice = std::size_t{1} << 20;
+  // The smallest file (from the offset read from) read on threads: below
+  // it the team's start costs what the threads save. [parallel reader]
+  std::uint64_t parallel_read_bytes = std::uint64_t{4} << 20;
+
+  // The tree (tree/sort_by_end.hpp, tree/relabel.hpp).
+  // Edges from which the sort into lists is shared among threads: below
+  // them a team costs more than it saves. [renumbering on threads]
+  std::size_t parallel_sort_edges = std::size_t{1} << 17;
+  // Edges from which one thread, too, sorts by buckets of vertices: below
+  // them the slices of all vertices are near enough in cache for the
+  // straight sort to be faster. [sort by buckets alone]
+  std::size_t buckets_alone_edges = std::size_t{1} << 21;
+  // Vertices of a level of the breadth-first walk from which the whole team
+  // expands it. [renumbering on threads]
+  std::size_t wide_level = std::size_t{1} << 13;
+  // Vertices from which the renumbering runs on threads at all: waking a
+  // team for a star's one wide level costs more than the level.
+  // [renumbering on threads]
+  std::size_t parallel_vertices = std::size_t{1} << 17;
+  // Vertices from which the walk's lists carry the weights and become the
+  // final lists, on several threads and on one; smaller trees are sorted
+  // twice, the second sort in cache. [copied lists]
+  std::size_t copied_lists = std::size_t{1} << 17;
+  std::size_t copied_lists_alone = std::size_t{1} << 21;
+
+  // The search (search/split_tasks.cpp, search/team_pairs.hpp).
+  // Components of at least this many vertices are split as tasks of their
+  // own when more than one thread runs; smaller ones by the task that found
+  // them. [tasks]
+  std::int32_t task_min_size = 1 << 10;
+  // A tree of fewer than this many times task_min_size is searched on one
+  // thread: starting a team costs about as much as splitting 10,000
+  // vertices. [tasks]
+  std::int32_t team_from_tasks = 16;
+  // The first centroid's pairs are found by the whole team from this many
+  // times task_min_size on: below that its dozens of parts cost more than
+  // they save. [the team's shared pairs]
+  std::int32_t team_pairs_from_tasks = 128;
+  // The fewest vertices a centroid's subtrees must have on average for the
+  // team to share its pairs: many small subtrees (a star's leaves) cost the
+  // team a cache miss apiece. [the team's shared pairs]
+  std::int32_t shared_subtree_vertices = 64;
+  // Parts the team's shared pairs are cut into per thread, so that a thread
+  // that finishes early takes another, and at most in all: the count table
+  // is runs times parts, summed on one thread. [the team's shared pairs]
+  std::size_t parts_per_thread = 4;
+  std::size_t most_parts = 256;
+  // Keys a centroid's table makes room for before it grows at once to room
+  // for every record to merge: a star has a key per weight, not per leaf.
+  // [the table's first room]
+  std::size_t table_start_keys = 4096;
+};
+
+// What the program runs with; only tests change it.
+extern Tuning tuning;
+
+}  // namespace vorlin
