@@ -166,7 +166,7 @@ if [ "$plot_only" = 0 ]; then
   mv "$csv.part" "$csv"
   mv "$memory.part" "$memory"
   commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
-  git diff --quiet HEAD -- app search gen CMakeLists.txt 2>/dev/null || commit="$commit with changes"
+  git diff --quiet HEAD -- app read tree search util gen CMakeLists.txt 2>/dev/null || commit="$commit with changes"
   {
     echo "date: $started"
     echo "commit: $commit"
