@@ -2,8 +2,11 @@
 // the layers' types; this file sees only the public ones.
 #include "vorlin/vorlin.hpp"
 
+#include <malloc.h>
+
 #include <string>
 
+#include "lib/heap_warmup.hpp"
 #include "lib/tree_data.hpp"
 #include "util/failure.hpp"
 
@@ -95,6 +98,14 @@ std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions
     answers[i].count = found[i].count;
   }
   return answers;
+}
+
+void prepare_heap(std::size_t bytes) {
+  // As main sets them (app/main.cpp), for the same reasons.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_ARENA_MAX, 1);
+  warm_heap(bytes);
 }
 
 }  // namespace vorlin
