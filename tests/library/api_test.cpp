@@ -2,6 +2,8 @@
 // the shared library, through <vorlin/vorlin.hpp> alone, checked against a
 // brute force of its own.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <vorlin/vorlin.hpp>
 
 #include <algorithm>
 #include <array>
@@ -13,7 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <vorlin/vorlin.hpp>
 
 #include "tree_gen.hpp"
 
@@ -384,6 +385,18 @@ TEST(Reuse, OneTreeManyTimes) {
   EXPECT_TRUE(vorlin::answer(a, {}, options).empty());
 }
 
+// Threads each caller's search runs on. LLVM's OpenMP runtime, which the
+// thread sanitizer's build uses, races with itself and fails its own
+// assertions when teams are started from several threads of which some have
+// ended (kmp_alloc.cpp, q_th != NULL); there each search stays on its
+// caller's thread, which still shows whether the callers share the search's
+// state unguarded.
+#ifdef VORLIN_TEST_LLVM_OPENMP
+constexpr int kCallerThreads = 1;
+#else
+constexpr int kCallerThreads = 2;
+#endif
+
 // Threads that answer at once, each its own tree or all the same one, get
 // the answers that one caller alone gets.
 TEST(Threads, CallersAtOnceGetRightAnswers) {
@@ -407,7 +420,8 @@ TEST(Threads, CallersAtOnceGetRightAnswers) {
         const int which = shared ? 0 : i;
         for (int round = 0; round < 5; ++round) {
           right[i] +=
-              same(vorlin::answer(trees[which], questions[which], {.threads = 2, .count = true}),
+              same(vorlin::answer(trees[which], questions[which],
+                                  {.threads = kCallerThreads, .count = true}),
                    expected[which]);
         }
       });
@@ -433,8 +447,9 @@ TEST(Threads, BuildWhileAnswering) {
   for (int i = 0; i < 3; ++i) {
     threads.emplace_back([&, i] {
       for (int round = 0; round < 3; ++round) {
-        const vorlin::Tree built = i == 0 ? tree : vorlin::Tree::from_edges(edges, 2);
-        right[i] += same(vorlin::answer(built, questions, {.threads = 2, .count = true}), expected);
+        const vorlin::Tree built = i == 0 ? tree : vorlin::Tree::from_edges(edges, kCallerThreads);
+        right[i] += same(vorlin::answer(built, questions, {.threads = kCallerThreads, .count = true}),
+                         expected);
       }
     });
   }
