@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/solve.hpp"
+#include "lib/solve.hpp"
 #include "util/question.hpp"
 
 namespace vorlin {

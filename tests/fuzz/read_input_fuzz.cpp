@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/solve.hpp"
+#include "lib/solve.hpp"
 #include "read/parse_int.hpp"
 #include "read/read_input.hpp"
 #include "read/read_questions.hpp"

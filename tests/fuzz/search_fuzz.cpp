@@ -12,7 +12,7 @@
 #include <limits>
 #include <random>
 
-#include "app/solve.hpp"
+#include "lib/solve.hpp"
 #include "read/read_input.hpp"
 #include "read/token_scanner.hpp"
 #include "reference.hpp"

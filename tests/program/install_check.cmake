@@ -1,14 +1,25 @@
 # Installs the build into fresh prefixes, as it is and stripped, and checks
-# that exactly the program, its compressed manual page, the bash completion
-# and the licence land where GNUInstallDirs puts them, that the page is the
+# that exactly the program, its compressed manual page, the bash completion,
+# the licence and the library (header, static and shared library, CMake
+# package, pkg-config file) land where GNUInstallDirs puts them, that the page is the
 # source's one compressed reproducibly, and that the stripped program has no
 # symbol table left and still answers the example.
 # Run as: cmake -DBUILD_DIR=... -DPREFIX=... -DSOURCE_DIR=... -DBINDIR=... -DMANDIR=...
-#               -DDATADIR=... -DDOCDIR=... -DREADELF=... -P install_check.cmake
+#               -DDATADIR=... -DDOCDIR=... -DLIBDIR=... -DINCLUDEDIR=... -DVERSION=...
+#               -DMAJOR=... -DCONFIG=... -DREADELF=... -P install_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake)
 
+if(CONFIG STREQUAL "")
+  set(CONFIG noconfig)
+endif()
 set(expected "${BINDIR}/vorlin" "${MANDIR}/man1/vorlin.1.gz"
-             "${DATADIR}/bash-completion/completions/vorlin" "${DOCDIR}/copyright")
+             "${DATADIR}/bash-completion/completions/vorlin" "${DOCDIR}/copyright"
+             "${INCLUDEDIR}/vorlin/vorlin.hpp" "${LIBDIR}/libvorlin.a" "${LIBDIR}/libvorlin.so"
+             "${LIBDIR}/libvorlin.so.${MAJOR}" "${LIBDIR}/libvorlin.so.${VERSION}"
+             "${LIBDIR}/pkgconfig/vorlin.pc" "${LIBDIR}/cmake/vorlin/vorlinConfig.cmake"
+             "${LIBDIR}/cmake/vorlin/vorlinConfigVersion.cmake"
+             "${LIBDIR}/cmake/vorlin/vorlinTargets.cmake"
+             "${LIBDIR}/cmake/vorlin/vorlinTargets-${CONFIG}.cmake")
 list(SORT expected)
 
 function(install_into prefix)

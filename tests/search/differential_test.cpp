@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "app/solve.hpp"
+#include "lib/solve.hpp"
 #include "fixtures.hpp"
 #include "read/read_input.hpp"
 #include "read/token_scanner.hpp"

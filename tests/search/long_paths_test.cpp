@@ -8,7 +8,7 @@
 #include <limits>
 #include <random>
 
-#include "app/solve.hpp"
+#include "lib/solve.hpp"
 #include "fixtures.hpp"
 #include "read/read_input.hpp"
 #include "read/token_scanner.hpp"

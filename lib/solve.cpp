@@ -1,4 +1,4 @@
-#include "app/solve.hpp"
+#include "lib/solve.hpp"
 
 #include <algorithm>
 

@@ -1,0 +1,132 @@
+// vorlin as a library: which pair of vertices of a weighted tree is joined by
+// a path of exactly a given weight sum and a given number of edges.
+//
+//   #include <vorlin/vorlin.hpp>
+//
+//   const vorlin::Tree tree = vorlin::Tree::read("tree.txt");
+//   const vorlin::Question questions[] = {{9, 2}, {9, 3}};
+//   for (const vorlin::Answer& a : vorlin::answer(tree, questions, {.count = true}))
+//     if (a.pair) std::printf("%d %d, %llu pairs\n", a.pair->first, a.pair->second,
+//                             static_cast<unsigned long long>(a.count));
+//
+// Link with vorlin::vorlin (CMake: find_package(vorlin CONFIG REQUIRED)) or
+// `pkg-config --cflags --libs vorlin`. Nothing else of the library is public.
+//
+// Faults throw vorlin::Error, whose what() is the program's message without
+// its "vorlin: " prefix: "tree.txt:3: expected a vertex id, found "x"" for a
+// file, "edges[2]: edge 4-4 joins a vertex to itself" for edges from memory
+// (0-based, the index into the span or the arrays). Running out of memory
+// throws std::bad_alloc, as anywhere else.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#if defined(VORLIN_BUILDING) && defined(__GNUC__)
+#define VORLIN_API __attribute__((visibility("default")))
+#else
+#define VORLIN_API
+#endif
+
+namespace vorlin {
+
+// An edge between the vertices with ids u and v (any values from 1 to
+// 2147483647), of weight w (any 32-bit value).
+struct Edge {
+  std::int32_t u, v, w;
+};
+
+// The smallest pair of vertices joined by a path of weight sum `sum` and
+// exactly `edges` edges. Sums are exact: paths may weigh far more than 32 bits
+// hold.
+struct Question {
+  std::int32_t sum;
+  std::int32_t edges;
+};
+
+struct Options {
+  // Threads the search runs on: 0 for one per processor the process may run
+  // on, else 1 to 1024. Answers never depend on it.
+  int threads = 0;
+  bool path = false;   // fill Answer::path
+  bool count = false;  // fill Answer::count
+};
+
+struct Answer {
+  // The lexicographically smallest qualifying pair, smaller id first; none
+  // where the program writes "0 0". For edges = 0 and sum = 0 it is the
+  // smallest id with itself (its path that vertex alone, its count the
+  // vertex count); for edges = 0 and any other sum there is none.
+  std::optional<std::pair<std::int32_t, std::int32_t>> pair;
+  // With Options::path: the ids on the pair's path from pair->first to
+  // pair->second; empty when there is no pair.
+  std::vector<std::int32_t> path;
+  // With Options::count: the unordered pairs of distinct vertices whose path
+  // qualifies, exact in 64 bits.
+  std::uint64_t count = 0;
+};
+
+class VORLIN_API Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace detail {
+struct TreeData;
+}
+
+// A checked tree, ready to be answered any number of times, from any number
+// of threads. Copies are cheap and share the same immutable tree.
+class VORLIN_API Tree {
+ public:
+  // The tree of `edges`, checked as the program checks a file's edges without
+  // a header (--no-header): at least one edge, ids at least 1, no loop, no
+  // edge twice, no cycle, one tree; vertex 1 need not be in it. `threads` as
+  // in Options, for the checks and the renumbering of a large tree.
+  static Tree from_edges(std::span<const Edge> edges, int threads = 0);
+  // The same from three columns of equal length (edge i is u[i]-v[i] of
+  // weight w[i]), read where they are: no copy of the caller's arrays.
+  static Tree from_edges(std::span<const std::int32_t> u, std::span<const std::int32_t> v,
+                         std::span<const std::int32_t> w, int threads = 0);
+  // The tree of a file in the program's input format: with `header`, "n NS
+  // NL" then n - 1 edges, and the tree must hold vertex 1; without it, the
+  // edges alone. Faults name the file and line, as the program does.
+  static Tree read(const std::filesystem::path& file, bool header = true, int threads = 0);
+
+  std::int32_t vertex_count() const;
+  // The header's question (NS, NL), for a tree read with a header.
+  std::optional<Question> question() const;
+
+ private:
+  explicit Tree(std::shared_ptr<const detail::TreeData> data);
+  std::shared_ptr<const detail::TreeData> data_;
+  friend std::vector<Answer> answer(const Tree&, std::span<const Question>, const Options&);
+};
+
+// Answers `questions` in order, as the program answers its -Q questions.
+// The search's state is process-wide: calls from several threads at once are
+// taken one at a time, each getting its right answers (a call's own search
+// runs on Options::threads threads). Each search starts from a copy of the
+// tree (O(n) time, and room for one more tree while it runs); the tree
+// itself is never changed. Throws Error for a thread count out of range.
+VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
+                                      const Options& options = {});
+
+// Sets this process's heap up as the command-line program sets up its own,
+// for its speed on large trees: malloc keeps freed memory for reuse (one
+// arena, no trimming, nothing below 1 GiB mapped on its own), and the next
+// `bytes` of heap (at most 1 GiB) are marked for transparent huge pages, so
+// that the tables of the trees built next take far fewer page faults. For a
+// tree of E edges, about 128 * E bytes. Touches no memory. Process-wide and
+// lasting: only for a process whose heap this suits; the library never calls
+// it by itself.
+VORLIN_API void prepare_heap(std::size_t bytes);
+
+}  // namespace vorlin
