@@ -5,7 +5,8 @@
 // array laid out contiguously is read where it is; any other integer array is
 // copied into int32 with every value checked, so that a value no 32-bit
 // integer holds is an error rather than a wrapped id. The calls that take
-// long (building, reading and searching a tree) run without the GIL.
+// long (building, reading and searching a tree) run without the GIL; every
+// argument is taken from its Python object before the GIL is let go.
 #include <Python.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -236,9 +237,9 @@ PYBIND11_MODULE(_vorlin, m) {
             const Column cu = column_of("u", u);
             const Column cv = column_of("v", v);
             const Column cw = column_of("w", w);
+            const int team = thread_option(threads);
             const py::gil_scoped_release unlocked;
-            return vorlin::Tree::from_edges(cu.span(), cv.span(), cw.span(),
-                                            thread_option(threads));
+            return vorlin::Tree::from_edges(cu.span(), cv.span(), cw.span(), team);
           },
           py::arg("u"), py::arg("v"), py::arg("w"), py::kw_only(), py::arg("threads") = py::none(),
           "The tree of the edges u[i]-v[i] of weight w[i], checked as the program checks a "
@@ -248,8 +249,9 @@ PYBIND11_MODULE(_vorlin, m) {
       .def_static(
           "read",
           [](const std::filesystem::path& file, bool header, py::handle threads) {
+            const int team = thread_option(threads);
             const py::gil_scoped_release unlocked;
-            return vorlin::Tree::read(file, header, thread_option(threads));
+            return vorlin::Tree::read(file, header, team);
           },
           py::arg("file"), py::arg("header") = true, py::kw_only(),
           py::arg("threads") = py::none(),
