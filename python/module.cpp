@@ -8,12 +8,14 @@
 // long (building, reading and searching a tree) run without the GIL; every
 // argument is taken from its Python object before the GIL is let go.
 #include <Python.h>
+#include <malloc.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -199,11 +201,24 @@ struct PyAnswer {
   py::object count;
 };
 
+// Freed memory is kept for reuse rather than handed back, as the program
+// keeps it (app/main.cpp): a tree's build and search allocate and free
+// hundreds of megabytes, and first touching fresh pages doubled the time of
+// from_edges and of answer for 10^7 edges (bench/python_bench.py).
+// VORLIN_KEEP_FREED_MEMORY=0 leaves the process's malloc as it was.
+void keep_freed_memory() {
+  const char* keep = std::getenv("VORLIN_KEEP_FREED_MEMORY");
+  if (keep != nullptr && std::strcmp(keep, "0") == 0) return;
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_vorlin, m) {
   m.doc() = "The compiled half of vorlin; use the package `vorlin`.";
   m.attr("__version__") = VORLIN_VERSION;
+  keep_freed_memory();
 
   py::register_exception<vorlin::Error>(m, "Error", PyExc_ValueError);
 

@@ -12,9 +12,22 @@ Faults raise vorlin.Error, a ValueError, with the program's message
 edges from memory, indexed from 0); arguments of the wrong type raise
 TypeError. The search's state is process-wide: calls from several threads
 are taken one at a time, each running without the GIL.
+
+Importing vorlin makes idle OpenMP threads sleep (OMP_WAIT_POLICY=PASSIVE,
+unless set) and has malloc keep freed memory for reuse (mallopt's mmap and
+trim thresholds at 1 GiB; VORLIN_KEEP_FREED_MEMORY=0 before the import
+leaves them), as the program does: both halve the time of a large tree.
 """
 
-from ._vorlin import Answer, Error, Tree, __version__
+import os as _os
+
+# Idle OpenMP threads sleep rather than spin, as in the program: spinning
+# ones, on a busy machine, slow the threads that have work. Read by libgomp
+# when the compiled half loads it, so a setting of the user's own stands,
+# and so does one made by an extension that loaded libgomp first.
+_os.environ.setdefault("OMP_WAIT_POLICY", "PASSIVE")
+
+from ._vorlin import Answer, Error, Tree, __version__  # noqa: E402
 
 __all__ = ["Answer", "Error", "Tree", "__version__"]
 
