@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/command_line.hpp"
-#include "app/heap_warmup.hpp"
+#include "lib/heap_warmup.hpp"
 #include "lib/solve.hpp"
 #include "app/write_answer.hpp"
 #include "read/read_input.hpp"

@@ -126,7 +126,9 @@ std::shared_ptr<const TreeData> tree_from_file(const std::string& path, bool hea
   return data;
 }
 
-std::int32_t vertex_count(const TreeData& data) { return data.tree.vertex_count(); }
+std::int32_t vertex_count(const TreeData& data) {
+  return data.tree.vertex_count();
+}
 
 bool header_question(const TreeData& data, std::int32_t& sum, std::int32_t& edges) {
   sum = data.NS;
@@ -152,7 +154,8 @@ std::vector<Found> answer(const TreeData& data,
   std::vector<Found> found;
   found.reserve(outcomes.size());
   for (Outcome& outcome : outcomes) {
-    found.push_back({outcome.answer, outcome.count, std::move(outcome.path)});
+    // NL = 0 comes with its count, asked for or not.
+    found.push_back({outcome.answer, count ? outcome.count : 0, std::move(outcome.path)});
   }
   return found;
 }

@@ -2,8 +2,11 @@
 // the layers' types; this file sees only the public ones.
 #include "vorlin/vorlin.hpp"
 
+#include <malloc.h>
+
 #include <string>
 
+#include "lib/heap_warmup.hpp"
 #include "lib/tree_data.hpp"
 #include "util/failure.hpp"
 
@@ -44,10 +47,10 @@ Tree Tree::from_edges(std::span<const Edge> edges, int threads) {
   const detail::Column none{nullptr, stride};
   const Edge* first = edges.data();
   return Tree(translated([&] {
-    return edges.empty() ? detail::tree_from_columns(none, none, none, 0, team)
-                         : detail::tree_from_columns(column(&first->u, stride),
-                                                     column(&first->v, stride),
-                                                     column(&first->w, stride), edges.size(), team);
+    return edges.empty()
+               ? detail::tree_from_columns(none, none, none, 0, team)
+               : detail::tree_from_columns(column(&first->u, stride), column(&first->v, stride),
+                                           column(&first->w, stride), edges.size(), team);
   }));
 }
 
@@ -70,7 +73,9 @@ Tree Tree::read(const std::filesystem::path& file, bool header, int threads) {
   return Tree(translated([&] { return detail::tree_from_file(file.string(), header, team); }));
 }
 
-std::int32_t Tree::vertex_count() const { return detail::vertex_count(*data_); }
+std::int32_t Tree::vertex_count() const {
+  return detail::vertex_count(*data_);
+}
 
 std::optional<Question> Tree::question() const {
   Question question{};
@@ -84,9 +89,8 @@ std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions
   std::vector<std::pair<std::int32_t, std::int32_t>> asked;
   asked.reserve(questions.size());
   for (const Question& question : questions) asked.emplace_back(question.sum, question.edges);
-  std::vector<detail::Found> found = translated([&] {
-    return detail::answer(*tree.data_, asked, options.count, options.path, team);
-  });
+  std::vector<detail::Found> found = translated(
+      [&] { return detail::answer(*tree.data_, asked, options.count, options.path, team); });
   std::vector<Answer> answers(found.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (found[i].pair.first != 0) answers[i].pair = found[i].pair;
@@ -94,6 +98,14 @@ std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions
     answers[i].count = found[i].count;
   }
   return answers;
+}
+
+void prepare_heap(std::size_t bytes) {
+  // As main sets them (app/main.cpp), for the same reasons.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_ARENA_MAX, 1);
+  warm_heap(bytes);
 }
 
 }  // namespace vorlin

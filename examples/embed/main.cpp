@@ -1,10 +1,9 @@
 // Asks a small tree, built from edges in memory, for pairs of several path
 // lengths, with their paths and how many pairs qualify; then, given a tree
 // file, answers the question of its header.
-#include <vorlin/vorlin.hpp>
-
 #include <cstdio>
 #include <vector>
+#include <vorlin/vorlin.hpp>
 
 namespace {
 

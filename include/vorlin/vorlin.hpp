@@ -19,6 +19,7 @@
 // throws std::bad_alloc, as anywhere else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -116,5 +117,15 @@ class VORLIN_API Tree {
 // range.
 VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
                                       const Options& options = {});
+
+// Sets this process's heap up as the command-line program sets up its own,
+// for its speed on large trees: malloc keeps freed memory for reuse (one
+// arena, no trimming, nothing below 1 GiB mapped on its own), and the next
+// `bytes` of heap (at most 1 GiB) are marked for transparent huge pages, so
+// that the tables of the trees built next take far fewer page faults. For a
+// tree of E edges, about 128 * E bytes. Touches no memory. Process-wide and
+// lasting: only for a process whose heap this suits; the library never calls
+// it by itself.
+VORLIN_API void prepare_heap(std::size_t bytes);
 
 }  // namespace vorlin

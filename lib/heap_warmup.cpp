@@ -1,4 +1,4 @@
-#include "app/heap_warmup.hpp"
+#include "lib/heap_warmup.hpp"
 
 #include <sys/mman.h>
 
@@ -11,7 +11,8 @@ void warm_heap(std::size_t bytes) {
   constexpr std::size_t kHuge = std::size_t{2} << 20;
   if (bytes < kHuge) return;
   // Whole huge pages, rounded up: a part page would be faulted 4 KiB at a time.
-  // Blocks past malloc's mmap threshold (main sets it at 1 GiB) would be
+  // Blocks past malloc's mmap threshold (main and prepare_heap set it at
+  // 1 GiB) would be
   // unmapped when freed, taking the mark with them.
   if (bytes > (std::size_t{1} << 30) - 2 * kHuge) bytes = (std::size_t{1} << 30) - 2 * kHuge;
   const std::size_t length = (bytes + kHuge - 1) & ~(kHuge - 1);

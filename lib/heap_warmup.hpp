@@ -6,8 +6,9 @@
 // 2 MiB at a time instead, one fault where there were 512. Nothing is touched
 // here: memory is taken only as the run uses it. The mark stays on the heap's
 // pages when the block is freed, provided malloc keeps freed memory rather
-// than returning it to the kernel (main's mallopt settings), so the tables
-// made next are carved from marked pages. main decides how much, and when.
+// than returning it to the kernel (main's mallopt settings, or
+// vorlin::prepare_heap's), so the tables made next are carved from marked
+// pages. The caller decides how much, and when.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,460 @@
+// The public API as a program outside the project sees it: linked against
+// the shared library, through <vorlin/vorlin.hpp> alone, checked against a
+// brute force of its own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vorlin/vorlin.hpp>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tree_gen.hpp"
+
+namespace {
+
+using vorlin::Answer;
+using vorlin::Edge;
+using vorlin::Question;
+using Pair = std::pair<std::int32_t, std::int32_t>;
+
+// Every pair's path, walked from each vertex: the smallest qualifying pair,
+// its path and how many pairs qualify. O(n^2).
+struct Expected {
+  std::optional<Pair> pair;
+  std::vector<std::int32_t> path;
+  std::uint64_t count = 0;
+};
+
+Expected brute_force(const std::vector<Edge>& edges, Question question) {
+  std::map<std::int32_t, std::vector<std::array<std::int32_t, 2>>> next;
+  for (const Edge& e : edges) {
+    next[e.u].push_back({e.v, e.w});
+    next[e.v].push_back({e.u, e.w});
+  }
+  Expected expected;
+  if (question.edges == 0) {
+    if (question.sum == 0) {
+      const std::int32_t smallest = next.begin()->first;
+      expected = {Pair{smallest, smallest}, {smallest}, next.size()};
+    }
+    return expected;
+  }
+  for (const auto& [from, ignored] : next) {
+    struct Reached {
+      std::int64_t sum;
+      std::int32_t len, parent;
+    };
+    std::map<std::int32_t, Reached> reached{{from, {0, 0, 0}}};
+    std::vector<std::int32_t> stack{from};
+    while (!stack.empty()) {
+      const std::int32_t at = stack.back();
+      stack.pop_back();
+      for (const auto& [to, w] : next[at]) {
+        if (reached.count(to)) continue;
+        reached[to] = {reached[at].sum + w, reached[at].len + 1, at};
+        stack.push_back(to);
+      }
+    }
+    for (const auto& [to, r] : reached) {
+      if (to <= from || r.sum != question.sum || r.len != question.edges) continue;
+      ++expected.count;
+      if (expected.pair && *expected.pair <= Pair{from, to}) continue;
+      expected.pair = Pair{from, to};
+      expected.path.clear();
+      for (std::int32_t v = to; v != 0; v = reached[v].parent) expected.path.push_back(v);
+      std::reverse(expected.path.begin(), expected.path.end());
+    }
+  }
+  return expected;
+}
+
+std::vector<Edge> edges_of(const vorlin::gen::GenTree& tree) {
+  std::vector<Edge> edges;
+  for (const vorlin::gen::GenEdge& e : tree.edges) edges.push_back({e.u, e.v, e.w});
+  return edges;
+}
+
+// Planted questions (a real path's sum and length), and ones that mostly have
+// no answer: any length from -1 to past the longest path, 0 among them.
+std::vector<Question> questions_for(const vorlin::gen::GenTree& tree, std::mt19937_64& rng) {
+  std::vector<Question> questions;
+  for (int i = 0; i < 6; ++i) {
+    if (const auto planted = vorlin::gen::planted_query(tree, rng)) {
+      questions.push_back({planted->NS, planted->NL});
+    }
+  }
+  std::uniform_int_distribution<std::int32_t> sums(-4, 4);
+  std::uniform_int_distribution<std::int32_t> lengths(-1, tree.n);
+  for (int i = 0; i < 6; ++i) questions.push_back({sums(rng), lengths(rng)});
+  questions.push_back({0, 0});
+  return questions;
+}
+
+void expect_answers(const std::vector<Edge>& edges, const std::vector<Question>& questions,
+                    const std::vector<Answer>& answers, bool path, bool count) {
+  ASSERT_EQ(answers.size(), questions.size());
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    const Expected expected = brute_force(edges, questions[i]);
+    SCOPED_TRACE("question " + std::to_string(questions[i].sum) + "," +
+                 std::to_string(questions[i].edges));
+    EXPECT_EQ(answers[i].pair, expected.pair);
+    EXPECT_EQ(answers[i].path, path ? expected.path : std::vector<std::int32_t>{});
+    EXPECT_EQ(answers[i].count, count ? expected.count : 0);
+  }
+}
+
+struct BadEdges {
+  const char* name;
+  std::vector<Edge> edges;
+  const char* message;
+};
+
+class FromEdgesFault : public testing::TestWithParam<BadEdges> {};
+
+// Edges from memory are checked as a file's edges are, each fault named by
+// the edge's index.
+TEST_P(FromEdgesFault, ThrowsTheReadersMessage) {
+  const BadEdges& bad = GetParam();
+  try {
+    vorlin::Tree::from_edges(bad.edges, 1);
+    FAIL() << "no fault";
+  } catch (const vorlin::Error& error) {
+    EXPECT_STREQ(error.what(), bad.message);
+  }
+  // The same through the columns.
+  std::vector<std::int32_t> u, v, w;
+  for (const Edge& e : bad.edges) {
+    u.push_back(e.u);
+    v.push_back(e.v);
+    w.push_back(e.w);
+  }
+  try {
+    vorlin::Tree::from_edges(u, v, w, 1);
+    FAIL() << "no fault";
+  } catch (const vorlin::Error& error) {
+    EXPECT_STREQ(error.what(), bad.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, FromEdgesFault,
+    testing::Values(
+        BadEdges{"none", {}, "edges: expected at least one edge, found none"},
+        BadEdges{"loop", {{1, 2, 1}, {2, 2, 7}}, "edges[1]: edge 2-2 joins a vertex to itself"},
+        BadEdges{"id_zero",
+                 {{1, 2, 1}, {0, 2, 1}},
+                 "edges[1]: expected a vertex id of at least 1, found \"0\""},
+        BadEdges{"id_negative",
+                 {{1, 2, 1}, {2, -5, 1}},
+                 "edges[1]: expected a vertex id of at least 1, found \"-5\""},
+        BadEdges{"twice", {{1, 2, 1}, {2, 3, 1}, {2, 1, 7}}, "edges[2]: edge 2-1 is given twice"},
+        BadEdges{"cycle", {{1, 2, 1}, {2, 3, 1}, {3, 1, 1}}, "edges[2]: edge 3-1 closes a cycle"},
+        BadEdges{"cycle_of_large_ids",
+                 {{100, 200, 1}, {200, 300, 1}, {300, 100, 1}},
+                 "edges[2]: edge 300-100 closes a cycle"},
+        BadEdges{"cycle_before_too_many_vertices",
+                 {{7, 8, 1}, {8, 9, 1}, {9, 7, 1}, {10, 11, 1}},
+                 "edges[2]: edge 9-7 closes a cycle"},
+        BadEdges{"two_trees",
+                 {{1, 2, 1}, {3, 4, 1}, {5, 6, 1}},
+                 "edges: the 3 edges name 6 vertices, not the 4 of one tree"}),
+    [](const testing::TestParamInfo<BadEdges>& test) { return std::string(test.param.name); });
+
+TEST(ApiFaults, ColumnsOfDifferentLengths) {
+  const std::vector<std::int32_t> two = {1, 2};
+  const std::vector<std::int32_t> one = {1};
+  EXPECT_THROW(
+      {
+        try {
+          vorlin::Tree::from_edges(two, two, one);
+        } catch (const vorlin::Error& error) {
+          EXPECT_STREQ(error.what(), "edges: u, v and w differ in length (2, 2, 1)");
+          throw;
+        }
+      },
+      vorlin::Error);
+}
+
+TEST(ApiFaults, ThreadCountsOutOfRange) {
+  const std::vector<Edge> edges = {{1, 2, 1}};
+  const vorlin::Tree tree = vorlin::Tree::from_edges(edges, 1);
+  const Question question{1, 1};
+  for (const int threads : {-1, 1025}) {
+    const std::string message =
+        "threads: expected 0 (one per processor) to 1024, found " + std::to_string(threads);
+    try {
+      vorlin::answer(tree, {&question, 1}, {.threads = threads});
+      ADD_FAILURE() << "answer took " << threads;
+    } catch (const vorlin::Error& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+    try {
+      vorlin::Tree::from_edges(edges, threads);
+      ADD_FAILURE() << "from_edges took " << threads;
+    } catch (const vorlin::Error& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+  // The whole range is taken, 0 (every processor) and 1024 included.
+  for (const int threads : {0, 1, 1024}) {
+    EXPECT_EQ(vorlin::answer(tree, {&question, 1}, {.threads = threads})[0].pair, (Pair{1, 2}));
+  }
+}
+
+// A fresh directory for the files of one test.
+class TreeFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vorlin-api-" + std::to_string(::getpid()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path write(const std::string& name, const std::string& text) const {
+    const std::filesystem::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  std::filesystem::path dir_;
+};
+
+struct BadFile {
+  const char* name;
+  const char* text;
+  bool header;
+  const char* fault;  // after "FILE:"
+};
+
+class ReadFault : public TreeFile, public testing::WithParamInterface<BadFile> {};
+
+// A file's faults name the file and the line, as the program's do.
+TEST_P(ReadFault, NamesFileAndLine) {
+  const BadFile& bad = GetParam();
+  const std::filesystem::path path = write("tree.txt", bad.text);
+  try {
+    vorlin::Tree::read(path, bad.header, 1);
+    FAIL() << "no fault";
+  } catch (const vorlin::Error& error) {
+    EXPECT_EQ(error.what(), path.string() + ":" + bad.fault);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadFault,
+    testing::Values(
+        BadFile{"token", "3 0 1\n1 2 1\n2 x 1\n", true, "3: expected a vertex id, found \"x\""},
+        BadFile{"short", "4 0 1\n1 2 1\n", true, "2: expected 3 edges, found 1"},
+        BadFile{"no_vertex_1", "3 0 1\n2 3 1\n3 4 1\n", true,
+                "3: the edges do not touch vertex 1, where the search starts"},
+        BadFile{"cycle", "4 0 1\n1 2 1\n2 3 1\n\n3 1 1\n", true, "5: edge 3-1 closes a cycle"},
+        BadFile{"loop_without_header", "5 6 1\n6 6 2\n", false,
+                "2: edge 6-6 joins a vertex to itself"},
+        BadFile{"empty_without_header", "", false,
+                "1: expected at least one edge, found end of file"}),
+    [](const testing::TestParamInfo<BadFile>& test) { return std::string(test.param.name); });
+
+TEST_F(TreeFile, MissingFileGivesTheSystemsReason) {
+  const std::filesystem::path path = dir_ / "absent.txt";
+  try {
+    vorlin::Tree::read(path);
+    FAIL() << "no fault";
+  } catch (const vorlin::Error& error) {
+    EXPECT_EQ(error.what(), path.string() + ": No such file or directory");
+  }
+}
+
+// The header's question comes with the tree; without a header there is none,
+// and vertex 1 need not be there.
+TEST_F(TreeFile, HeaderQuestionAndVertexCount) {
+  const std::filesystem::path with = write("with.txt", "5 7 2\n1 2 3\n2 3 4\n3 4 1\n4 5 9\n");
+  const vorlin::Tree tree = vorlin::Tree::read(with);
+  EXPECT_EQ(tree.vertex_count(), 5);
+  ASSERT_TRUE(tree.question());
+  EXPECT_EQ(tree.question()->sum, 7);
+  EXPECT_EQ(tree.question()->edges, 2);
+  const Question asked = *tree.question();
+  const Answer answer = vorlin::answer(tree, {&asked, 1}, {.path = true})[0];
+  EXPECT_EQ(answer.pair, (Pair{1, 3}));
+  EXPECT_EQ(answer.path, (std::vector<std::int32_t>{1, 2, 3}));
+
+  const std::filesystem::path without = write("without.txt", "20 30 4\n30 40 3\n");
+  const vorlin::Tree edges_only = vorlin::Tree::read(without, false);
+  EXPECT_EQ(edges_only.vertex_count(), 3);
+  EXPECT_FALSE(edges_only.question());
+  const Question question{7, 2};
+  EXPECT_EQ(vorlin::answer(edges_only, {&question, 1})[0].pair, (Pair{20, 40}));
+  EXPECT_FALSE(vorlin::Tree::from_edges(std::vector<Edge>{{1, 2, 3}}).question());
+}
+
+// Many questions in one call, on trees of every shape with ids in order or
+// scattered, against the brute force: pair, path and count, and the pair
+// alone when neither is asked for.
+TEST(ManyQuestions, MatchBruteForce) {
+  std::mt19937_64 rng(19);
+  for (int round = 0; round < 120; ++round) {
+    const auto shape = vorlin::gen::kAllShapes[round % std::size(vorlin::gen::kAllShapes)];
+    const auto n = std::uniform_int_distribution<std::int32_t>(2, 40)(rng);
+    vorlin::gen::GenTree generated = vorlin::gen::make_tree(shape, n, -3, 3, rng);
+    if (round % 3 == 1) vorlin::gen::scatter_ids(generated, rng);
+    const std::vector<Edge> edges = edges_of(generated);
+    const std::vector<Question> questions = questions_for(generated, rng);
+    const int threads = 1 + round % 4;
+    SCOPED_TRACE("round " + std::to_string(round));
+    const vorlin::Tree tree = vorlin::Tree::from_edges(edges, threads);
+    EXPECT_EQ(tree.vertex_count(), n);
+    expect_answers(
+        edges, questions,
+        vorlin::answer(tree, questions, {.threads = threads, .path = true, .count = true}), true,
+        true);
+    expect_answers(edges, questions, vorlin::answer(tree, questions, {.threads = threads}), false,
+                   false);
+  }
+}
+
+// Edges whose ids are all at most n are taken by id, others through the id
+// map, from a struct array or from columns: the same tree either way.
+TEST(ManyQuestions, ColumnsAndIdsLikeEdges) {
+  std::mt19937_64 rng(7);
+  for (int round = 0; round < 20; ++round) {
+    vorlin::gen::GenTree generated =
+        vorlin::gen::make_tree(vorlin::gen::Shape::random, 30, 0, 5, rng);
+    if (round % 2 == 1) vorlin::gen::scatter_ids(generated, rng);
+    const std::vector<Edge> edges = edges_of(generated);
+    std::vector<std::int32_t> u, v, w;
+    for (const Edge& e : edges) {
+      u.push_back(e.u);
+      v.push_back(e.v);
+      w.push_back(e.w);
+    }
+    const std::vector<Question> questions = questions_for(generated, rng);
+    const vorlin::Options options{.threads = 2, .path = true, .count = true};
+    expect_answers(edges, questions,
+                   vorlin::answer(vorlin::Tree::from_edges(u, v, w, 2), questions, options), true,
+                   true);
+  }
+}
+
+// Answers as equal as the brute force's, compared whole.
+bool same(const std::vector<Answer>& a, const std::vector<Answer>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].pair != b[i].pair || a[i].path != b[i].path || a[i].count != b[i].count) return false;
+  }
+  return true;
+}
+
+// A tree is answered any number of times, its copies too, with other trees
+// answered in between: nothing of one search stays for the next.
+TEST(Reuse, OneTreeManyTimes) {
+  std::mt19937_64 rng(5);
+  const vorlin::gen::GenTree first =
+      vorlin::gen::make_tree(vorlin::gen::Shape::caterpillar, 300, -2, 2, rng);
+  const vorlin::gen::GenTree second =
+      vorlin::gen::make_tree(vorlin::gen::Shape::deep, 200, -2, 2, rng);
+  const vorlin::Tree a = vorlin::Tree::from_edges(edges_of(first));
+  const vorlin::Tree b = vorlin::Tree::from_edges(edges_of(second));
+  const std::vector<Question> questions = questions_for(first, rng);
+  const std::vector<Question> others = questions_for(second, rng);
+  const vorlin::Options options{.threads = 3, .path = true, .count = true};
+  const std::vector<Answer> answers = vorlin::answer(a, questions, options);
+  expect_answers(edges_of(first), questions, answers, true, true);
+  const vorlin::Tree copy = a;
+  for (int i = 0; i < 3; ++i) {
+    vorlin::answer(b, others, options);
+    EXPECT_TRUE(same(vorlin::answer(a, questions, options), answers));
+    EXPECT_TRUE(same(
+        vorlin::answer(copy, questions, {.threads = 1 + i, .path = true, .count = true}), answers));
+  }
+  // The questions one at a time, as in one call.
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    const std::vector<Answer> one = vorlin::answer(a, {&questions[i], 1}, options);
+    EXPECT_TRUE(same(one, {answers[i]})) << "question " << i;
+  }
+  EXPECT_TRUE(vorlin::answer(a, {}, options).empty());
+}
+
+// Threads each caller's search runs on. LLVM's OpenMP runtime, which the
+// thread sanitizer's build uses, races with itself and fails its own
+// assertions when teams are started from several threads of which some have
+// ended (kmp_alloc.cpp, q_th != NULL); there each search stays on its
+// caller's thread, which still shows whether the callers share the search's
+// state unguarded.
+#ifdef VORLIN_TEST_LLVM_OPENMP
+constexpr int kCallerThreads = 1;
+#else
+constexpr int kCallerThreads = 2;
+#endif
+
+// Threads that answer at once, each its own tree or all the same one, get
+// the answers that one caller alone gets.
+TEST(Threads, CallersAtOnceGetRightAnswers) {
+  std::mt19937_64 rng(11);
+  constexpr int kCallers = 4;
+  std::vector<vorlin::Tree> trees;
+  std::vector<std::vector<Question>> questions;
+  std::vector<std::vector<Answer>> expected;
+  for (int i = 0; i < kCallers; ++i) {
+    const vorlin::gen::GenTree generated =
+        vorlin::gen::make_tree(vorlin::gen::kAllShapes[i], 20000, -3, 3, rng);
+    trees.push_back(vorlin::Tree::from_edges(edges_of(generated)));
+    questions.push_back(questions_for(generated, rng));
+    expected.push_back(vorlin::answer(trees[i], questions[i], {.threads = 1, .count = true}));
+  }
+  for (const bool shared : {false, true}) {
+    std::vector<int> right(kCallers, 0);
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCallers; ++i) {
+      callers.emplace_back([&, i] {
+        const int which = shared ? 0 : i;
+        for (int round = 0; round < 5; ++round) {
+          right[i] +=
+              same(vorlin::answer(trees[which], questions[which],
+                                  {.threads = kCallerThreads, .count = true}),
+                   expected[which]);
+        }
+      });
+    }
+    for (std::thread& caller : callers) caller.join();
+    for (int i = 0; i < kCallers; ++i) {
+      EXPECT_EQ(right[i], 5) << "caller " << i << (shared ? " on one shared tree" : "");
+    }
+  }
+}
+
+// Trees are built on several threads at once while others are answered.
+TEST(Threads, BuildWhileAnswering) {
+  std::mt19937_64 rng(13);
+  const vorlin::gen::GenTree generated =
+      vorlin::gen::make_tree(vorlin::gen::Shape::random, 50000, 0, 4, rng);
+  const std::vector<Edge> edges = edges_of(generated);
+  const vorlin::Tree tree = vorlin::Tree::from_edges(edges);
+  const std::vector<Question> questions = questions_for(generated, rng);
+  const std::vector<Answer> expected = vorlin::answer(tree, questions, {.count = true});
+  std::vector<int> right(3, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 3; ++i) {
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 3; ++round) {
+        const vorlin::Tree built = i == 0 ? tree : vorlin::Tree::from_edges(edges, kCallerThreads);
+        right[i] += same(vorlin::answer(built, questions, {.threads = kCallerThreads, .count = true}),
+                         expected);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(right, (std::vector<int>{3, 3, 3}));
+}
+
+}  // namespace
