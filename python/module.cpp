@@ -8,15 +8,16 @@
 // long (building, reading and searching a tree) run without the GIL; every
 // argument is taken from its Python object before the GIL is let go.
 #include <Python.h>
-#include <malloc.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <span>
@@ -201,16 +202,35 @@ struct PyAnswer {
   py::object count;
 };
 
-// Freed memory is kept for reuse rather than handed back, as the program
-// keeps it (app/main.cpp): a tree's build and search allocate and free
-// hundreds of megabytes, and first touching fresh pages doubled the time of
-// from_edges and of answer for 10^7 edges (bench/python_bench.py).
-// VORLIN_KEEP_FREED_MEMORY=0 leaves the process's malloc as it was.
-void keep_freed_memory() {
-  const char* keep = std::getenv("VORLIN_KEEP_FREED_MEMORY");
-  if (keep != nullptr && std::strcmp(keep, "0") == 0) return;
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+// A large tree's build and search allocate and free hundreds of megabytes,
+// and first touching fresh pages doubled the time of from_edges and of answer
+// for 10^7 edges (bench/python_bench.py): before a large tree is built, the
+// process's heap is set up as the program's (vorlin::prepare_heap: freed
+// memory kept for reuse, the next tables on huge pages). Process-wide, so
+// not for small trees, and never with VORLIN_PREPARE_HEAP=0.
+constexpr std::size_t kLargeTree = 1 << 16;  // edges
+constexpr std::size_t kHeapPerEdge = 128;    // bytes, prepare_heap's estimate
+constexpr std::size_t kTextPerEdge = 19;     // bytes of "u v w\n" in a large file
+
+bool heap_preparation_allowed() {
+  static const bool allowed = [] {
+    const char* value = std::getenv("VORLIN_PREPARE_HEAP");
+    return value == nullptr || std::strcmp(value, "0") != 0;
+  }();
+  return allowed;
+}
+
+void prepare_heap_for(std::size_t edges) {
+  if (edges >= kLargeTree && heap_preparation_allowed()) {
+    vorlin::prepare_heap(std::min<std::size_t>(edges, std::size_t{1} << 30) * kHeapPerEdge);
+  }
+}
+
+// The edges of a file, as far as its size tells; 0 where it has none.
+std::size_t edges_in_file(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+  return error ? 0 : static_cast<std::size_t>(bytes / kTextPerEdge);
 }
 
 }  // namespace
@@ -218,7 +238,6 @@ void keep_freed_memory() {
 PYBIND11_MODULE(_vorlin, m) {
   m.doc() = "The compiled half of vorlin; use the package `vorlin`.";
   m.attr("__version__") = VORLIN_VERSION;
-  keep_freed_memory();
 
   py::register_exception<vorlin::Error>(m, "Error", PyExc_ValueError);
 
@@ -254,6 +273,7 @@ PYBIND11_MODULE(_vorlin, m) {
             const Column cw = column_of("w", w);
             const int team = thread_option(threads);
             const py::gil_scoped_release unlocked;
+            prepare_heap_for(cu.size);
             return vorlin::Tree::from_edges(cu.span(), cv.span(), cw.span(), team);
           },
           py::arg("u"), py::arg("v"), py::arg("w"), py::kw_only(), py::arg("threads") = py::none(),
@@ -266,6 +286,7 @@ PYBIND11_MODULE(_vorlin, m) {
           [](const std::filesystem::path& file, bool header, py::handle threads) {
             const int team = thread_option(threads);
             const py::gil_scoped_release unlocked;
+            prepare_heap_for(edges_in_file(file));
             return vorlin::Tree::read(file, header, team);
           },
           py::arg("file"), py::arg("header") = true, py::kw_only(),

@@ -13,10 +13,12 @@ edges from memory, indexed from 0); arguments of the wrong type raise
 TypeError. The search's state is process-wide: calls from several threads
 are taken one at a time, each running without the GIL.
 
-Importing vorlin makes idle OpenMP threads sleep (OMP_WAIT_POLICY=PASSIVE,
-unless set) and has malloc keep freed memory for reuse (mallopt's mmap and
-trim thresholds at 1 GiB; VORLIN_KEEP_FREED_MEMORY=0 before the import
-leaves them), as the program does: both halve the time of a large tree.
+As the program does for itself, importing vorlin makes idle OpenMP threads
+sleep (OMP_WAIT_POLICY=PASSIVE, unless set), and building a large tree (64 Ki
+edges or more) sets the process's heap up for it (vorlin::prepare_heap of the
+C++ API: malloc keeps freed memory for reuse in one arena, the next tables on
+huge pages; VORLIN_PREPARE_HEAP=0 in the environment leaves the heap alone).
+Each halves the time of a large tree.
 """
 
 import os as _os
