@@ -46,15 +46,12 @@ std::string type_name(py::handle object) {
 // One column of edges as the C++ API takes it: the caller's own int32 memory,
 // or a checked copy of it.
 struct Column {
-  py::object owner;  // keeps a borrowed array alive while it is read
+  py::object owner;  // the borrowed array, kept alive while it is read; else none
+  std::span<const std::int32_t> borrowed;
   std::vector<std::int32_t> copy;
-  const std::int32_t* data = nullptr;
-  std::size_t size = 0;
 
-  std::span<const std::int32_t> span() const { return {data, size}; }
-  void adopt_copy() {
-    data = copy.data();
-    size = copy.size();
+  std::span<const std::int32_t> span() const {
+    return owner ? borrowed : std::span<const std::int32_t>(copy);
   }
 };
 
@@ -81,7 +78,7 @@ Column array_column(const std::string& name, py::array array) {
       if (d > 0) shape += ", ";
       shape += std::to_string(array.shape(d));
     }
-    shape += array.ndim() == 1 ? ",)" : ")";
+    shape += ")";
     throw vorlin::Error(name + ": expected a 1-D array, found one of shape " + shape);
   }
   const char kind = array.dtype().kind();
@@ -94,18 +91,17 @@ Column array_column(const std::string& name, py::array array) {
     array = py::array::ensure(array.attr("astype")(array.dtype().attr("newbyteorder")("=")));
   }
   Column column;
-  column.size = static_cast<std::size_t>(array.shape(0));
+  const auto n = static_cast<std::size_t>(array.shape(0));
   const std::ptrdiff_t stride = array.strides(0);
   const auto* data = static_cast<const char*>(array.data());
-  if (kind == 'i' && array.itemsize() == 4 && (stride == 4 || column.size <= 1)) {
+  if (kind == 'i' && array.itemsize() == 4 && (stride == 4 || n <= 1)) {
     column.owner = array;
-    column.data = reinterpret_cast<const std::int32_t*>(data);
+    column.borrowed = {reinterpret_cast<const std::int32_t*>(data), n};
     return column;
   }
   const py::ssize_t size = array.itemsize();
   {
     const py::gil_scoped_release unlocked;
-    const std::size_t n = column.size;
     std::vector<std::int32_t>& out = column.copy;
     if (kind == 'i') {
       if (size == 1) convert<std::int8_t>(data, stride, n, name, out);
@@ -121,7 +117,6 @@ Column array_column(const std::string& name, py::array array) {
       else throw py::type_error(name + ": integers of " + std::to_string(size) + " bytes");
     }
   }
-  column.adopt_copy();
   return column;
 }
 
@@ -160,7 +155,6 @@ Column column_of(const std::string& name, py::handle object) {
     column.copy.push_back(item_value(name + "[" + std::to_string(i) + "]", item));
     ++i;
   }
-  column.adopt_copy();
   return column;
 }
 
@@ -273,7 +267,7 @@ PYBIND11_MODULE(_vorlin, m) {
             const Column cw = column_of("w", w);
             const int team = thread_option(threads);
             const py::gil_scoped_release unlocked;
-            prepare_heap_for(cu.size);
+            prepare_heap_for(cu.span().size());
             return vorlin::Tree::from_edges(cu.span(), cv.span(), cw.span(), team);
           },
           py::arg("u"), py::arg("v"), py::arg("w"), py::kw_only(), py::arg("threads") = py::none(),
