@@ -1,12 +1,14 @@
 # Installs the build into fresh prefixes, as it is and stripped, and checks
 # that exactly the program, its compressed manual page, the bash completion,
 # the licence and the library (header, static and shared library, CMake
-# package, pkg-config file) land where GNUInstallDirs puts them, that the page is the
+# package, pkg-config file), and the Python package when it is built, land
+# where GNUInstallDirs (and the interpreter) put them, that the page is the
 # source's one compressed reproducibly, and that the stripped program has no
 # symbol table left and still answers the example.
 # Run as: cmake -DBUILD_DIR=... -DPREFIX=... -DSOURCE_DIR=... -DBINDIR=... -DMANDIR=...
 #               -DDATADIR=... -DDOCDIR=... -DLIBDIR=... -DINCLUDEDIR=... -DVERSION=...
-#               -DMAJOR=... -DCONFIG=... -DREADELF=... -P install_check.cmake
+#               -DMAJOR=... -DCONFIG=... -DREADELF=... [-DPYTHON_PACKAGE_DIR=...
+#               -DPYTHON_MODULE=...] -P install_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake)
 
 if(CONFIG STREQUAL "")
@@ -20,6 +22,9 @@ set(expected "${BINDIR}/vorlin" "${MANDIR}/man1/vorlin.1.gz"
              "${LIBDIR}/cmake/vorlin/vorlinConfigVersion.cmake"
              "${LIBDIR}/cmake/vorlin/vorlinTargets.cmake"
              "${LIBDIR}/cmake/vorlin/vorlinTargets-${CONFIG}.cmake")
+if(PYTHON_PACKAGE_DIR)
+  list(APPEND expected "${PYTHON_PACKAGE_DIR}/__init__.py" "${PYTHON_PACKAGE_DIR}/${PYTHON_MODULE}")
+endif()
 list(SORT expected)
 
 function(install_into prefix)

@@ -1,0 +1,27 @@
+# `cmake --install` of the component "python" into an empty prefix, then the
+# package imported from there alone and asked the example's question.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --component python --prefix ${PREFIX}
+                COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB modules ${PREFIX}/${PACKAGE_DIR}/_vorlin*.so)
+if(NOT EXISTS ${PREFIX}/${PACKAGE_DIR}/__init__.py OR NOT modules)
+  message(FATAL_ERROR "no package in ${PREFIX}/${PACKAGE_DIR}")
+endif()
+get_filename_component(site ${PREFIX}/${PACKAGE_DIR} DIRECTORY)
+set(script [=[
+import sys, vorlin
+prefix, example = sys.argv[1:]
+assert vorlin.__file__.startswith(prefix), vorlin.__file__
+tree = vorlin.Tree.read(example)
+(a,) = tree.answer([tree.question])
+print(*(a.pair or (0, 0)), end="")
+]=])
+execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${site} ${PYTHON} -c "${script}"
+                        ${PREFIX} ${EXAMPLE}
+                WORKING_DIRECTORY ${PREFIX} OUTPUT_VARIABLE answer COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX REPLACE "[.]in$" ".out" expected_file ${EXAMPLE})
+file(READ ${expected_file} expected)
+string(STRIP "${expected}" expected)
+if(NOT answer STREQUAL expected)
+  message(FATAL_ERROR "the installed package answered \"${answer}\", not \"${expected}\"")
+endif()

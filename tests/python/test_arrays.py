@@ -1,0 +1,187 @@
+"""Columns of edges as NumPy arrays of every integer type and as sequences;
+values, shapes and types refused with messages that name the column and the
+index."""
+import array
+
+import numpy as np
+import pytest
+
+import vorlin
+
+# examples/small.in's tree: the header's question (9, 3) is answered by (3, 5).
+U = [1, 2, 2, 4, 4, 1, 7]
+V = [2, 3, 4, 5, 6, 7, 8]
+W = [4, 5, 1, 3, 5, 2, 6]
+QUESTION = [(9, 3)]
+ANSWER = (3, 5)
+
+INTEGER_TYPES = [np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np.uint32, np.uint64]
+
+
+def small_answer(u, v, w):
+    (a,) = vorlin.Tree.from_edges(u, v, w, threads=1).answer(QUESTION, path=True)
+    return a.pair, a.path
+
+
+@pytest.mark.parametrize("dtype", INTEGER_TYPES, ids=lambda t: t.__name__)
+def test_every_integer_type(dtype):
+    columns = [np.array(c, dtype=dtype) for c in (U, V, W)]
+    assert small_answer(*columns) == (ANSWER, [3, 2, 4, 5])
+
+
+@pytest.mark.parametrize(
+    "make",
+    [
+        list,
+        tuple,
+        lambda c: [np.int64(x) for x in c],  # NumPy's scalars in a list
+        lambda c: array.array("i", c),  # a buffer that is no ndarray
+        lambda c: np.array(c, dtype=">i4"),  # bytes in the other order
+        lambda c: np.array(c, dtype=">u8"),
+        lambda c: np.repeat(np.array(c, dtype=np.int32), 2)[::2],  # strided int32
+        lambda c: np.repeat(np.array(c, dtype=np.int64), 3)[::3],  # strided, converted
+        lambda c: np.array(c, dtype=np.int32)[::-1][::-1],  # a view, contiguous
+        lambda c: np.asfortranarray(np.array(c, dtype=np.int32)),
+    ],
+    ids=["list", "tuple", "numpy scalars", "array.array", ">i4", ">u8", "strided int32",
+         "strided int64", "view", "fortran"],
+)
+def test_other_containers(make):
+    assert small_answer(make(U), make(V), make(W)) == (ANSWER, [3, 2, 4, 5])
+
+
+def test_negative_weights_in_signed_types():
+    w = np.array([-1, 2, 2, -4], dtype=np.int8)
+    tree = vorlin.Tree.from_edges(np.array([1, 2, 3, 4], np.int16), [2, 3, 4, 5], w)
+    (a,) = tree.answer([(-1, 4)], count=True)
+    assert (a.pair, a.count) == ((1, 5), 1)
+
+
+def test_extreme_values_that_fit():
+    top, bottom = 2**31 - 1, -(2**31)
+    tree = vorlin.Tree.from_edges(
+        np.array([top, 1], dtype=np.uint32), np.array([1, 2], dtype=np.uint64),
+        np.array([bottom, top], dtype=np.int64))
+    (a,) = tree.answer([(-1, 2)], path=True)
+    assert a.pair == (2, top) and a.path == [2, 1, top]
+
+
+@pytest.mark.parametrize(
+    "column, index, value",
+    [
+        (np.array([1, 2, 2**31], dtype=np.int64), 2, "2147483648"),
+        (np.array([1, -(2**31) - 1, 3], dtype=np.int64), 1, "-2147483649"),
+        (np.array([2**31, 2, 3], dtype=np.uint32), 0, "2147483648"),
+        (np.array([1, 2, 2**63], dtype=np.uint64), 2, "9223372036854775808"),
+        (np.array([1, 2, 2**32 + 3], dtype=">i8"), 2, "4294967299"),
+        ([1, 2**70, 3], 1, str(2**70)),
+        ([1, 2, -(2**31) - 1], 2, "-2147483649"),
+    ],
+    ids=["int64 high", "int64 low", "uint32", "uint64", ">i8", "list huge", "list low"],
+)
+@pytest.mark.parametrize("name", ["u", "v", "w"])
+def test_values_outside_32_bits_are_refused(name, column, index, value):
+    columns = {"u": [1, 2, 3], "v": [2, 3, 4], "w": [0, 0, 0]}
+    columns[name] = column
+    with pytest.raises(vorlin.Error) as fault:
+        vorlin.Tree.from_edges(**columns)
+    assert str(fault.value) == (
+        f"{name}[{index}]: expected a 32-bit integer (-2147483648 to 2147483647), found {value}")
+    assert isinstance(fault.value, ValueError)
+
+
+@pytest.mark.parametrize(
+    "u, v, w, message",
+    [
+        (np.ones((2, 2), np.int32), [2, 3], [1, 1], "u: expected a 1-D array, found one of shape (2, 2)"),
+        ([1, 2], np.array(5), [1, 1], "v: expected a 1-D array, found one of shape ()"),
+        ([1, 2], [2, 3], np.zeros((2, 1), np.int64), "w: expected a 1-D array, found one of shape (2, 1)"),
+        ([1, 2], [2], [1, 1], "edges: u, v and w differ in length (2, 1, 2)"),
+        ([1], [2], np.array([1, 2], np.int8), "edges: u, v and w differ in length (1, 1, 2)"),
+        ([], [], [], "edges: expected at least one edge, found none"),
+        ([1], [1], [0], "edges[0]: edge 1-1 joins a vertex to itself"),
+        ([1, 2], [2, 1], [0, 0], "edges[1]: edge 2-1 is given twice"),
+        ([1, 2, 3], [2, 3, 1], [0, 0, 0], "edges[2]: edge 3-1 closes a cycle"),
+        ([1, 3], [2, 4], [0, 0], "edges: the 2 edges name 4 vertices, not the 3 of one tree"),
+        ([1, 0], [2, 1], [0, 0], 'edges[1]: expected a vertex id of at least 1, found "0"'),
+        ([1, 2], np.array([2, -5], np.int16), [0, 0], 'edges[1]: expected a vertex id of at least 1, found "-5"'),
+    ],
+    ids=["2-D", "0-D", "column", "lengths", "lengths array", "no edge", "loop", "twice", "cycle",
+         "forest", "id 0", "negative id"],
+)
+def test_shapes_and_trees_refused(u, v, w, message):
+    with pytest.raises(vorlin.Error) as fault:
+        vorlin.Tree.from_edges(u, v, w)
+    assert str(fault.value) == message
+
+
+@pytest.mark.parametrize(
+    "column, message",
+    [
+        (np.array([1.0, 2.0]), "u: expected an array of integers, found dtype float64"),
+        (np.array([True, False]), "u: expected an array of integers, found dtype bool"),
+        (np.array(["1", "2"]), "u: expected an array of integers, found dtype <U1"),
+        (np.array([1, 2], dtype=object), "u: expected an array of integers, found dtype object"),
+        (np.array([1 + 0j, 2]), "u: expected an array of integers, found dtype complex128"),
+        ([1, 2.0], "u[1]: expected an integer, found float"),
+        ([1, "2"], "u[1]: expected an integer, found str"),
+        ([True, 2], "u[0]: expected an integer, found bool"),
+        ([1, None], "u[1]: expected an integer, found NoneType"),
+        ("12", "u: expected a NumPy array or a sequence of integers, found str"),
+        (b"12", "u: expected a NumPy array or a sequence of integers, found bytes"),
+        (None, "u: expected a NumPy array or a sequence of integers, found NoneType"),
+        (5, "u: expected a NumPy array or a sequence of integers, found int"),
+        ({1, 2}, "u: expected a NumPy array or a sequence of integers, found set"),
+    ],
+    ids=["float64", "bool", "str array", "object", "complex", "float item", "str item",
+         "bool item", "None item", "str", "bytes", "None", "int", "set"],
+)
+def test_wrong_types_are_type_errors(column, message):
+    with pytest.raises(TypeError) as fault:
+        vorlin.Tree.from_edges(column, [2, 3], [1, 1])
+    assert str(fault.value) == message
+
+
+def test_the_arrays_are_left_as_they_were():
+    u = np.array(U, dtype=np.int32)
+    w = np.array(W, dtype=np.uint16)
+    tree = vorlin.Tree.from_edges(u, V, w)
+    u[:] = 99  # the tree holds its own copy of the edges, not the caller's
+    assert tree.answer(QUESTION)[0].pair == ANSWER
+    assert list(w) == W
+
+
+@pytest.mark.parametrize(
+    "questions, error, message",
+    [
+        ((9, 3), TypeError, "questions[0]: expected a pair (sum, edges), found int"),
+        ([(9, 3, 1)], vorlin.Error, "questions[0]: expected a pair (sum, edges), found 3 values"),
+        ([(9, 3), (1,)], vorlin.Error, "questions[1]: expected a pair (sum, edges), found 1 values"),
+        ([(9, 3.0)], TypeError, "questions[0][1]: expected an integer, found float"),
+        ([(2**31, 1)], vorlin.Error,
+         "questions[0][0]: expected a 32-bit integer (-2147483648 to 2147483647), found 2147483648"),
+        ("93", TypeError, "questions: expected a sequence of (sum, edges) pairs, found str"),
+        (["93"], TypeError, "questions[0]: expected a pair (sum, edges), found str"),
+    ],
+    ids=["one pair", "triple", "single", "float", "too big", "str", "str item"],
+)
+def test_questions_refused(questions, error, message):
+    tree = vorlin.Tree.from_edges(U, V, W)
+    with pytest.raises(error) as fault:
+        tree.answer(questions)
+    assert str(fault.value) == message
+
+
+def test_questions_as_an_array_and_none():
+    tree = vorlin.Tree.from_edges(U, V, W)
+    asked = np.array([[9, 3], [5, 1], [100, 1]], dtype=np.int64)
+    assert [a.pair for a in tree.answer(asked)] == [ANSWER, (2, 3), None]
+    assert tree.answer([]) == []
+
+
+@pytest.mark.parametrize("threads", [-1, 1025, 2**40])
+def test_thread_counts_out_of_range(threads):
+    with pytest.raises(vorlin.Error, match="^threads: expected"):
+        vorlin.Tree.from_edges(U, V, W, threads=threads)
+    with pytest.raises(vorlin.Error, match="^threads: expected"):
+        vorlin.Tree.from_edges(U, V, W).answer(QUESTION, threads=threads)
