@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cassert>
 
+#include "search/walk.hpp"
+
 namespace vorlin {
 
 std::int32_t n = 0;
 std::int32_t NS = 0;
 std::int32_t NL = 0;
+std::vector<Question> question_list;
+std::vector<std::uint32_t> by_length;
+bool one_question = true;
 constinit thread_local std::int32_t ROOT = 0;
 
 AdjacencyLists g;
@@ -27,7 +32,8 @@ int search_threads = 1;
 
 namespace {
 
-// The keys `have` can hold: a record's path has 1 to NL - 1 edges, and no
+// The keys `have` can hold, for every question: a record's path has 1 to
+// NL - 1 edges of the longest question, and no
 // more than the tree's n - 1, so its sum lies between that many times the
 // lightest and the heaviest weight. In 64 bits: NL - 1 of NL = -2^31 is not
 // a 32-bit number, and the sums reach 2^62.
@@ -40,7 +46,8 @@ KeyBox record_keys() {
     lightest = std::min<std::int64_t>(lightest, g.entry(at).weight);
     heaviest = std::max<std::int64_t>(heaviest, g.entry(at).weight);
   }
-  const std::int64_t longest = std::clamp(std::int64_t{NL} - 1, std::int64_t{0},
+  const std::int32_t asked = by_length.empty() ? NL : question_list[by_length.back()].NL;
+  const std::int64_t longest = std::clamp(std::int64_t{asked} - 1, std::int64_t{0},
                                           std::max(std::int64_t{n} - 1, std::int64_t{0}));
   return {std::min(lightest, lightest * longest), std::max(heaviest, heaviest * longest),
           static_cast<std::int32_t>(longest)};
@@ -53,26 +60,86 @@ KeyBox keys_box{0, -1, 0};
 std::uint64_t search_number = 0;
 thread_local std::uint64_t ready_for = 0;
 
-}  // namespace
+// The most edges of a path in the tree, by two walks: the vertex farthest
+// from any one is an end of a longest path. A question longer than that has
+// no answer, and would only make the walks and the key box as long as it.
+std::int32_t longest_path() {
+  const auto farthest = [](std::int32_t from, std::int32_t& len) {
+    std::int32_t far = from;
+    len = 0;
+    walk_pre_order(scratch.walk_stack, from, 0, 0, -1,
+                   [&far, &len](std::int32_t v, std::int64_t, std::int32_t at) {
+                     if (at > len) {
+                       len = at;
+                       far = v;
+                     }
+                     return true;
+                   });
+    return far;
+  };
+  std::int32_t len = 0;
+  farthest(farthest(1, len), len);
+  return len;
+}
 
-void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
-          int thread_count) {
+// by_length for `question_list`, answerable up to `longest` edges.
+void sort_by_length(std::int32_t longest) {
+  by_length.clear();
+  for (std::size_t i = 0; i < question_list.size(); ++i) {
+    if (question_list[i].NL >= 1 && question_list[i].NL <= longest) {
+      by_length.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  std::stable_sort(by_length.begin(), by_length.end(), [](std::uint32_t a, std::uint32_t b) {
+    return question_list[a].NL < question_list[b].NL;
+  });
+}
+
+void load_tree(Tree tree) {
   assert(tree.vertex_count() >= 1 && tree.sizes.size() == tree.id_of.size() &&
          !tree.lists.empty() && tree.search_start >= 1 &&
          tree.search_start <= tree.vertex_count());
   n = tree.vertex_count();
-  NS = required_sum;
-  NL = required_len;
   g = std::move(tree.lists);
   del.assign(static_cast<std::size_t>(n) + 1, 0);
   S = std::move(tree.sizes);
   sized_from = tree.search_start;
   id_of = std::move(tree.id_of);
+}
+
+void start(bool count, int thread_count) {
   counting = count;
   search_threads = std::max(thread_count, 1);
   keys_box = record_keys();
   ++search_number;
   prepare_thread();
+}
+
+}  // namespace
+
+void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
+          int thread_count) {
+  load_tree(std::move(tree));
+  NS = required_sum;
+  NL = required_len;
+  question_list.assign(1, Question{NS, NL});
+  one_question = true;
+  sort_by_length(n - 1);
+  start(count, thread_count);
+}
+
+void load(Tree tree, std::span<const Question> asked, bool count, int thread_count) {
+  if (asked.size() == 1) {
+    load(std::move(tree), asked[0].NS, asked[0].NL, count, thread_count);
+    return;
+  }
+  load_tree(std::move(tree));
+  NS = 0;
+  NL = 0;
+  question_list.assign(asked.begin(), asked.end());
+  one_question = false;
+  sort_by_length(question_list.empty() ? 0 : longest_path());
+  start(count, thread_count);
 }
 
 void ready_thread() {
