@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "search/decompose.hpp"
@@ -64,13 +65,17 @@ inline bool may_meet(std::int32_t edges, std::int32_t first, std::int32_t second
   return edges <= std::int64_t{first} + second;
 }
 
-// Readies an empty table for `to_merge` records. There are at most as many
-// keys as records, but many paths may share one (a star of 100,000 leaves
-// has one per weight): the table starts small and, past that, grows at once
-// to room for them all.
+// Readies an empty table for `to_merge` records of a question of NL =
+// `edges`, addressed directly when its keys fit the box. There are at most
+// as many keys as records, and as the question's box holds, but many paths
+// may share one (a star of 100,000 leaves has one per weight): the table
+// starts small and, past that, grows at once to room for them all.
 template <class Value>
-void prepare_for(HaveTable<Value>& table, std::size_t to_merge) {
-  table.prepare(std::min(to_merge, tuning.table_start_keys), to_merge);
+void prepare_for(HaveTable<Value>& table, std::int32_t edges, std::size_t to_merge) {
+  table.address_directly(edges <= direct_through);
+  const std::optional<std::uint64_t> room = question_keys(edges).cells();
+  const std::size_t most = room && *room < to_merge ? static_cast<std::size_t>(*room) : to_merge;
+  table.prepare(std::min(most, tuning.table_start_keys), most);
 }
 
 // Merges those of `count` records, record(0) to record(count - 1), that
@@ -184,14 +189,45 @@ void collect_subtrees(SplitTables<Value>& state, std::int32_t c, std::int32_t si
   segments.reserve(g[c].size());
   records.reserve(static_cast<std::size_t>(size));
   const std::int32_t limit = collect_limit(size);
-  const auto keep = [&records](const path_rec& r) { records.push_back(r); };
+  if (one_question) {
+    const auto keep = [&records](const path_rec& r) { records.push_back(r); };
+    for (const auto& [v, w] : g[c]) {
+      if (del[v] != 0) continue;
+      state.scratch.deepest_recorded = 0;
+      dfs(state, v, w, 1, c, limit, keep);
+      segments.push_back(
+          {static_cast<std::uint32_t>(records.size()), state.scratch.deepest_recorded});
+    }
+    return;
+  }
+  // Each question merges only its records of fewer than NL edges, and its
+  // table is sized for them: the records counted by edges.
+  std::vector<std::uint32_t>& up_to = state.scratch.up_to;
+  up_to.clear();
   for (const auto& [v, w] : g[c]) {
     if (del[v] != 0) continue;
     state.scratch.deepest_recorded = 0;
-    dfs(state, v, w, 1, c, limit, keep);
-    segments.push_back(
-        {static_cast<std::uint32_t>(records.size()), state.scratch.deepest_recorded});
+    const auto levels = static_cast<std::uint32_t>(up_to.size());
+    up_to.push_back(0);  // no record has 0 edges
+    // A walk's depths come one more at a time: the row grows by one.
+    dfs(state, v, w, 1, c, limit, [&records, &up_to, levels](const path_rec& r) {
+      records.push_back(r);
+      if (up_to.size() <= levels + static_cast<std::uint32_t>(r.len)) up_to.push_back(0);
+      ++up_to[levels + static_cast<std::uint32_t>(r.len)];
+    });
+    for (std::size_t at = levels + 1; at < up_to.size(); ++at) up_to[at] += up_to[at - 1];
+    segments.push_back({static_cast<std::uint32_t>(records.size()),
+                        state.scratch.deepest_recorded, levels});
   }
+}
+
+// The records of segment i (first of them at `first`) that have fewer than
+// NL = `edges` edges.
+inline std::size_t records_below(const SplitScratch& from, std::size_t i, std::size_t first,
+                                 std::int32_t edges) {
+  const Segment& s = from.segments[i];
+  if (one_question || s.deepest < edges) return s.last - first;
+  return from.up_to[s.levels + static_cast<std::uint32_t>(edges) - 1];
 }
 
 // Matches and merges the collected subtrees of centroid c in turn for
@@ -204,10 +240,11 @@ void pair_question(SplitTables<Value>& state, std::int32_t c, const Question& q)
       segments.size(), [&segments](std::size_t i) { return segments[i].deepest; }, q.NL, takes);
   std::size_t to_merge = 0;
   for (std::size_t i = 0; i < segments.size(); ++i) {
-    if ((takes[i] & kMerges) != 0)
-      to_merge += segments[i].last - (i == 0 ? 0 : segments[i - 1].last);
+    if ((takes[i] & kMerges) != 0) {
+      to_merge += records_below(state.scratch, i, i == 0 ? 0 : segments[i - 1].last, q.NL);
+    }
   }
-  prepare_for(state.table, to_merge);
+  prepare_for(state.table, q.NL, to_merge);
   const std::vector<path_rec>& records = state.records;
   std::size_t first = 0;
   for (std::size_t i = 0; i < segments.size(); ++i) {

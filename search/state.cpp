@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
+#include "search/path_table.hpp"
 #include "search/walk.hpp"
 
 namespace vorlin {
@@ -13,6 +15,7 @@ std::int32_t NL = 0;
 std::vector<Question> question_list;
 std::vector<std::uint32_t> by_length;
 bool one_question = true;
+std::int32_t direct_through = 0;
 constinit thread_local std::int32_t ROOT = 0;
 
 AdjacencyLists g;
@@ -32,29 +35,54 @@ int search_threads = 1;
 
 namespace {
 
-// The keys `have` can hold, for every question: a record's path has 1 to
-// NL - 1 edges of the longest question, and no
-// more than the tree's n - 1, so its sum lies between that many times the
-// lightest and the heaviest weight. In 64 bits: NL - 1 of NL = -2^31 is not
-// a 32-bit number, and the sums reach 2^62.
-KeyBox record_keys() {
-  std::int64_t lightest = 0;
-  std::int64_t heaviest = 0;
-  const std::uint32_t entries = g.end(n);
-  if (entries > 0) lightest = heaviest = g.entry(0).weight;
-  for (std::uint32_t at = 1; at < entries; ++at) {
-    lightest = std::min<std::int64_t>(lightest, g.entry(at).weight);
-    heaviest = std::max<std::int64_t>(heaviest, g.entry(at).weight);
-  }
-  const std::int32_t asked = by_length.empty() ? NL : question_list[by_length.back()].NL;
+// The keys `have` holds for a question of `asked` edges: a record's path has
+// 1 to NL - 1 edges, and no more than the tree's n - 1, so its sum lies
+// between that many times the lightest and the heaviest weight. The box of
+// a shorter question lies in that of a longer one. In 64 bits: NL - 1 of
+// NL = -2^31 is not a 32-bit number, and the sums reach 2^62.
+KeyBox record_keys(std::int32_t asked, std::int64_t lightest, std::int64_t heaviest) {
   const std::int64_t longest = std::clamp(std::int64_t{asked} - 1, std::int64_t{0},
                                           std::max(std::int64_t{n} - 1, std::int64_t{0}));
   return {std::min(lightest, lightest * longest), std::max(heaviest, heaviest * longest),
           static_cast<std::int32_t>(longest)};
 }
 
-// The box of `have`'s keys for the search `load` set up.
+// The box of `have`'s keys for the search `load` set up: that of the
+// longest question whose box the direct array may take (direct_through),
+// else of the longest of all, hashed.
 KeyBox keys_box{0, -1, 0};
+
+// Chooses keys_box and direct_through. The tables of several threads
+// together keep to the direct array's bound for one.
+// The lightest and the heaviest edge's weight, 0 for none.
+std::int64_t lightest = 0;
+std::int64_t heaviest = 0;
+
+void choose_keys_box() {
+  lightest = 0;
+  heaviest = 0;
+  const std::uint32_t entries = g.end(n);
+  if (entries > 0) lightest = heaviest = g.entry(0).weight;
+  for (std::uint32_t at = 1; at < entries; ++at) {
+    lightest = std::min<std::int64_t>(lightest, g.entry(at).weight);
+    heaviest = std::max<std::int64_t>(heaviest, g.entry(at).weight);
+  }
+  const std::uint64_t most_cells =
+      PathTableOf<SmallestVertex>::direct_cells_limit(std::max(n / search_threads, 1));
+  direct_through = 0;
+  const std::int32_t longest = by_length.empty() ? NL : question_list[by_length.back()].NL;
+  keys_box = record_keys(longest, lightest, heaviest);
+  for (std::size_t k = by_length.size(); k-- > 0;) {
+    const std::int32_t asked = question_list[by_length[k]].NL;
+    const KeyBox box = record_keys(asked, lightest, heaviest);
+    const std::optional<std::uint64_t> cells = box.cells();
+    if (cells && *cells != 0 && *cells <= most_cells) {
+      keys_box = box;
+      direct_through = asked;
+      return;
+    }
+  }
+}
 
 // Which search `load` set up, and which one the calling thread is ready for.
 std::uint64_t search_number = 0;
@@ -110,12 +138,14 @@ void load_tree(Tree tree) {
 void start(bool count, int thread_count) {
   counting = count;
   search_threads = std::max(thread_count, 1);
-  keys_box = record_keys();
+  choose_keys_box();
   ++search_number;
   prepare_thread();
 }
 
 }  // namespace
+
+KeyBox question_keys(std::int32_t edges) { return record_keys(edges, lightest, heaviest); }
 
 void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
           int thread_count) {
@@ -155,7 +185,7 @@ void prepare_thread() {
   scratch.reset();
   // Only the table in use is sized; the other keeps its few empty slots.
   // With several threads each has a table: together they keep to the
-  // direct array's bound for one.
+  // direct array's bound for one (choose_keys_box).
   have.clear();
   have_counted.clear();
   const std::int32_t share = std::max(n / search_threads, 1);

@@ -49,6 +49,10 @@ extern std::vector<std::uint32_t> by_length;
 // Whether one question is asked: the walks then pair the centroid with the
 // vertices NS and NL away as they meet them, and go no deeper.
 extern bool one_question;
+// The longest NL whose keys the tables address directly (path_table.hpp),
+// 0 for none: the questions up to it use the direct array, longer ones the
+// hashed slots, in the same table.
+extern std::int32_t direct_through;
 // Start vertex of the component being split: S[ROOT] is its size.
 extern constinit thread_local std::int32_t ROOT;
 
@@ -101,6 +105,10 @@ struct FoundPairs {
   std::pair<std::int32_t, std::int32_t> best{0, 0};
   std::uint64_t counted = 0;
 };
+
+// The box that holds every key a table stores for a question of NL =
+// `edges`, for the search `load` set up.
+KeyBox question_keys(std::int32_t edges);
 
 // How many of by_length's questions a component of `size` vertices can
 // answer: no path in it is longer than size - 1 edges.

@@ -163,12 +163,21 @@ void for_each_record_by_run(const TeamPlan& plan, TeamRecords& records, Visit&& 
   errors.rethrow();
 }
 
+// The part of a record that question `q` need not see: one of more than
+// q.NL edges (parts are far fewer).
+inline constexpr std::uint16_t kUndealt = UINT16_MAX;
+
 // Notes each record's part for question `q` and counts them per run and
 // part.
 inline void deal_for(const TeamPlan& plan, TeamRecords& records, const Question& q) {
   std::fill(records.in_part.begin(), records.in_part.end(), 0);
   for_each_record_by_run(plan, records, [&](std::uint64_t* in_part, std::uint32_t k) {
-    ++in_part[records.part[k] = part_of(plan.spread, plan.parts, records.records[k], q)];
+    const path_rec& r = records.records[k];
+    if (r.len > q.NL) {
+      records.part[k] = kUndealt;
+    } else {
+      ++in_part[records.part[k] = part_of(plan.spread, plan.parts, r, q)];
+    }
   });
 }
 
@@ -176,14 +185,14 @@ inline void deal_for(const TeamPlan& plan, TeamRecords& records, const Question&
 // order, from the counts turned into offsets; part p's are
 // dealt[part_first[p]] to dealt[part_first[p + 1] - 1]. Places of four bytes
 // rather than copies of sixteen: at 10^7 vertices a copy was the run's peak.
-inline std::unique_ptr<std::uint32_t[]> deal_on_team(const TeamPlan& plan, TeamRecords& records,
-                                                     std::vector<std::uint64_t>& part_first) {
+// `dealt` has room for every record collected, and is reused question after
+// question.
+inline void deal_on_team(const TeamPlan& plan, TeamRecords& records,
+                         std::vector<std::uint64_t>& part_first, std::uint32_t* dealt) {
   bucket_offsets(records.in_part, plan.run_count(), plan.parts, part_first);
-  auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(part_first[plan.parts]);
   for_each_record_by_run(plan, records, [&](std::uint64_t* next, std::uint32_t k) {
-    dealt[next[records.part[k]]++] = k;
+    if (records.part[k] != kUndealt) dealt[next[records.part[k]]++] = k;
   });
-  return dealt;
 }
 
 // The subtree whose stretch holds place k, looked for from subtree i (that
@@ -211,7 +220,7 @@ template <class Value>
 void match_part(SplitTables<Value>& state, std::int32_t c, const Question& q, const TeamPlan& plan,
                 const path_rec* records, const std::uint32_t* dealt, std::uint64_t from,
                 std::uint64_t end, const std::vector<std::uint8_t>& takes) {
-  prepare_for(state.table, static_cast<std::size_t>(end - from));
+  prepare_for(state.table, q.NL, static_cast<std::size_t>(end - from));
   std::size_t i = 0;  // the subtree of the last record taken
   while (from < end) {
     i = subtree_holding(plan.subtrees, i, dealt[from]);
@@ -255,13 +264,16 @@ void pair_through_on_threads(SplitTables<Value>& state, std::int32_t c, std::int
   std::vector<std::uint8_t> takes;
   std::vector<std::uint64_t> part_first;
   std::vector<FoundPairs> part_found(plan.parts);
+  std::size_t collected = 0;
+  for (const TeamSubtree& t : subtrees) collected += t.count;
+  const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(collected);
   for (std::size_t k = 0; k < live; ++k) {
     const std::uint32_t at = by_length[k];
     const Question& q = question_list[at];
     if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
     if (dealing == nullptr) deal_for(plan, records, q);
     choose_subtrees(subtrees.size(), deepest, q.NL, takes);
-    const std::unique_ptr<std::uint32_t[]> dealt = deal_on_team(plan, records, part_first);
+    deal_on_team(plan, records, part_first, dealt.get());
     std::fill(part_found.begin(), part_found.end(), FoundPairs{});
     TeamError errors;
 #pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
