@@ -8,7 +8,8 @@
 # Cases: 100 questions (every other one planted on a random path, the rest
 # random) on 10^6 random vertices, against 100 runs of one -Q each; 1,000
 # on 100,099 against 1,000 runs; one question by -Q against the same one in
-# the header; the peak memory of the 100 questions against one, and --count
+# the header; the peak memory of the 100 questions against the first one
+# alone and against the median and the most of their own runs, and --count
 # against the pairs alone (time and memory). --small runs tiny trees, as a
 # smoke test.
 set -euo pipefail
@@ -85,6 +86,11 @@ read -r ns1 nl1 < <(head -n 1 "$out/big.q")
 mem_one=$(peak_kb "$binary" -q "-Q$ns1,$nl1" "$out/big.in" -)
 mem_all=$(peak_kb "$binary" -q --queries="$out/big.q" "$out/big.in" -)
 mem_count=$(peak_kb "$binary" -q --count --queries="$out/big.q" "$out/big.in" -)
+# Each question's own run: the median and the most of their peaks.
+while read -r ns nl; do peak_kb "$binary" -q "-Q$ns,$nl" "$out/big.in" -; done <"$out/big.q" \
+  >"$out/big.peaks"
+mem_median=$(median <"$out/big.peaks")
+mem_most=$(sort -g "$out/big.peaks" | tail -n 1)
 
 printf '| case | this way | the other | ratio | limit |\n|---|---|---|---|---|\n'
 printf '| 100 questions, %s vertices: one run / 100 runs | %s s | %s s | %s | 0.2 |\n' \
@@ -93,8 +99,12 @@ printf '| 1,000 questions, %s vertices: one run / 1,000 runs | %s s | %s s | %s 
   "$mid" "$(m mid_all)" "$(m mid_each)" "$(ratio "$(m mid_all)" "$(m mid_each)")"
 printf '| one question: -Q / header | %s s | %s s | %s | 1.03 |\n' \
   "$(m option)" "$(m header)" "$(ratio "$(m option)" "$(m header)")"
-printf '| peak memory: 100 questions / one | %s MiB | %s MiB | %s | 1.5 |\n' \
+printf '| peak memory: 100 questions / the first alone | %s MiB | %s MiB | %s | 1.5 |\n' \
   "$((mem_all / 1024))" "$((mem_one / 1024))" "$(ratio "$mem_all" "$mem_one")"
+printf '| peak memory: 100 questions / the median of their own runs | %s MiB | %s MiB | %s | 1.5 |\n' \
+  "$((mem_all / 1024))" "$((mem_median / 1024))" "$(ratio "$mem_all" "$mem_median")"
+printf '| peak memory: 100 questions / the most of their own runs | %s MiB | %s MiB | %s | 1.5 |\n' \
+  "$((mem_all / 1024))" "$((mem_most / 1024))" "$(ratio "$mem_all" "$mem_most")"
 printf '| 100 questions: --count / pairs alone, time | %s s | %s s | %s | 1.6 |\n' \
   "$(m count)" "$(m pairs)" "$(ratio "$(m count)" "$(m pairs)")"
 printf '| 100 questions: --count / pairs alone, peak memory | %s MiB | %s MiB | %s | 1.6 |\n' \
