@@ -69,13 +69,18 @@ inline bool may_meet(std::int32_t edges, std::int32_t first, std::int32_t second
 // `edges`, addressed directly when its keys fit the box. There are at most
 // as many keys as records, and as the question's box holds, but many paths
 // may share one (a star of 100,000 leaves has one per weight): the table
-// starts small and, past that, grows at once to room for them all.
+// starts small and, past that, grows at once to room for them all, with
+// one question.
 template <class Value>
 void prepare_for(HaveTable<Value>& table, std::int32_t edges, std::size_t to_merge) {
   table.address_directly(edges <= direct_through);
   const std::optional<std::uint64_t> room = question_keys(edges).cells();
   const std::size_t most = room && *room < to_merge ? static_cast<std::size_t>(*room) : to_merge;
-  table.prepare(std::min(most, tuning.table_start_keys), most);
+  const std::size_t likely = std::min(most, tuning.table_start_keys);
+  // With many questions every thread's table is in use for longer, at once,
+  // and records that share no key are seldom: it grows step by step, to
+  // the keys it meets.
+  table.prepare(likely, one_question ? most : likely);
 }
 
 // Merges those of `count` records, record(0) to record(count - 1), that

@@ -13,9 +13,17 @@
 // holds how many vertices have each key (`have_counted`): each vertex then
 // adds the count at its complementary key.
 //
+// Many questions share one decomposition: each centroid's subtrees are
+// collected once, as deep as the longest question that a path of its
+// component can still answer, and the records matched and merged for each
+// question in turn, each taking only its records of fewer than its NL edges
+// and pairing the centroid with those of exactly NL.
+//
 // Time: O(n log n): one sizing walk, then per centroid the walk down to it and
 // the collecting walks, no deeper than NL edges, with a table operation per
-// vertex collected (a log factor more with an ordered table).
+// vertex collected (a log factor more with an ordered table); with many
+// questions, as deep as the longest, and a pass over the records per
+// question that can meet at the centroid.
 // Verified: stress-tested against an O(n^2) brute force over random trees
 // (pairs and counts), and against a linear one on long paths, caterpillars
 // and stars (fuzzed).
