@@ -73,9 +73,16 @@ for ((r = 0; r < rounds; ++r)); do
 done
 # The header's question against the same one by -Q: many short rounds.
 read -r _ ns nl < <(head -n 1 "$out/big.in")
-for ((r = 0; r < 4 * rounds + 1; ++r)); do
-  times[header]+="$(seconds "$binary" -q "$out/big.in" -) "
-  times[option]+="$(seconds "$binary" -q "-Q$ns,$nl" "$out/big.in" -) "
+# Which runs second matters (by a few per cent here): each goes first in
+# every other round.
+for ((r = 0; r < 10 * rounds + 1; ++r)); do
+  if ((r % 2 == 0)); then
+    times[header]+="$(seconds "$binary" -q "$out/big.in" -) "
+    times[option]+="$(seconds "$binary" -q "-Q$ns,$nl" "$out/big.in" -) "
+  else
+    times[option]+="$(seconds "$binary" -q "-Q$ns,$nl" "$out/big.in" -) "
+    times[header]+="$(seconds "$binary" -q "$out/big.in" -) "
+  fi
 done
 for ((r = 0; r < rounds; ++r)); do
   times[pairs]+="$(seconds "$binary" -q --queries="$out/big.q" "$out/big.in" -) "

@@ -74,6 +74,7 @@ inline bool may_meet(std::int32_t edges, std::int32_t first, std::int32_t second
 template <class Value>
 void prepare_for(HaveTable<Value>& table, std::int32_t edges, std::size_t to_merge) {
   table.address_directly(edges <= direct_through);
+  if (table.direct()) return;  // the array has a cell for every key
   const std::optional<std::uint64_t> room = question_keys(edges).cells();
   const std::size_t most = room && *room < to_merge ? static_cast<std::size_t>(*room) : to_merge;
   const std::size_t likely = std::min(most, tuning.table_start_keys);
@@ -91,12 +92,14 @@ void merge_records(SplitTables<Value>& state, std::int32_t edges, std::size_t co
                    Record&& record) {
   HaveTable<Value>& into = state.table;
   std::int32_t deepest = state.scratch.have_max_len;
+  // With one question the walks kept no record of NL edges or more.
+  const bool all_below = one_question;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kProbeAhead < count) {
       into.prefetch({record(i + kProbeAhead).sum, record(i + kProbeAhead).len});
     }
     const path_rec& r = record(i);
-    if (r.len >= edges) continue;
+    if (!all_below && r.len >= edges) continue;
     into.merge({r.sum, r.len}, Value::of_path(r.vertex));
     deepest = std::max(deepest, r.len);
   }
@@ -112,8 +115,9 @@ void match_records(SplitTables<Value>& state, const Question& q, std::size_t cou
   const HaveTable<Value>& in = state.table;
   // A partner's path has at least one edge and at most have_max_len.
   const std::int32_t longest = state.scratch.have_max_len;
-  const auto may_have_partner = [longest, edges = q.NL](const path_rec& r) {
-    return r.len < edges && edges - r.len <= longest;
+  const auto may_have_partner = [longest, edges = q.NL, all_below = one_question](
+                                    const path_rec& r) {
+    return (all_below || r.len < edges) && edges - r.len <= longest;
   };
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kProbeAhead < count && may_have_partner(record(i + kProbeAhead))) {
