@@ -1,10 +1,12 @@
 // vorlin-gen: writes a generated input file to standard output.
 //
 //   vorlin-gen SHAPE N [--weights MIN MAX] [--seed K] [--query NS NL]
-//              [--scatter-ids] [--threads T]
+//              [--scatter-ids] [--threads T] [--questions K FILE]
 //
 // Without --query the query is planted on the path between two random
-// vertices. SHAPE is one of: random path star caterpillar binary broom deep
+// vertices. --questions writes K questions of the same tree to FILE, one
+// "NS NL" a line for vorlin --queries: every other one planted on a random
+// path, the rest random (NL from 1 to 64, NS within NL times the weights). SHAPE is one of: random path star caterpillar binary broom deep
 // short_paths. N runs from 1 to 2147483647: the tree is written as it is
 // made, in memory that does not grow with N, on T threads (default: 4, or
 // fewer processors); the text is the same on any number.
@@ -12,7 +14,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -23,7 +28,7 @@ namespace {
 [[noreturn]] void usage() {
   std::fprintf(stderr,
                "usage: vorlin-gen SHAPE N [--weights MIN MAX] [--seed K] [--query NS NL] "
-               "[--scatter-ids] [--threads T]\n");
+               "[--scatter-ids] [--threads T] [--questions K FILE]\n");
   std::exit(2);
 }
 
@@ -32,6 +37,40 @@ long long to_number(const char* text) {
   const long long value = std::strtoll(text, &end, 10);
   if (end == text || *end != '\0') usage();
   return value;
+}
+
+// The questions of --questions, drawn from `seed`: see the top of the file.
+bool write_questions(const vorlin::gen::StreamedTree& tree, long long count, long long wmin,
+                     long long wmax, std::uint64_t seed, const char* name) {
+  std::FILE* out = std::fopen(name, "w");
+  if (out == nullptr) return false;
+  std::mt19937_64 rng(seed ^ 0x9e3779b97f4a7c15u);
+  const auto vertex = [&] {
+    return static_cast<std::int32_t>(rng() % static_cast<std::uint64_t>(tree.vertex_count()));
+  };
+  for (long long k = 0; k < count; ++k) {
+    std::optional<vorlin::gen::PathFact> planted;
+    for (int attempt = 0; k % 2 == 0 && tree.vertex_count() >= 2 && attempt < 20; ++attempt) {
+      const std::int32_t a = vertex();
+      const std::int32_t b = vertex();
+      if (a == b) continue;
+      planted = tree.path(a, b);
+      if (planted && planted->sum >= INT32_MIN && planted->sum <= INT32_MAX) break;
+      planted.reset();
+    }
+    long long sum = 0;
+    long long len = 0;
+    if (planted) {
+      sum = planted->sum;
+      len = planted->len;
+    } else {
+      len = 1 + static_cast<long long>(rng() % 64);
+      sum = std::uniform_int_distribution<long long>(wmin * len, wmax * len)(rng);
+      sum = std::clamp<long long>(sum, INT32_MIN, INT32_MAX);
+    }
+    std::fprintf(out, "%lld %lld\n", sum, len);
+  }
+  return std::fclose(out) == 0;
 }
 
 }  // namespace
@@ -52,6 +91,8 @@ int main(int argc, char** argv) {
   if (!shape || n < 1 || n > INT32_MAX) usage();
   long long wmin = 0, wmax = 100, seed = 1;
   bool given_query = false, scatter = false;
+  long long question_count = 0;
+  const char* question_file = nullptr;
   Query query{0, 1};
   for (int i = 3; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -68,6 +109,10 @@ int main(int argc, char** argv) {
       const long long threads = to_number(argv[++i]);
       if (threads < 1 || threads > 1024) usage();
       omp_set_num_threads(static_cast<int>(threads));
+    } else if (arg == "--questions" && i + 2 < argc) {
+      question_count = to_number(argv[++i]);
+      question_file = argv[++i];
+      if (question_count < 1) usage();
     } else if (arg == "--scatter-ids") {
       scatter = true;
     } else {
@@ -78,6 +123,12 @@ int main(int argc, char** argv) {
   const StreamedTree tree(*shape, static_cast<std::int32_t>(n), static_cast<std::int32_t>(wmin),
                           static_cast<std::int32_t>(wmax), static_cast<std::uint64_t>(seed),
                           scatter);
+  if (question_file != nullptr &&
+      !write_questions(tree, question_count, wmin, wmax, static_cast<std::uint64_t>(seed),
+                       question_file)) {
+    std::fprintf(stderr, "vorlin-gen: cannot write %s\n", question_file);
+    return 1;
+  }
   if (!given_query) {
     if (auto planted = tree.planted_query()) query = *planted;
   }

@@ -39,17 +39,24 @@ std::vector<Outcome> solve(Tree tree, std::span<const Question> questions, bool 
                            int threads) {
   const std::int32_t vertices = tree.vertex_count();
   std::int32_t smallest_id = 0;
-  std::size_t last_search = questions.size();
-  for (std::size_t i = 0; i < questions.size(); ++i) {
-    if (questions[i].NL != 0) last_search = i;
-    if (questions[i].NL == 0 && questions[i].NS == 0 && smallest_id == 0) {
+  std::vector<Question> searched;
+  for (const Question& question : questions) {
+    if (question.NL != 0) searched.push_back(question);
+    if (question.NL == 0 && question.NS == 0 && smallest_id == 0) {
       smallest_id = *std::min_element(tree.id_of.begin() + 1, tree.id_of.end());
     }
   }
+  // One decomposition answers every question that needs a search.
+  std::vector<FoundPairs> found;
+  if (!searched.empty()) {
+    const std::int32_t start = tree.search_start;
+    load(std::move(tree), searched, count, threads);
+    found = get_all(start);
+  }
   std::vector<Outcome> outcomes;
   outcomes.reserve(questions.size());
-  for (std::size_t i = 0; i < questions.size(); ++i) {
-    const Question& question = questions[i];
+  std::size_t next = 0;
+  for (const Question& question : questions) {
     Outcome outcome;
     if (question.NL == 0) {
       if (question.NS != 0) {
@@ -59,13 +66,8 @@ std::vector<Outcome> solve(Tree tree, std::span<const Question> questions, bool 
         if (paths) outcome.path = {smallest_id};
       }
     } else {
-      // The search takes its tree over: the last one gets this one, the
-      // others a copy.
-      const std::int32_t start = tree.search_start;
-      load(i == last_search ? std::move(tree) : Tree(tree), question.NS, question.NL, count,
-           threads);
-      get(start);
-      outcome = {ans, true, pairs};
+      outcome = {found[next].best, true, found[next].counted};
+      ++next;
       if (paths) outcome.path = answer_path(outcome);
     }
     outcomes.push_back(std::move(outcome));

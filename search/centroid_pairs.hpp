@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "search/decompose.hpp"
@@ -18,57 +19,87 @@ namespace vorlin {
 // How many records ahead a table probe is prefetched.
 inline constexpr std::size_t kProbeAhead = 8;
 
-// The key a partner of `r` must have; records have len < NL, which keeps
-// NL - len within 32 bits.
-inline PathKey complement(const path_rec& r) {
-  return {std::int64_t{NS} - r.sum, NL - r.len};
+// The key a partner of `r` must have for question `q`; records matched
+// have len < q.NL, which keeps q.NL - len within 32 bits.
+inline PathKey complement(const path_rec& r, const Question& q) {
+  return {std::int64_t{q.NS} - r.sum, q.NL - r.len};
 }
 
 // What choose_subtrees says of a subtree, as bits.
 inline constexpr std::uint8_t kMatches = 1;  // it can meet an earlier subtree
 inline constexpr std::uint8_t kMerges = 2;   // a later subtree can meet it
+inline constexpr std::uint8_t kReaches = 4;  // it holds records NL away from the centroid
 
 // Which of a centroid's `count` subtrees, in their order, are matched and
-// which merged, from the most edges of each one's records, deepest(i).
-// Subtree i can meet an earlier one only if their depths add up to NL, and
-// is worth merging only if a later one reaches far enough: in a bushy
-// component most centroids need no table at all. In 64 bits: two depths
-// below 2^31 may not add up within 32.
+// which merged for a question of NL = `edges`, from the most edges of each
+// one's records, deepest(i). Of a subtree's records only those of fewer
+// than NL edges can meet another's, and as a walk's depths run without a
+// gap, it has some at every depth up to min(deepest(i), NL - 1). Subtree i
+// can meet an earlier one only if their depths add up to NL, and is worth
+// merging only if a later one reaches far enough: in a bushy component most
+// centroids need no table at all. One that reaches NL edges (only when many
+// questions share the records) pairs some of its own with the centroid. In
+// 64 bits: two depths below 2^31 may not add up within 32.
 template <class Deepest>
-void choose_subtrees(std::size_t count, Deepest&& deepest, std::vector<std::uint8_t>& takes) {
+void choose_subtrees(std::size_t count, Deepest&& deepest, std::int32_t edges,
+                     std::vector<std::uint8_t>& takes) {
   takes.assign(count, 0);
+  const auto below = [&deepest, edges](std::size_t i) { return std::min(deepest(i), edges - 1); };
   std::int32_t later = 0;
   for (std::size_t i = count; i-- > 0;) {
-    if (std::int64_t{deepest(i)} + later >= NL) takes[i] |= kMerges;
-    later = std::max(later, deepest(i));
+    if (std::int64_t{below(i)} + later >= edges) takes[i] |= kMerges;
+    if (deepest(i) >= edges) takes[i] |= kReaches;
+    later = std::max(later, below(i));
   }
   std::int32_t earlier = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (std::int64_t{deepest(i)} + earlier >= NL) takes[i] |= kMatches;
-    earlier = std::max(earlier, deepest(i));
+    if (std::int64_t{below(i)} + earlier >= edges) takes[i] |= kMatches;
+    earlier = std::max(earlier, below(i));
   }
 }
 
-// Readies an empty table for `to_merge` records. There are at most as many
-// keys as records, but many paths may share one (a star of 100,000 leaves
-// has one per weight): the table starts small and, past that, grows at once
-// to room for them all.
-template <class Value>
-void prepare_for(HaveTable<Value>& table, std::size_t to_merge) {
-  table.prepare(std::min(to_merge, tuning.table_start_keys), to_merge);
+// Whether a question of NL = `edges` can have a pair through a centroid whose
+// subtrees reach `first` and `second` edges at most, the two deepest (0 for
+// none): two subtrees' paths that add up to NL, or one NL long.
+inline bool may_meet(std::int32_t edges, std::int32_t first, std::int32_t second) {
+  return edges <= std::int64_t{first} + second;
 }
 
-// Merges `count` records, record(0) to record(count - 1), into the table.
-// Writes scratch.have_max_len.
+// Readies an empty table for `to_merge` records of a question of NL =
+// `edges`, addressed directly when its keys fit the box. There are at most
+// as many keys as records, and as the question's box holds, but many paths
+// may share one (a star of 100,000 leaves has one per weight): the table
+// starts small and, past that, grows at once to room for them all, with
+// one question.
+template <class Value>
+void prepare_for(HaveTable<Value>& table, std::int32_t edges, std::size_t to_merge) {
+  table.address_directly(edges <= direct_through);
+  if (table.direct()) return;  // the array has a cell for every key
+  const std::optional<std::uint64_t> room = question_keys(edges).cells();
+  const std::size_t most = room && *room < to_merge ? static_cast<std::size_t>(*room) : to_merge;
+  const std::size_t likely = std::min(most, tuning.table_start_keys);
+  // With many questions every thread's table is in use for longer, at once,
+  // and records that share no key are seldom: it grows step by step, to
+  // the keys it meets.
+  table.prepare(likely, one_question ? most : likely);
+}
+
+// Merges those of `count` records, record(0) to record(count - 1), that
+// have fewer than NL = `edges` edges into the table. Writes
+// scratch.have_max_len.
 template <class Value, class Record>
-void merge_records(SplitTables<Value>& state, std::size_t count, Record&& record) {
+void merge_records(SplitTables<Value>& state, std::int32_t edges, std::size_t count,
+                   Record&& record) {
   HaveTable<Value>& into = state.table;
   std::int32_t deepest = state.scratch.have_max_len;
+  // With one question the walks kept no record of NL edges or more.
+  const bool all_below = one_question;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kProbeAhead < count) {
       into.prefetch({record(i + kProbeAhead).sum, record(i + kProbeAhead).len});
     }
     const path_rec& r = record(i);
+    if (!all_below && r.len >= edges) continue;
     into.merge({r.sum, r.len}, Value::of_path(r.vertex));
     deepest = std::max(deepest, r.len);
   }
@@ -76,22 +107,51 @@ void merge_records(SplitTables<Value>& state, std::size_t count, Record&& record
 }
 
 // Offers each of `count` records, record(0) to record(count - 1), its best
-// partner in the table (and counts its partners). Reads scratch.have_max_len.
+// partner in the table for question `q` (and counts its partners). Reads
+// scratch.have_max_len.
 template <class Value, class Record>
-void match_records(SplitTables<Value>& state, std::size_t count, Record&& record) {
+void match_records(SplitTables<Value>& state, const Question& q, std::size_t count,
+                   Record&& record) {
   const HaveTable<Value>& in = state.table;
   // A partner's path has at least one edge and at most have_max_len.
   const std::int32_t longest = state.scratch.have_max_len;
-  const auto may_have_partner = [longest](const path_rec& r) { return NL - r.len <= longest; };
+  const auto may_have_partner = [longest, edges = q.NL, all_below = one_question](
+                                    const path_rec& r) {
+    return (all_below || r.len < edges) && edges - r.len <= longest;
+  };
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kProbeAhead < count && may_have_partner(record(i + kProbeAhead))) {
-      in.prefetch(complement(record(i + kProbeAhead)));
+      in.prefetch(complement(record(i + kProbeAhead), q));
     }
     const path_rec& r = record(i);
     if (!may_have_partner(r)) continue;
-    const Value x = in.find(complement(r));
+    const Value x = in.find(complement(r, q));
     if (!x.empty()) state.matched(r, x);
   }
+}
+
+// Pairs centroid c with each of `count` records, record(0) to
+// record(count - 1), exactly q.NS and q.NL away.
+template <class Record>
+void meet_centroid(SplitState& state, std::int32_t c, const Question& q, std::size_t count,
+                   Record&& record) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const path_rec& r = record(i);
+    if (r.len == q.NL && r.sum == q.NS) {
+      state.offer(id_of[c], r.vertex);
+      if (counting) state.count(1);
+    }
+  }
+}
+
+// What a subtree's records are taken for by a question, by `takes` (bits of
+// choose_subtrees).
+template <class Value, class Record>
+void take_records(SplitTables<Value>& state, std::int32_t c, const Question& q,
+                  std::uint8_t takes, std::size_t count, Record&& record) {
+  if ((takes & kReaches) != 0) meet_centroid(state, c, q, count, record);
+  if ((takes & kMatches) != 0) match_records(state, q, count, record);
+  if ((takes & kMerges) != 0) merge_records(state, q.NL, count, record);
 }
 
 // Empties the table once a centroid's records are all in.
@@ -101,9 +161,33 @@ void done_with_table(SplitTables<Value>& state) {
   state.scratch.have_max_len = 0;
 }
 
+// The most edges any question live in a component of `size` vertices asks
+// for: how deep its centroid's subtrees are walked. Precondition: one is.
+inline std::int32_t collect_limit(std::int32_t size) {
+  return question_list[by_length[live_questions(size) - 1]].NL;
+}
+
+// The two deepest of `count` subtrees' depths, deepest(i).
+template <class Deepest>
+std::pair<std::int32_t, std::int32_t> two_deepest(std::size_t count, Deepest&& deepest) {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int32_t d = deepest(i);
+    if (d > first) {
+      second = first;
+      first = d;
+    } else if (d > second) {
+      second = d;
+    }
+  }
+  return {first, second};
+}
+
 // Collects every subtree of centroid c into the records, one segment each,
-// in list order, pairing c with the vertices exactly NS and NL away on the
-// way. Writes scratch.segments and, through dfs, scratch.deepest_recorded.
+// in list order, to the depth the live questions need, pairing c with the
+// vertices exactly NS and NL away on the way when one question is asked.
+// Writes scratch.segments and, through dfs, scratch.deepest_recorded.
 template <class Value>
 void collect_subtrees(SplitTables<Value>& state, std::int32_t c, std::int32_t size) {
   std::vector<path_rec>& records = state.records;
@@ -113,45 +197,94 @@ void collect_subtrees(SplitTables<Value>& state, std::int32_t c, std::int32_t si
   // touch fresh memory (the largest component comes first).
   segments.reserve(g[c].size());
   records.reserve(static_cast<std::size_t>(size));
-  const auto keep = [&records](const path_rec& r) { records.push_back(r); };
+  const std::int32_t limit = collect_limit(size);
+  if (one_question) {
+    const auto keep = [&records](const path_rec& r) { records.push_back(r); };
+    for (const auto& [v, w] : g[c]) {
+      if (del[v] != 0) continue;
+      state.scratch.deepest_recorded = 0;
+      dfs(state, v, w, 1, c, limit, keep);
+      segments.push_back(
+          {static_cast<std::uint32_t>(records.size()), state.scratch.deepest_recorded});
+    }
+    return;
+  }
+  // Each question merges only its records of fewer than NL edges, and its
+  // table is sized for them: the records counted by edges.
+  std::vector<std::uint32_t>& up_to = state.scratch.up_to;
+  up_to.clear();
   for (const auto& [v, w] : g[c]) {
     if (del[v] != 0) continue;
     state.scratch.deepest_recorded = 0;
-    dfs(state, v, w, 1, c, keep);
-    segments.push_back(
-        {static_cast<std::uint32_t>(records.size()), state.scratch.deepest_recorded});
+    const auto levels = static_cast<std::uint32_t>(up_to.size());
+    up_to.push_back(0);  // no record has 0 edges
+    // A walk's depths come one more at a time: the row grows by one.
+    dfs(state, v, w, 1, c, limit, [&records, &up_to, levels](const path_rec& r) {
+      records.push_back(r);
+      if (up_to.size() <= levels + static_cast<std::uint32_t>(r.len)) up_to.push_back(0);
+      ++up_to[levels + static_cast<std::uint32_t>(r.len)];
+    });
+    for (std::size_t at = levels + 1; at < up_to.size(); ++at) up_to[at] += up_to[at - 1];
+    segments.push_back({static_cast<std::uint32_t>(records.size()),
+                        state.scratch.deepest_recorded, levels});
   }
 }
 
-// Finds the pairs through centroid c of a component of `size` vertices:
-// collects its subtrees, then matches and merges them in turn. Leaves the
-// table and the records empty.
+// The records of segment i (first of them at `first`) that have fewer than
+// NL = `edges` edges.
+inline std::size_t records_below(const SplitScratch& from, std::size_t i, std::size_t first,
+                                 std::int32_t edges) {
+  const Segment& s = from.segments[i];
+  if (one_question || s.deepest < edges) return s.last - first;
+  return from.up_to[s.levels + static_cast<std::uint32_t>(edges) - 1];
+}
+
+// Matches and merges the collected subtrees of centroid c in turn for
+// question `q`, in the table, which it leaves empty.
 template <class Value>
-void pair_through(SplitTables<Value>& state, std::int32_t c, std::int32_t size) {
-  collect_subtrees(state, c, size);
+void pair_question(SplitTables<Value>& state, std::int32_t c, const Question& q) {
   const std::vector<Segment>& segments = state.scratch.segments;
   std::vector<std::uint8_t>& takes = state.scratch.takes;
   choose_subtrees(
-      segments.size(), [&segments](std::size_t i) { return segments[i].deepest; }, takes);
+      segments.size(), [&segments](std::size_t i) { return segments[i].deepest; }, q.NL, takes);
   std::size_t to_merge = 0;
   for (std::size_t i = 0; i < segments.size(); ++i) {
-    if ((takes[i] & kMerges) != 0)
-      to_merge += segments[i].last - (i == 0 ? 0 : segments[i - 1].last);
+    if ((takes[i] & kMerges) != 0) {
+      to_merge += records_below(state.scratch, i, i == 0 ? 0 : segments[i - 1].last, q.NL);
+    }
   }
-  prepare_for(state.table, to_merge);
+  prepare_for(state.table, q.NL, to_merge);
   const std::vector<path_rec>& records = state.records;
   std::size_t first = 0;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     const auto record = [&records, first](std::size_t j) -> const path_rec& {
       return records[first + j];
     };
-    const std::size_t count = segments[i].last - first;
-    if ((takes[i] & kMatches) != 0) match_records(state, count, record);
-    if ((takes[i] & kMerges) != 0) merge_records(state, count, record);
+    if (takes[i] != 0) take_records(state, c, q, takes[i], segments[i].last - first, record);
     first = segments[i].last;
   }
-  state.records.clear();
   done_with_table(state);
+}
+
+// Finds the pairs through centroid c of a component of `size` vertices, for
+// every question live in it: collects its subtrees once, then matches and
+// merges them in turn for each question that can meet there. Leaves the
+// table and the records empty. Precondition: a question is live.
+template <class Value>
+void pair_through(SplitTables<Value>& state, std::int32_t c, std::int32_t size) {
+  collect_subtrees(state, c, size);
+  const std::vector<Segment>& segments = state.scratch.segments;
+  const auto [first, second] =
+      two_deepest(segments.size(), [&segments](std::size_t i) { return segments[i].deepest; });
+  const std::size_t live = live_questions(size);
+  for (std::size_t k = 0; k < live; ++k) {
+    const std::uint32_t at = by_length[k];
+    const Question& q = question_list[at];
+    if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
+    state.aim(at);
+    pair_question(state, c, q);
+  }
+  state.records.clear();
 }
 
 }  // namespace vorlin

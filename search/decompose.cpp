@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "search/split_state.hpp"
+
 #include "search/split_tasks.hpp"
 
 namespace vorlin {
@@ -43,15 +45,21 @@ std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t paren
   }
 }
 
-void get(std::int32_t entry) {
+std::vector<FoundPairs> get_all(std::int32_t entry) {
   assert(entry >= 1 && entry <= n && del[entry] == 0);
   if (entry != sized_from) make_size(entry, -1);
   sized_from = 0;  // split changes S
+  std::vector<FoundPairs> found(question_list.size());
   if (counting) {
-    split_on_threads<VertexAndCount>(entry);
+    split_on_threads<VertexAndCount>(entry, found.data());
   } else {
-    split_on_threads<SmallestVertex>(entry);
+    split_on_threads<SmallestVertex>(entry, found.data());
   }
+  return found;
+}
+
+void get(std::int32_t entry) {
+  for (const FoundPairs& found : get_all(entry)) add_found(ans, pairs, found);
 }
 
 }  // namespace vorlin

@@ -13,9 +13,17 @@
 // holds how many vertices have each key (`have_counted`): each vertex then
 // adds the count at its complementary key.
 //
+// Many questions share one decomposition: each centroid's subtrees are
+// collected once, as deep as the longest question that a path of its
+// component can still answer, and the records matched and merged for each
+// question in turn, each taking only its records of fewer than its NL edges
+// and pairing the centroid with those of exactly NL.
+//
 // Time: O(n log n): one sizing walk, then per centroid the walk down to it and
 // the collecting walks, no deeper than NL edges, with a table operation per
-// vertex collected (a log factor more with an ordered table).
+// vertex collected (a log factor more with an ordered table); with many
+// questions, as deep as the longest, and a pass over the records per
+// question that can meet at the centroid.
 // Verified: stress-tested against an O(n^2) brute force over random trees
 // (pairs and counts), and against a linear one on long paths, caterpillars
 // and stars (fuzzed).
@@ -61,32 +69,39 @@ std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t paren
                            std::vector<std::int32_t>& way_down);
 
 // Hands `keep` a record of every vertex of `u`'s subtree below the current
-// centroid whose path to it has fewer than NL edges (walking no deeper),
-// and pairs the centroid (`parent` of the first call) with each vertex
-// exactly NS and NL away, offering to `state` (and counting into it when
-// counting). The records are matched against `have` once all subtrees of
-// the centroid are collected, when their depths tell which pairs of
-// subtrees can meet at all.
+// centroid whose path to it has at most `limit` edges (walking no deeper),
+// the most any question live in the component asks for. With one question
+// (limit NL) the vertices exactly NL away are not kept but paired with the
+// centroid (`parent` of the first call) when NS away too, offering to
+// `state` (and counting into it when counting); with many each question
+// finds its own among the records. The records are matched against `have`
+// once all subtrees of the centroid are collected, when their depths tell
+// which pairs of subtrees can meet at all.
 // `sum` and `len` describe the path from the centroid to `u`. Reads g, del,
-// NS, NL and id_of; writes state.scratch.deepest_recorded, the most edges of
-// a path it recorded, and walks with state.scratch.walk_stack.
-// Precondition (checked in debug builds): 1 <= len <= NL, `u` not removed
-// and `parent` removed.
+// NS, one_question and id_of; writes state.scratch.deepest_recorded, the
+// most edges of a path it recorded, and walks with state.scratch.walk_stack.
+// Precondition (checked in debug builds): 1 <= len <= limit, `u` not
+// removed and `parent` removed.
 template <class Keep>
 void dfs(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent,
-         Keep&& keep) {
-  assert(len >= 1 && len <= NL && del[u] == 0 && del[parent] != 0);
+         std::int32_t limit, Keep&& keep) {
+  assert(len >= 1 && len <= limit && del[u] == 0 && del[parent] != 0);
   std::int32_t& deepest = state.scratch.deepest_recorded;
-  const auto enter = [parent, &state, &keep, &deepest](std::int32_t v, std::int64_t path_sum,
-                                                       std::int32_t path_len) {
+  const auto enter = [parent, limit, &state, &keep, &deepest](
+                         std::int32_t v, std::int64_t path_sum, std::int32_t path_len) {
     // A path of NL edges can only end at the centroid (the walk starts below
     // it, so `parent` is the centroid); two subtrees' paths meet there with
     // fewer edges each. Nothing deeper can be part of an answer.
-    if (path_len == NL) {
-      if (path_sum == NS) {
-        state.offer(id_of[parent], id_of[v]);
-        if (counting) ++state.counted;
+    if (path_len == limit) {
+      if (one_question) {
+        if (path_sum == NS) {
+          state.offer(id_of[parent], id_of[v]);
+          if (counting) state.count(1);
+        }
+        return false;
       }
+      keep(path_rec{path_sum, path_len, id_of[v]});
+      deepest = std::max(deepest, path_len);
       return false;
     }
     keep(path_rec{path_sum, path_len, id_of[v]});

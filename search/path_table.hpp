@@ -62,6 +62,15 @@ class PathTableOf {
 
   bool direct() const { return direct_; }
 
+  // Whether the keys from now on lie in expect_keys's box and use its
+  // direct array, or are hashed; direct only if the box chose it. With many
+  // questions, those whose keys the box holds take the array, the longer
+  // ones the slots. Precondition: the table is empty.
+  void address_directly(bool within_box) {
+    assert(empty());
+    direct_ = within_box && !cells_.empty();
+  }
+
   // Makes room for `likely` keys without growing, and should more come, grows
   // at once to room for `most`: both hints, not limits. Growing step by step
   // would rehash every key at each step and, as the slots of each step are

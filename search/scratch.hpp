@@ -23,14 +23,19 @@ struct WalkFrame {
 struct Segment {
   std::uint32_t last;    // one past its last record
   std::int32_t deepest;  // most edges of a record's path
+  // With many questions, where its row of SplitScratch::up_to starts.
+  std::uint32_t levels = 0;
 };
 
 struct SplitScratch {
   // find_start: the vertices it passed on its way down, from the start vertex
   // to the one above the centroid; split uses them to update S.
   std::vector<std::int32_t> way_down;
-  // collect_subtrees: each subtree of the centroid in `nw`.
+  // collect_subtrees: each subtree of the centroid in `nw`; with many
+  // questions, for each one, from its Segment::levels on, how many of its
+  // records have at most 0, 1, ..., deepest edges.
   std::vector<Segment> segments;
+  std::vector<std::uint32_t> up_to;
   // choose_subtrees: whether each subtree is matched and merged.
   std::vector<std::uint8_t> takes;
   // dfs: the most edges of a path recorded by the current call.
@@ -45,6 +50,7 @@ struct SplitScratch {
   void reset() {
     way_down.clear();
     segments.clear();
+    up_to.clear();
     takes.clear();
     deepest_recorded = 0;
     have_max_len = 0;

@@ -14,13 +14,6 @@
 
 namespace vorlin {
 
-// What a task, a run or a part of the search found: its best pair and the
-// pairs it counted.
-struct FoundPairs {
-  std::pair<std::int32_t, std::int32_t> best{0, 0};
-  std::uint64_t counted = 0;
-};
-
 // Adds what `found` found to a best pair and a count.
 inline void add_found(std::pair<std::int32_t, std::int32_t>& best, std::uint64_t& counted,
                       const FoundPairs& found) {
@@ -28,24 +21,27 @@ inline void add_found(std::pair<std::int32_t, std::int32_t>& best, std::uint64_t
   counted += found.counted;
 }
 
-// The calling thread's records and scratch, and the best pair and count its
-// finds go to: `ans` and `pairs`, or, in a task or a part of the team's
-// work, a FoundPairs of its own.
+// The calling thread's records and scratch, and where its finds go: a
+// FoundPairs a question (the split's, a task's, a run's or a part's own),
+// of which `aim` chooses the one of the question at hand.
 struct SplitState {
   std::vector<path_rec>& records = nw;
   SplitScratch& scratch = vorlin::scratch;
-  std::pair<std::int32_t, std::int32_t>& best;
-  std::uint64_t& counted;
+  FoundPairs* found;  // one a question, or the one of a part's question
+  FoundPairs* at;     // the question at hand's
 
-  SplitState() : best(ans), counted(pairs) {}
-  explicit SplitState(FoundPairs& found) : best(found.best), counted(found.counted) {}
+  explicit SplitState(FoundPairs* per_question) : found(per_question), at(per_question) {}
 
-  // offer, on `best`.
+  void aim(std::size_t question) { at = found + question; }
+
+  // offer, for the question at hand.
   void offer(std::int32_t u, std::int32_t x) {
-    keep_smaller_pair(best, {std::min(u, x), std::max(u, x)});
+    keep_smaller_pair(at->best, {std::min(u, x), std::max(u, x)});
   }
+  void count(std::uint64_t pairs_found) { at->counted += pairs_found; }
 
-  void add(const FoundPairs& found) { add_found(best, counted, found); }
+  // Adds what `other` found for the question at hand.
+  void add(const FoundPairs& other) { add_found(at->best, at->counted, other); }
 };
 
 // The same with the calling thread's table for the question asked.
@@ -57,7 +53,7 @@ struct SplitTables : SplitState {
   // `r` meets the paths of value `x` at the centroid: a pair for each.
   void matched(const path_rec& r, Value x) {
     offer(r.vertex, x.vertex);
-    if constexpr (Value::kCounts) counted += x.pairs_with();
+    if constexpr (Value::kCounts) count(x.pairs_with());
   }
 };
 

@@ -28,7 +28,7 @@ constexpr std::size_t kKeptRecords = std::size_t{1} << 20;
 struct TaskBoard {
   std::mutex lock;
   std::vector<std::int32_t> pieces;
-  FoundPairs found;
+  std::vector<FoundPairs> found;  // one a question
   // Set only while a team of threads runs the search: tasks made outside
   // one would run at once, and what they found would be lost.
   bool in_team = false;
@@ -71,7 +71,7 @@ std::int32_t remove_centroid(SplitTables<Value>& state, std::int32_t entry, std:
   for (std::int32_t x : way_down) S[x] -= S[c];
   del[c] = 1;
   // No path in a component is longer than its vertex count less one.
-  if (NL >= 1 && size - 1 >= NL) {
+  if (live_questions(size) > 0) {
     if (on_threads && subtrees_large_enough_to_share(c, size)) {
       pair_through_on_threads(state, c, above, size);
     } else {
@@ -97,8 +97,8 @@ template <class Value>
 void split_a_waiting_piece();
 
 // Splits a piece: a large one, when several threads run, as a task of its
-// own, with the tables of the thread that runs it and a FoundPairs of its
-// own. Each task writes S and del of its piece only, and reads them
+// own, with the tables of the thread that runs it and a FoundPairs a
+// question of its own. Each task writes S and del of its piece only, and reads them
 // elsewhere only of removed vertices, whose flags were set before it was
 // made. Whatever thread runs a task, and in whatever order, the best pair is
 // the smallest of all found and the count their sum.
@@ -127,8 +127,8 @@ void split_a_waiting_piece() {
   }
   board.error.run([piece] {
     ready_thread();
-    FoundPairs found;
-    SplitTables<Value> task_state(found);
+    std::vector<FoundPairs> found(question_list.size());
+    SplitTables<Value> task_state(found.data());
     split(task_state, piece);
     // Pieces split at the same time are apart, so their records together
     // are no more than the tree's; a thread that kept the room of every
@@ -139,7 +139,9 @@ void split_a_waiting_piece() {
       std::vector<path_rec>().swap(task_state.records);
     }
     const std::lock_guard<std::mutex> hold(board.lock);
-    add_found(board.found.best, board.found.counted, found);
+    for (std::size_t q = 0; q < found.size(); ++q) {
+      add_found(board.found[q].best, board.found[q].counted, found[q]);
+    }
   });
 }
 
@@ -154,13 +156,13 @@ void split(SplitTables<Value>& state, std::int32_t entry) {
 }
 
 // Splits the pieces of c on the team, each large one a task, and adds what
-// the tasks found to the calling thread's `ans` and `pairs`.
+// the tasks found to `state`'s.
 template <class Value>
 void split_pieces_on_team(SplitTables<Value>& state, std::int32_t entry, std::int32_t c,
                           std::int32_t above) {
   {
     const std::lock_guard<std::mutex> hold(board.lock);
-    board.found = {};
+    board.found.assign(question_list.size(), FoundPairs{});
   }
   board.in_team = true;  // read by the team's tasks, made after it is set
 #pragma omp parallel num_threads(search_threads)
@@ -172,7 +174,10 @@ void split_pieces_on_team(SplitTables<Value>& state, std::int32_t entry, std::in
   board.in_team = false;
   board.error.rethrow();
   const std::lock_guard<std::mutex> hold(board.lock);
-  state.add(board.found);
+  for (std::size_t q = 0; q < board.found.size(); ++q) {
+    state.aim(q);
+    state.add(board.found[q]);
+  }
 }
 
 }  // namespace
@@ -181,8 +186,8 @@ void split_pieces_on_team(SplitTables<Value>& state, std::int32_t entry, std::in
 // one of the pieces it leaves is to be a task (not for a star, whose pieces
 // are its leaves).
 template <class Value>
-void split_on_threads(std::int32_t entry) {
-  SplitTables<Value> state;
+void split_on_threads(std::int32_t entry, FoundPairs* found) {
+  SplitTables<Value> state(found);
   if (search_threads <= 1 || S[entry] / tuning.team_from_tasks < tuning.task_min_size) {
     split(state, entry);
     return;
@@ -201,7 +206,7 @@ void split_on_threads(std::int32_t entry) {
   }
 }
 
-template void split_on_threads<SmallestVertex>(std::int32_t entry);
-template void split_on_threads<VertexAndCount>(std::int32_t entry);
+template void split_on_threads<SmallestVertex>(std::int32_t entry, FoundPairs* found);
+template void split_on_threads<VertexAndCount>(std::int32_t entry, FoundPairs* found);
 
 }  // namespace vorlin

@@ -5,15 +5,18 @@
 
 #include <cstdint>
 
+#include "search/state.hpp"
+
 namespace vorlin {
 
 // Splits the component entered at `entry`, whose sizes, rooted there, S
 // holds, on search_threads threads when its pieces are large enough to be
-// worth them, else on the calling thread alone. What the tasks found is
-// added to the calling thread's `ans` and `pairs` once all have ended.
+// worth them, else on the calling thread alone. What it finds for each
+// question is added to found[q], q its place in `question_list`, once all tasks
+// have ended.
 // Value is the table's value type: SmallestVertex, or VertexAndCount when
 // counting (path_values.hpp).
 template <class Value>
-void split_on_threads(std::int32_t entry);
+void split_on_threads(std::int32_t entry, FoundPairs* found);
 
 }  // namespace vorlin

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
+
+#include "search/path_table.hpp"
+#include "search/walk.hpp"
 
 namespace vorlin {
 
 std::int32_t n = 0;
 std::int32_t NS = 0;
 std::int32_t NL = 0;
+std::vector<Question> question_list;
+std::vector<std::uint32_t> by_length;
+bool one_question = true;
+std::int32_t direct_through = 0;
 constinit thread_local std::int32_t ROOT = 0;
 
 AdjacencyLists g;
@@ -27,52 +35,141 @@ int search_threads = 1;
 
 namespace {
 
-// The keys `have` can hold: a record's path has 1 to NL - 1 edges, and no
-// more than the tree's n - 1, so its sum lies between that many times the
-// lightest and the heaviest weight. In 64 bits: NL - 1 of NL = -2^31 is not
-// a 32-bit number, and the sums reach 2^62.
-KeyBox record_keys() {
-  std::int64_t lightest = 0;
-  std::int64_t heaviest = 0;
+// The keys `have` holds for a question of `asked` edges: a record's path has
+// 1 to NL - 1 edges, and no more than the tree's n - 1, so its sum lies
+// between that many times the lightest and the heaviest weight. The box of
+// a shorter question lies in that of a longer one. In 64 bits: NL - 1 of
+// NL = -2^31 is not a 32-bit number, and the sums reach 2^62.
+KeyBox record_keys(std::int32_t asked, std::int64_t lightest, std::int64_t heaviest) {
+  const std::int64_t longest = std::clamp(std::int64_t{asked} - 1, std::int64_t{0},
+                                          std::max(std::int64_t{n} - 1, std::int64_t{0}));
+  return {std::min(lightest, lightest * longest), std::max(heaviest, heaviest * longest),
+          static_cast<std::int32_t>(longest)};
+}
+
+// The box of `have`'s keys for the search `load` set up: that of the
+// longest question whose box the direct array may take (direct_through),
+// else of the longest of all, hashed.
+KeyBox keys_box{0, -1, 0};
+
+// Chooses keys_box and direct_through. The tables of several threads
+// together keep to the direct array's bound for one.
+// The lightest and the heaviest edge's weight, 0 for none.
+std::int64_t lightest = 0;
+std::int64_t heaviest = 0;
+
+void choose_keys_box() {
+  lightest = 0;
+  heaviest = 0;
   const std::uint32_t entries = g.end(n);
   if (entries > 0) lightest = heaviest = g.entry(0).weight;
   for (std::uint32_t at = 1; at < entries; ++at) {
     lightest = std::min<std::int64_t>(lightest, g.entry(at).weight);
     heaviest = std::max<std::int64_t>(heaviest, g.entry(at).weight);
   }
-  const std::int64_t longest = std::clamp(std::int64_t{NL} - 1, std::int64_t{0},
-                                          std::max(std::int64_t{n} - 1, std::int64_t{0}));
-  return {std::min(lightest, lightest * longest), std::max(heaviest, heaviest * longest),
-          static_cast<std::int32_t>(longest)};
+  const std::uint64_t most_cells =
+      PathTableOf<SmallestVertex>::direct_cells_limit(std::max(n / search_threads, 1));
+  direct_through = 0;
+  const std::int32_t longest = by_length.empty() ? NL : question_list[by_length.back()].NL;
+  keys_box = record_keys(longest, lightest, heaviest);
+  for (std::size_t k = by_length.size(); k-- > 0;) {
+    const std::int32_t asked = question_list[by_length[k]].NL;
+    const KeyBox box = record_keys(asked, lightest, heaviest);
+    const std::optional<std::uint64_t> cells = box.cells();
+    if (cells && *cells != 0 && *cells <= most_cells) {
+      keys_box = box;
+      direct_through = asked;
+      return;
+    }
+  }
 }
-
-// The box of `have`'s keys for the search `load` set up.
-KeyBox keys_box{0, -1, 0};
 
 // Which search `load` set up, and which one the calling thread is ready for.
 std::uint64_t search_number = 0;
 thread_local std::uint64_t ready_for = 0;
 
-}  // namespace
+// The most edges of a path in the tree, by two walks: the vertex farthest
+// from any one is an end of a longest path. A question longer than that has
+// no answer, and would only make the walks and the key box as long as it.
+std::int32_t longest_path() {
+  const auto farthest = [](std::int32_t from, std::int32_t& len) {
+    std::int32_t far = from;
+    len = 0;
+    walk_pre_order(scratch.walk_stack, from, 0, 0, -1,
+                   [&far, &len](std::int32_t v, std::int64_t, std::int32_t at) {
+                     if (at > len) {
+                       len = at;
+                       far = v;
+                     }
+                     return true;
+                   });
+    return far;
+  };
+  std::int32_t len = 0;
+  farthest(farthest(1, len), len);
+  return len;
+}
 
-void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
-          int thread_count) {
+// by_length for `question_list`, answerable up to `longest` edges.
+void sort_by_length(std::int32_t longest) {
+  by_length.clear();
+  for (std::size_t i = 0; i < question_list.size(); ++i) {
+    if (question_list[i].NL >= 1 && question_list[i].NL <= longest) {
+      by_length.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  std::stable_sort(by_length.begin(), by_length.end(), [](std::uint32_t a, std::uint32_t b) {
+    return question_list[a].NL < question_list[b].NL;
+  });
+}
+
+void load_tree(Tree tree) {
   assert(tree.vertex_count() >= 1 && tree.sizes.size() == tree.id_of.size() &&
          !tree.lists.empty() && tree.search_start >= 1 &&
          tree.search_start <= tree.vertex_count());
   n = tree.vertex_count();
-  NS = required_sum;
-  NL = required_len;
   g = std::move(tree.lists);
   del.assign(static_cast<std::size_t>(n) + 1, 0);
   S = std::move(tree.sizes);
   sized_from = tree.search_start;
   id_of = std::move(tree.id_of);
+}
+
+void start(bool count, int thread_count) {
   counting = count;
   search_threads = std::max(thread_count, 1);
-  keys_box = record_keys();
+  choose_keys_box();
   ++search_number;
   prepare_thread();
+}
+
+}  // namespace
+
+KeyBox question_keys(std::int32_t edges) { return record_keys(edges, lightest, heaviest); }
+
+void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
+          int thread_count) {
+  load_tree(std::move(tree));
+  NS = required_sum;
+  NL = required_len;
+  question_list.assign(1, Question{NS, NL});
+  one_question = true;
+  sort_by_length(n - 1);
+  start(count, thread_count);
+}
+
+void load(Tree tree, std::span<const Question> asked, bool count, int thread_count) {
+  if (asked.size() == 1) {
+    load(std::move(tree), asked[0].NS, asked[0].NL, count, thread_count);
+    return;
+  }
+  load_tree(std::move(tree));
+  NS = 0;
+  NL = 0;
+  question_list.assign(asked.begin(), asked.end());
+  one_question = false;
+  sort_by_length(question_list.empty() ? 0 : longest_path());
+  start(count, thread_count);
 }
 
 void ready_thread() {
@@ -88,7 +185,7 @@ void prepare_thread() {
   scratch.reset();
   // Only the table in use is sized; the other keeps its few empty slots.
   // With several threads each has a table: together they keep to the
-  // direct array's bound for one.
+  // direct array's bound for one (choose_keys_box).
   have.clear();
   have_counted.clear();
   const std::int32_t share = std::max(n / search_threads, 1);

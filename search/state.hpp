@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "search/scratch.hpp"
 #include "tree/adjacency.hpp"
 #include "tree/tree.hpp"
+#include "util/question.hpp"
 
 namespace vorlin {
 
@@ -33,8 +35,24 @@ struct path_rec {
 };
 
 extern std::int32_t n;   // number of vertices
-extern std::int32_t NS;  // required weight sum
-extern std::int32_t NL;  // required edge count
+extern std::int32_t NS;  // required weight sum of the one question (0 when many are asked)
+extern std::int32_t NL;  // required edge count of the one question (0 when many are asked)
+// Every question of the search, in the order asked: {NS, NL} alone when one
+// is. The decomposition is one for all of them; each centroid's records are
+// matched and merged once a question.
+extern std::vector<Question> question_list;
+// The places in `question_list` of those that may have an answer (1 <= NL, and no
+// longer than the tree's longest path when many are asked), by NL and then
+// place: those that can be answered in a component of `size` vertices are
+// the first live_questions(size).
+extern std::vector<std::uint32_t> by_length;
+// Whether one question is asked: the walks then pair the centroid with the
+// vertices NS and NL away as they meet them, and go no deeper.
+extern bool one_question;
+// The longest NL whose keys the tables address directly (path_table.hpp),
+// 0 for none: the questions up to it use the direct array, longer ones the
+// hashed slots, in the same table.
+extern std::int32_t direct_through;
 // Start vertex of the component being split: S[ROOT] is its size.
 extern constinit thread_local std::int32_t ROOT;
 
@@ -81,6 +99,33 @@ inline HaveTable<VertexAndCount>& have_table() {
   return have_counted;
 }
 
+// What a task, a run or a part of the search found for one question: its
+// best pair and the pairs it counted.
+struct FoundPairs {
+  std::pair<std::int32_t, std::int32_t> best{0, 0};
+  std::uint64_t counted = 0;
+};
+
+// The box that holds every key a table stores for a question of NL =
+// `edges`, for the search `load` set up.
+KeyBox question_keys(std::int32_t edges);
+
+// How many of by_length's questions a component of `size` vertices can
+// answer: no path in it is longer than size - 1 edges.
+inline std::size_t live_questions(std::int32_t size) {
+  std::size_t lo = 0;
+  std::size_t hi = by_length.size();
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (question_list[by_length[mid]].NL <= size - 1) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
 // Replaces the whole state with a fresh one for `tree` and the two targets,
 // and says whether to count the qualifying pairs as well, and on how many
 // threads to search. Takes the tree's tables over. Precondition (checked in
@@ -88,6 +133,11 @@ inline HaveTable<VertexAndCount>& have_table() {
 // vertex, and its start is one of them.
 void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
           int thread_count = 1);
+
+// The same for every question of `asked` at once (one of them is the call
+// above). Questions with NL < 1 are left unanswered, (0, 0) and no pairs:
+// the caller settles NL = 0.
+void load(Tree tree, std::span<const Question> asked, bool count = false, int thread_count = 1);
 
 // Readies the calling thread's own part of the state (ROOT, `ans`, `pairs`,
 // the tables, `nw`, the scratch) for the search `load` set up.
@@ -115,5 +165,9 @@ void offer(std::int32_t u, std::int32_t x);
 // `have`, `nw` empty. Precondition (checked in debug builds): `load` set up
 // the search, and `entry` is a vertex not removed.
 void get(std::int32_t entry);
+
+// get for every question `load` was given: what the component holds for
+// each, in the order asked. Precondition as get's.
+std::vector<FoundPairs> get_all(std::int32_t entry);
 
 }  // namespace vorlin

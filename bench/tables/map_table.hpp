@@ -22,6 +22,7 @@ class MapTable {
  public:
   void expect_keys(const KeyBox&, std::int32_t) {}
   bool direct() const { return false; }
+  void address_directly(bool) {}
   void prepare(std::size_t keys, std::size_t) {
     if constexpr (requires(Map & m) { m.reserve(keys); }) table_.reserve(keys);
   }

@@ -1,9 +1,10 @@
 // libFuzzer target for the search: its bytes choose a tree (a path, a
 // caterpillar or a star of up to a few hundred thousand vertices, or a small
 // random tree), its weights (tiny, so that `have` is addressed directly, or
-// at the 32-bit limits, or anywhere), its ids and the query (NL anywhere in
-// the 32-bit range, often near the longest path), and the answer is checked
-// against a brute force that is cheap for that shape: linear for
+// at the 32-bit limits, or anywhere), its ids and a few questions (NL
+// anywhere in the 32-bit range, often near the longest path), all of them
+// answered by one search as well as the first alone, and each answer is
+// checked against a brute force that is cheap for that shape: linear for
 // caterpillars, quadratic only for the small random trees.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "lib/solve.hpp"
 #include "read/read_input.hpp"
@@ -66,9 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::mt19937_64 rng(in.ConsumeIntegral<std::uint64_t>());
   const Weights weight{in.ConsumeIntegralInRange(0, 3), &rng};
   const int id_style = in.ConsumeIntegralInRange(0, 2);
-  std::int32_t NS = 0, NL = 0;
+  // The questions: several share one search, and the first is the header's.
+  const int question_count = in.ConsumeIntegralInRange(1, 6);
+  std::vector<vorlin::Question> questions;
+  std::vector<vorlin::test::Expected> expected;
   vorlin::gen::GenTree tree;
-  vorlin::test::Expected expected;
   if (shape == 3) {
     const auto n = in.ConsumeIntegralInRange<std::int32_t>(1, 120);
     tree.n = n;
@@ -78,10 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       tree.edges.push_back(
           {ids[static_cast<std::size_t>(rng() % v)], ids[static_cast<std::size_t>(v)], weight()});
     }
-    NL = pick_length(in, n - 1);
-    NS = in.ConsumeBool() ? in.ConsumeIntegral<std::int32_t>()
-                          : static_cast<std::int32_t>(in.ConsumeIntegralInRange(-6, 6));
-    expected = vorlin::test::brute_force(tree, NS, NL);
+    for (int k = 0; k < question_count; ++k) {
+      const std::int32_t NL = pick_length(in, n - 1);
+      const std::int32_t NS = in.ConsumeBool()
+                                  ? in.ConsumeIntegral<std::int32_t>()
+                                  : static_cast<std::int32_t>(in.ConsumeIntegralInRange(-6, 6));
+      questions.push_back({NS, NL});
+      expected.push_back(vorlin::test::brute_force(tree, NS, NL));
+    }
   } else {
     const int bits = in.ConsumeIntegralInRange(0, 18);
     const auto count = in.ConsumeIntegralInRange<std::size_t>(1, std::size_t{1} << bits);
@@ -94,22 +102,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 0; k < legs; ++k) {
       cat.legs.push_back({static_cast<std::int32_t>(rng() % spine), ids[spine + k], weight()});
     }
-    NL = pick_length(in, static_cast<std::int64_t>(spine) + 1);
-    if (in.ConsumeBool() && NL >= 1) {
-      // A sum that a stretch of the spine has: planted, when it fits.
-      const std::size_t from = rng() % spine;
-      std::int64_t sum = 0;
-      for (std::size_t i = from; i < from + static_cast<std::size_t>(NL) && i + 1 < spine; ++i) {
-        sum += cat.spine_w[i];
+    for (int k = 0; k < question_count; ++k) {
+      const std::int32_t NL = pick_length(in, static_cast<std::int64_t>(spine) + 1);
+      std::int32_t NS = 0;
+      if (in.ConsumeBool() && NL >= 1) {
+        // A sum that a stretch of the spine has: planted, when it fits.
+        const std::size_t from = rng() % spine;
+        std::int64_t sum = 0;
+        for (std::size_t i = from; i < from + static_cast<std::size_t>(NL) && i + 1 < spine;
+             ++i) {
+          sum += cat.spine_w[i];
+        }
+        NS = static_cast<std::int32_t>(sum);
+      } else {
+        NS = in.ConsumeIntegral<std::int32_t>();
       }
-      NS = static_cast<std::int32_t>(sum);
-    } else {
-      NS = in.ConsumeIntegral<std::int32_t>();
+      questions.push_back({NS, NL});
+      expected.push_back(vorlin::test::caterpillar_brute_force(cat, NS, NL));
     }
     tree = cat.to_tree(rng);
-    expected = vorlin::test::caterpillar_brute_force(cat, NS, NL);
   }
-  const std::string text = vorlin::gen::render(tree, {NS, NL});
+  const std::string text = vorlin::gen::render(tree, {questions[0].NS, questions[0].NL});
   vorlin::TokenScanner scanner =
       vorlin::TokenScanner::over_text(text, 1 + in.ConsumeIntegralInRange<std::size_t>(0, 1 << 18));
   const vorlin::test::Input input = vorlin::test::read_and_build(scanner, "vorlin.in");
@@ -120,8 +133,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const vorlin::test::TuningOverride small_tasks(
       [min_size_bits](vorlin::Tuning& t) { t.task_min_size = 1 << min_size_bits; });
   const vorlin::Outcome counted = vorlin::solve(input.tree, input.NS, input.NL, true, threads);
-  if (counted.answer != expected.pair || counted.count != expected.count) std::abort();
-  if (vorlin::solve(input.tree, input.NS, input.NL, false, threads).answer != expected.pair)
+  if (counted.answer != expected[0].pair || counted.count != expected[0].count) std::abort();
+  if (vorlin::solve(input.tree, input.NS, input.NL, false, threads).answer != expected[0].pair)
     std::abort();
+  // All of them in one search. NL = 0 is settled before it, with the
+  // smallest id for NS = 0, which is vertex 1 whenever the header is read.
+  for (const bool count : {true, false}) {
+    const std::vector<vorlin::Outcome> all =
+        vorlin::solve(vorlin::Tree(input.tree), questions, count, false, threads);
+    for (std::size_t k = 0; k < questions.size(); ++k) {
+      if (all[k].answer != expected[k].pair) std::abort();
+      if (count && all[k].count != expected[k].count) std::abort();
+    }
+  }
   return 0;
 }

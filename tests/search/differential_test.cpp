@@ -204,6 +204,15 @@ TEST(Differential, ManyQuestionsOfMidSizeTrees) {
   }
 }
 
+// Small and signed weights on trees long enough for questions on both sides
+// of the direct array's bound (a box of 2^16 keys): the short questions'
+// keys addressed directly, the long ones' hashed, in the same tables.
+TEST(Differential, ManyQuestionsOfLongTreesWithSmallWeights) {
+  for (std::uint64_t seed = 2984; seed < 3000; ++seed) {
+    check_questions(seed, gen::kAllShapes[seed % std::size(gen::kAllShapes)], 400);
+  }
+}
+
 TEST(Differential, SmallTreesOfEveryShape) {
   for (std::uint64_t seed = 0; seed < 480; ++seed) {
     const gen::Shape shape = gen::kAllShapes[seed % std::size(gen::kAllShapes)];

@@ -10,14 +10,18 @@ namespace {
 
 // Both ways of addressing keys, hashed and direct, must behave as a map that
 // keeps the smallest vertex per key, across the emptying between centroids
-// and for lookups far outside the keys stored.
+// and for lookups far outside the keys stored; so must a table with a
+// direct array that hashes every other centroid's keys (a longer question's
+// among shorter ones), each emptying the storage it filled.
 TEST(PathTable, HashedAndDirectKeysBehaveAsAMapOfSmallestVertices) {
   const KeyBox box{-40, 25, 6};
   // A box of sums too wide to count is hashed; the keys drawn stay in `box`.
   const KeyBox too_wide{INT64_MIN, INT64_MAX, 6};
-  for (const bool direct : {false, true}) {
-    SCOPED_TRACE(direct ? "direct" : "hashed");
+  enum class Way { hashed, direct, in_turn };
+  for (const Way way : {Way::hashed, Way::direct, Way::in_turn}) {
+    SCOPED_TRACE(way == Way::hashed ? "hashed" : way == Way::direct ? "direct" : "in turn");
     PathTableOf<SmallestVertex> table;
+    const bool direct = way != Way::hashed;
     table.expect_keys(direct ? box : too_wide, 10);
     ASSERT_EQ(table.direct(), direct);
     std::mt19937 random(7);
@@ -27,6 +31,13 @@ TEST(PathTable, HashedAndDirectKeysBehaveAsAMapOfSmallestVertices) {
     for (int round = 0; round < 4; ++round) {
       table.clear();
       ASSERT_TRUE(table.empty());
+      if (way == Way::in_turn) {
+        table.address_directly(round % 2 == 0);
+        ASSERT_EQ(table.direct(), round % 2 == 0);
+      } else {
+        table.address_directly(true);  // only a direct box can be addressed so
+        ASSERT_EQ(table.direct(), direct);
+      }
       std::map<PathKey, std::int32_t> expected;
       // Smaller than what comes, so that the table must grow: at once, or,
       // when the second hint falls short too, step by step.
