@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "read/parallel_ids.hpp"
 #include "read/parse_int.hpp"
 #include "read/plain_numbers.hpp"
 #include "read/token_scanner.hpp"
@@ -150,6 +151,9 @@ class ParallelReader {
     while (tokens_before_ < needed_) {
       if (!window()) return std::nullopt;
     }
+    // Ids past n are numbered as the sequential reader numbers them, on
+    // the team; ids within 1..n serve as the dense indices themselves.
+    if (ids_past_n_ && !number_ids_parallel(list_, threads_)) return std::nullopt;
     return std::move(list_);
   }
 
@@ -166,6 +170,7 @@ class ParallelReader {
     LineSteps::Piece lines;        // of the edges whose first token is here
     long last_line = 0;            // of the last token the edges need, when here
     bool faulty = false;           // a token here is not what the common case has
+    bool past_n = false;           // an id here lies past n
   };
 
   // Reads and parses the next window; false to give up.
@@ -344,7 +349,12 @@ class ParallelReader {
     const char* const end = buffer_.get() + range.end;
     Edge* const edges = edges_;
     const std::int32_t n = list_.n;
-    const auto is_id = [n](std::int32_t value) { return value >= 1 && value <= n; };
+    // Any id from 1 up is taken; one past n makes the edges need numbering.
+    bool past_n = false;
+    const auto is_id = [n, &past_n](std::int32_t value) {
+      past_n |= value > n;
+      return value >= 1;
+    };
     std::int64_t k = range.first_token;
     const std::int64_t stop = std::min(k + range.tokens, needed_);
     long line = range.first_line;
@@ -397,6 +407,7 @@ class ParallelReader {
       if (k == needed_) range.last_line = line;
     }
     range.faulty = k < stop;
+    range.past_n = past_n;
   }
 
   // The checks that span ranges, and the ranges' lines joined in order;
@@ -405,6 +416,7 @@ class ParallelReader {
     const std::vector<Edge>& edges = list_.edges;
     for (Range& range : ranges_) {
       if (range.faulty) return false;
+      ids_past_n_ |= range.past_n;
       const std::int64_t k = range.first_token;
       if (range.tokens > 0 && k < needed_ && (k - 3) % 3 == 1) {
         const Edge& edge = edges[static_cast<std::size_t>((k - 3) / 3)];
@@ -428,6 +440,7 @@ class ParallelReader {
 
   EdgeList list_;
   Edge* edges_ = nullptr;           // list_.edges.data(), for the threads
+  bool ids_past_n_ = false;         // the edges hold ids, not yet dense indices
   std::int64_t needed_ = 0;         // tokens the header and the edges take
   std::int64_t tokens_before_ = 0;  // tokens before the window
   long line_ = 1;                   // line of the window's first byte
