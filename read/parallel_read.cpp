@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -196,7 +198,9 @@ class ParallelReader {
     const std::int64_t found = count();
     const std::int64_t tokens_after = tokens_before_ + found;
     if (at_end && tokens_after < needed_) return false;  // the file ends too early
-    parse(make_room(std::min(tokens_after, needed_), cut));
+    const std::optional<std::size_t> ahead = make_room(std::min(tokens_after, needed_), cut);
+    if (!ahead) return false;
+    parse(*ahead);
     if (!check_and_join()) return false;
     tokens_before_ = tokens_after;
     for (const Range& range : ranges_) line_ += range.newlines;
@@ -283,22 +287,40 @@ class ParallelReader {
 
   // Room among the edges and their lines for every edge that one of the
   // first `tokens` tokens belongs to, and each range's piece of the lines.
-  // Returns the room the next window will likely need.
-  std::size_t make_room(std::int64_t tokens, std::size_t cut) {
+  // Returns the room the next window will likely need, or nullopt when not
+  // even the room for these edges can be had.
+  std::optional<std::size_t> make_room(std::int64_t tokens, std::size_t cut) {
     const auto edges = static_cast<std::size_t>((tokens - 3 + 2) / 3);
     std::vector<Edge>& list = list_.edges;
-    if (edges > list.capacity()) {
+    if (edges > std::min(list.capacity(), list_.lines.capacity())) {
       // Enough for the rest of the file at the density seen so far, but never
-      // more than 256 times what the bytes read justify (room reserved is not
-      // touched, so costs no memory).
+      // more than 64 times the edges read: room reserved is not touched, so
+      // costs no memory, but it is address space, which a limit may bound,
+      // and a sparse file claims any size. Room refused is asked for again
+      // by halves down to what the edges read need; the sequential reader
+      // then takes the file if even that is refused, and names its fault
+      // when it has one.
       const std::uint64_t taken = offset_ + cut - start_;
       const double file = static_cast<double>(std::max(file_size_, offset_ + cut) - start_);
       const double guess = static_cast<double>(edges) * (file / static_cast<double>(taken)) * 1.01;
-      const double most = std::min(256.0 * static_cast<double>(edges), double{INT32_MAX});
+      const double most = std::min(64.0 * static_cast<double>(edges), double{INT32_MAX});
       auto room = static_cast<std::size_t>(std::min(guess, most));
       room = std::clamp<std::size_t>(room, edges, static_cast<std::size_t>(list_.n - 1));
-      list.reserve(room);
-      list_.lines.reserve(room);
+      for (;;) {
+        // Both tables' room asked for at once first: one granted and the
+        // other refused would leave the first holding room for nothing.
+        if (void* const both = std::malloc(room * (sizeof(Edge) + sizeof(std::uint32_t)))) {
+          std::free(both);
+          try {
+            list.reserve(room);
+            list_.lines.reserve(room);
+            break;
+          } catch (const std::bad_alloc&) {
+          }
+        }
+        if (room == edges) return std::nullopt;
+        room = std::max(edges, room / 2);
+      }
     }
     // Mostly made during the window before (parse), and cut back when that
     // made too much.

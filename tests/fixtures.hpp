@@ -63,10 +63,18 @@ struct Run {
   std::string out;
 };
 
+// Limits a run of the program is started under, besides its stack's.
+struct RunLimits {
+  std::optional<std::uint64_t> address_space;  // bytes (RLIMIT_AS)
+  std::optional<std::uint64_t> processes;      // of its user, run as user nobody (RLIMIT_NPROC)
+};
+
 // Runs the built program in `dir` with `args` under an 8 MiB stack limit and
-// collects its standard output and error. Standard input is a pipe that
-// carries `input`, or /dev/null when there is none.
+// `limits`, and collects its standard output and error. Standard input is a
+// pipe that carries `input`, or /dev/null when there is none. Status 126:
+// the limits could not be set, or root could not become user nobody.
 Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args = {},
-               const std::optional<std::string>& input = std::nullopt);
+               const std::optional<std::string>& input = std::nullopt,
+               const RunLimits& limits = {});
 
 }  // namespace vorlin::test
