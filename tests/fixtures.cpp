@@ -141,7 +141,9 @@ Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args,
     }
     ::setrlimit(RLIMIT_STACK, &stack);
     if (limits.processes) {
-      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
+      if (::geteuid() == 0 && (::setgid(kLimitedUser) != 0 || ::setuid(kLimitedUser) != 0)) {
+        ::_exit(126);
+      }
       const rlimit processes{*limits.processes, *limits.processes};
       if (::setrlimit(RLIMIT_NPROC, &processes) != 0) ::_exit(126);
     }

@@ -66,13 +66,16 @@ struct Run {
 // Limits a run of the program is started under, besides its stack's.
 struct RunLimits {
   std::optional<std::uint64_t> address_space;  // bytes (RLIMIT_AS)
-  std::optional<std::uint64_t> processes;      // of its user, run as user nobody (RLIMIT_NPROC)
+  // Of its user (RLIMIT_NPROC), run as kLimitedUser: a user no other
+  // process runs as, whose count of threads is the run's alone.
+  std::optional<std::uint64_t> processes;
 };
+inline constexpr unsigned kLimitedUser = 64999;
 
 // Runs the built program in `dir` with `args` under an 8 MiB stack limit and
 // `limits`, and collects its standard output and error. Standard input is a
 // pipe that carries `input`, or /dev/null when there is none. Status 126:
-// the limits could not be set, or root could not become user nobody.
+// the limits could not be set, or root could not become kLimitedUser.
 Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args = {},
                const std::optional<std::string>& input = std::nullopt,
                const RunLimits& limits = {});

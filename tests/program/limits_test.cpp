@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -52,7 +53,8 @@ constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 // libgomp ended the run when it could not have them; 1,024 threads of the
 // program's 256 KiB do not fit in 200 MB. The tree needs about 40 MB. The
 // sanitizers' runtimes reserve terabytes of address space, so that only the
-// limits on threads apply to their builds.
+// limits on threads apply to their builds, and there without the leak
+// check, whose tracer is a thread of its own.
 const LimitCase kLimitCases[] = {
     {"room_for_the_tree_on_15_threads", {200 * kMiB, {}}, "15", true},
     {"room_for_the_tree_on_1024_threads", {200 * kMiB, {}}, "1024", true},
@@ -63,6 +65,7 @@ const LimitCase kLimitCases[] = {
 };
 
 TEST(Limits, RunsOnTheThreadsItCanHaveOrIsOutOfMemory) {
+  if (kSanitized) ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   const test::ScratchDir dir;
   test::write_file(dir / "vorlin.in", threaded_tree());
   const test::Run free_run = test::run_vorlin(dir, {"-q", "-j", "15", "vorlin.in", "-"});
@@ -72,7 +75,7 @@ TEST(Limits, RunsOnTheThreadsItCanHaveOrIsOutOfMemory) {
     if (kSanitized && c.limits.address_space) continue;
     const test::Run ran =
         test::run_vorlin(dir, {"-q", "-j", c.threads, "vorlin.in", "-"}, std::nullopt, c.limits);
-    if (ran.status == 126) GTEST_SKIP() << "cannot set the limits or become user nobody";
+    if (ran.status == 126) GTEST_SKIP() << "cannot set the limits or change the user";
     if (c.answered) {
       EXPECT_EQ(ran.status, 0) << ran.err;
       EXPECT_EQ(ran.out, free_run.out);
