@@ -1,4 +1,4 @@
-// The program's operator new and delete: blocks of 64 MiB and more are
+// The program's operator new and delete: blocks of 256 MiB and more are
 // mapped on their own and marked for transparent huge pages, and unmapped
 // when deleted; the rest is malloc's. malloc would map such blocks too,
 // unmarked, so that a table of gigabytes was faulted in 4 KiB at a time (2.7
@@ -22,7 +22,12 @@
 
 namespace {
 
-constexpr std::size_t kLarge = std::size_t{64} << 20;
+// From 64 MiB, the tables of 10^7 vertices were mapped too: their peak fell
+// by a seventh on random trees but rose by up to a tenth on a path, whose
+// record buffers, grown by doubling, no longer took the room that others had
+// freed in the warmed heap. From 256 MiB only the tables of larger trees are
+// (bench/HISTORY.md, "Heap and huge pages").
+constexpr std::size_t kLarge = std::size_t{256} << 20;
 constexpr std::size_t kHuge = std::size_t{2} << 20;
 
 struct Mapping {
