@@ -15,6 +15,27 @@
 
 namespace vorlin::test {
 
+// Whether the tests run under a sanitizer's runtime, which reserves
+// terabytes of address space, and under the thread sanitizer's, which also
+// maps and opens files and starts threads of its own.
+#if defined(__has_feature)
+#define VORLIN_TEST_FEATURE(name) __has_feature(name)
+#else
+#define VORLIN_TEST_FEATURE(name) 0
+#endif
+inline constexpr bool kUnderThreadSanitizer =
+#if defined(__SANITIZE_THREAD__) || VORLIN_TEST_FEATURE(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+inline constexpr bool kUnderSanitizer =
+#if defined(__SANITIZE_ADDRESS__) || VORLIN_TEST_FEATURE(address_sanitizer)
+    true;
+#else
+    kUnderThreadSanitizer;
+#endif
+
 // Edges {u, v, w} on ids 1..n whose dense indices equal the ids, starting
 // at 1, as a reader that mapped its ids would hand them on.
 EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);

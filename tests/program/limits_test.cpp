@@ -19,17 +19,7 @@
 namespace vorlin {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = test::kUnderSanitizer;
 
 // A random tree of 400,000 vertices (about 8 MB of text): read, renumbered
 // and searched on threads.
@@ -65,6 +55,7 @@ const LimitCase kLimitCases[] = {
 };
 
 TEST(Limits, RunsOnTheThreadsItCanHaveOrIsOutOfMemory) {
+  if (test::kUnderThreadSanitizer) GTEST_SKIP() << "the thread sanitizer's runtime needs threads of its own";
   if (kSanitized) ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   const test::ScratchDir dir;
   test::write_file(dir / "vorlin.in", threaded_tree());
