@@ -2,6 +2,7 @@
 // joined by a path of the required weight sum and edge count ("0 0" when
 // there is none). See README.md and man/vorlin.1.
 #include <malloc.h>
+#include <omp.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "read/read_questions.hpp"
 #include "tree/build_tree.hpp"
 #include "util/failure.hpp"
+#include "util/thread_supply.hpp"
 
 namespace {
 
@@ -53,6 +55,23 @@ class WarmAsRead {
 constexpr char kStdinName[] = "<stdin>";
 constexpr char kStdoutName[] = "<stdout>";
 
+// The stack of each thread of the team but the calling one. Every walk is
+// iterative; what nests is the split of a piece inside the split of the
+// piece it came from, each half the size of the one before at most, so at
+// most 31 levels for 2^31 - 1 vertices. A level's frames (split, the task it
+// may run inline, libgomp's own) take under 1 KiB (g++ -fstack-usage: 144
+// bytes for split, 128 for the task's function), and the deepest level's
+// work (collecting, matching, a table's growth, a seed drawn from
+// std::random_device at 5 KiB) under 16 KiB: under 48 KiB in all, with the
+// threads' own variables (800 bytes). 256 KiB leaves five times that, where
+// the system's default of 8 MiB a thread took 120 MB of address space on 15
+// threads and 8 GiB on 1,024. Every tree tried ran at 16 KiB, the least
+// libgomp takes (bench/HISTORY.md, "Memory under limits").
+constexpr char kWorkerStack[] = "256K";
+
+// Set before the OpenMP runtime starts, when the user has not set it.
+bool worker_stack_is_ours = false;
+
 // Idle threads of the search's team sleep rather than spin: spinning ones
 // take the processor from busy ones sharing its core, which made 100,099
 // vertices slower on 15 threads than on one (bench/HISTORY.md, "Search on
@@ -61,6 +80,39 @@ constexpr char kStdoutName[] = "<stdout>";
 // user's own setting stands.
 [[gnu::constructor(101)]] void prefer_sleeping_threads() {
   setenv("OMP_WAIT_POLICY", "PASSIVE", 0);
+  worker_stack_is_ours = std::getenv("OMP_STACKSIZE") == nullptr;
+  setenv("OMP_STACKSIZE", kWorkerStack, 0);
+}
+
+// The stack the runtime gives each thread it makes, as far as it can be
+// known: a dynamically linked runtime has read its environment before the
+// program's setting was made (0: the system's default).
+std::size_t worker_stack_bytes() {
+#if defined(VORLIN_LINKED_STATICALLY)
+  const bool ours_taken = true;
+#else
+  const bool ours_taken = false;
+#endif
+  if (worker_stack_is_ours && !ours_taken) return 0;
+  const char* const setting = std::getenv("OMP_STACKSIZE");
+  return setting == nullptr ? 0 : vorlin::stack_bytes_of(setting);
+}
+
+// Under a limit on memory or threads, the team is cut to the threads that
+// can be had and started at once, before the tables take the room: libgomp
+// cannot run a team short of threads and ends the process instead. The
+// runtime keeps a team's threads for the later ones, none of which is
+// larger. Without limits nothing is started until a pass needs it, as small
+// inputs need none.
+int secure_threads(int threads) {
+  if (threads <= 1 || !vorlin::under_thread_limits()) return threads;
+  const int had = vorlin::threads_to_be_had(threads, worker_stack_bytes());
+  if (had > 1) {
+#pragma omp parallel num_threads(had)
+    {
+    }
+  }
+  return had;
 }
 
 // One thread per processor the process may run on (its affinity, which
@@ -152,7 +204,7 @@ int main(int argc, char** argv) {
         break;
     }
     vorlin::Options options = command.options;
-    options.threads = thread_count(options);
+    options.threads = secure_threads(thread_count(options));
     return run(options);
   } catch (const vorlin::Failure& failure) {
     std::fprintf(stderr, "vorlin: %s\n", failure.what());

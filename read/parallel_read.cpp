@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "read/parallel_ids.hpp"
 #include "read/parse_int.hpp"
 #include "read/plain_numbers.hpp"
 #include "read/token_scanner.hpp"
@@ -150,6 +153,9 @@ class ParallelReader {
     while (tokens_before_ < needed_) {
       if (!window()) return std::nullopt;
     }
+    // Ids past n are numbered as the sequential reader numbers them, on
+    // the team; ids within 1..n serve as the dense indices themselves.
+    if (ids_past_n_ && !number_ids_parallel(list_, threads_)) return std::nullopt;
     return std::move(list_);
   }
 
@@ -166,6 +172,7 @@ class ParallelReader {
     LineSteps::Piece lines;        // of the edges whose first token is here
     long last_line = 0;            // of the last token the edges need, when here
     bool faulty = false;           // a token here is not what the common case has
+    bool past_n = false;           // an id here lies past n
   };
 
   // Reads and parses the next window; false to give up.
@@ -191,7 +198,9 @@ class ParallelReader {
     const std::int64_t found = count();
     const std::int64_t tokens_after = tokens_before_ + found;
     if (at_end && tokens_after < needed_) return false;  // the file ends too early
-    parse(make_room(std::min(tokens_after, needed_), cut));
+    const std::optional<std::size_t> ahead = make_room(std::min(tokens_after, needed_), cut);
+    if (!ahead) return false;
+    parse(*ahead);
     if (!check_and_join()) return false;
     tokens_before_ = tokens_after;
     for (const Range& range : ranges_) line_ += range.newlines;
@@ -278,22 +287,40 @@ class ParallelReader {
 
   // Room among the edges and their lines for every edge that one of the
   // first `tokens` tokens belongs to, and each range's piece of the lines.
-  // Returns the room the next window will likely need.
-  std::size_t make_room(std::int64_t tokens, std::size_t cut) {
+  // Returns the room the next window will likely need, or nullopt when not
+  // even the room for these edges can be had.
+  std::optional<std::size_t> make_room(std::int64_t tokens, std::size_t cut) {
     const auto edges = static_cast<std::size_t>((tokens - 3 + 2) / 3);
     std::vector<Edge>& list = list_.edges;
-    if (edges > list.capacity()) {
+    if (edges > std::min(list.capacity(), list_.lines.capacity())) {
       // Enough for the rest of the file at the density seen so far, but never
-      // more than 256 times what the bytes read justify (room reserved is not
-      // touched, so costs no memory).
+      // more than 256 times the edges read: room reserved is not touched, so
+      // costs no memory, but it is address space, which a limit may bound,
+      // and a sparse file claims any size. Room refused is asked for again
+      // by halves down to what the edges read need; the sequential reader
+      // then takes the file if even that is refused, and names its fault
+      // when it has one.
       const std::uint64_t taken = offset_ + cut - start_;
       const double file = static_cast<double>(std::max(file_size_, offset_ + cut) - start_);
       const double guess = static_cast<double>(edges) * (file / static_cast<double>(taken)) * 1.01;
       const double most = std::min(256.0 * static_cast<double>(edges), double{INT32_MAX});
       auto room = static_cast<std::size_t>(std::min(guess, most));
       room = std::clamp<std::size_t>(room, edges, static_cast<std::size_t>(list_.n - 1));
-      list.reserve(room);
-      list_.lines.reserve(room);
+      for (;;) {
+        // Both tables' room asked for at once first: one granted and the
+        // other refused would leave the first holding room for nothing.
+        if (void* const both = std::malloc(room * (sizeof(Edge) + sizeof(std::uint32_t)))) {
+          std::free(both);
+          try {
+            list.reserve(room);
+            list_.lines.reserve(room);
+            break;
+          } catch (const std::bad_alloc&) {
+          }
+        }
+        if (room == edges) return std::nullopt;
+        room = std::max(edges, room / 2);
+      }
     }
     // Mostly made during the window before (parse), and cut back when that
     // made too much.
@@ -344,7 +371,12 @@ class ParallelReader {
     const char* const end = buffer_.get() + range.end;
     Edge* const edges = edges_;
     const std::int32_t n = list_.n;
-    const auto is_id = [n](std::int32_t value) { return value >= 1 && value <= n; };
+    // Any id from 1 up is taken; one past n makes the edges need numbering.
+    bool past_n = false;
+    const auto is_id = [n, &past_n](std::int32_t value) {
+      past_n |= value > n;
+      return value >= 1;
+    };
     std::int64_t k = range.first_token;
     const std::int64_t stop = std::min(k + range.tokens, needed_);
     long line = range.first_line;
@@ -397,6 +429,7 @@ class ParallelReader {
       if (k == needed_) range.last_line = line;
     }
     range.faulty = k < stop;
+    range.past_n = past_n;
   }
 
   // The checks that span ranges, and the ranges' lines joined in order;
@@ -405,6 +438,7 @@ class ParallelReader {
     const std::vector<Edge>& edges = list_.edges;
     for (Range& range : ranges_) {
       if (range.faulty) return false;
+      ids_past_n_ |= range.past_n;
       const std::int64_t k = range.first_token;
       if (range.tokens > 0 && k < needed_ && (k - 3) % 3 == 1) {
         const Edge& edge = edges[static_cast<std::size_t>((k - 3) / 3)];
@@ -428,6 +462,7 @@ class ParallelReader {
 
   EdgeList list_;
   Edge* edges_ = nullptr;           // list_.edges.data(), for the threads
+  bool ids_past_n_ = false;         // the edges hold ids, not yet dense indices
   std::int64_t needed_ = 0;         // tokens the header and the edges take
   std::int64_t tokens_before_ = 0;  // tokens before the window
   long line_ = 1;                   // line of the window's first byte

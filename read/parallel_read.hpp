@@ -1,10 +1,12 @@
 // Reads a large regular file's header and edges on several threads, for the
-// input nearly every file is: plain 32-bit numbers, n >= 1, vertex ids from 1
-// to n (so that the ids serve as dense indices), no edge from a vertex to
-// itself, and all n - 1 edges present. Anything else, among the tokens the
-// edges need, makes it give up, and the caller reads the file again from the
-// start one token at a time (read_input.cpp), which names the first fault as
-// it always has: the messages are the sequential reader's by construction.
+// input nearly every file is: plain 32-bit numbers, n >= 1, vertex ids of at
+// least 1, no edge from a vertex to itself, all n - 1 edges present, and no
+// more than n vertices named. Ids from 1 to n serve as dense indices as they
+// are; when any lies past n, the team numbers them as the sequential reader
+// would (parallel_ids.hpp). Anything else, among the tokens the edges need,
+// makes it give up, and the caller reads the file again from the start one
+// token at a time (read_input.cpp), which names the first fault as it always
+// has: the messages are the sequential reader's by construction.
 //
 // The file is read with pread(2) in windows of a few slices per thread, the
 // threads reading the slices; memory beyond the edges' tables is one window.

@@ -132,10 +132,13 @@ void split_a_waiting_piece() {
     split(task_state, piece);
     // Pieces split at the same time are apart, so their records together
     // are no more than the tree's; a thread that kept the room of every
-    // large piece it had split would hold more. Let it go for the next
-    // piece, on whatever thread (main has malloc share its memory among
-    // threads).
-    if (task_state.records.capacity() >= kKeptRecords) {
+    // large piece it had split would hold more, and so would many threads
+    // each keeping room past its share of the tree (-j 1024). Let it go for
+    // the next piece, on whatever thread (main has malloc share its memory
+    // among threads).
+    if (task_state.records.capacity() >= kKeptRecords ||
+        task_state.records.capacity() * static_cast<std::size_t>(search_threads) >
+            static_cast<std::size_t>(n)) {
       std::vector<path_rec>().swap(task_state.records);
     }
     const std::lock_guard<std::mutex> hold(board.lock);

@@ -111,7 +111,7 @@ struct Pipe {
 }  // namespace
 
 Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args,
-               const std::optional<std::string>& input) {
+               const std::optional<std::string>& input, const RunLimits& limits) {
   std::vector<std::string> words{VORLIN_BINARY};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -140,6 +140,17 @@ Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args,
       stack.rlim_cur = stack.rlim_max;
     }
     ::setrlimit(RLIMIT_STACK, &stack);
+    if (limits.processes) {
+      if (::geteuid() == 0 && (::setgid(kLimitedUser) != 0 || ::setuid(kLimitedUser) != 0)) {
+        ::_exit(126);
+      }
+      const rlimit processes{*limits.processes, *limits.processes};
+      if (::setrlimit(RLIMIT_NPROC, &processes) != 0) ::_exit(126);
+    }
+    if (limits.address_space) {
+      const rlimit space{*limits.address_space, *limits.address_space};
+      if (::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(126);
+    }
     if (::dup2(input ? in.fd[0] : nothing, 0) < 0 || ::dup2(out.fd[1], 1) < 0 ||
         ::dup2(err.fd[1], 2) < 0 || ::chdir(where.c_str()) != 0) {
       ::_exit(126);

@@ -15,6 +15,27 @@
 
 namespace vorlin::test {
 
+// Whether the tests run under a sanitizer's runtime, which reserves
+// terabytes of address space, and under the thread sanitizer's, which also
+// maps and opens files and starts threads of its own.
+#if defined(__has_feature)
+#define VORLIN_TEST_FEATURE(name) __has_feature(name)
+#else
+#define VORLIN_TEST_FEATURE(name) 0
+#endif
+inline constexpr bool kUnderThreadSanitizer =
+#if defined(__SANITIZE_THREAD__) || VORLIN_TEST_FEATURE(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+inline constexpr bool kUnderSanitizer =
+#if defined(__SANITIZE_ADDRESS__) || VORLIN_TEST_FEATURE(address_sanitizer)
+    true;
+#else
+    kUnderThreadSanitizer;
+#endif
+
 // Edges {u, v, w} on ids 1..n whose dense indices equal the ids, starting
 // at 1, as a reader that mapped its ids would hand them on.
 EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
@@ -63,10 +84,21 @@ struct Run {
   std::string out;
 };
 
+// Limits a run of the program is started under, besides its stack's.
+struct RunLimits {
+  std::optional<std::uint64_t> address_space;  // bytes (RLIMIT_AS)
+  // Of its user (RLIMIT_NPROC), run as kLimitedUser: a user no other
+  // process runs as, whose count of threads is the run's alone.
+  std::optional<std::uint64_t> processes;
+};
+inline constexpr unsigned kLimitedUser = 64999;
+
 // Runs the built program in `dir` with `args` under an 8 MiB stack limit and
-// collects its standard output and error. Standard input is a pipe that
-// carries `input`, or /dev/null when there is none.
+// `limits`, and collects its standard output and error. Standard input is a
+// pipe that carries `input`, or /dev/null when there is none. Status 126:
+// the limits could not be set, or root could not become kLimitedUser.
 Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args = {},
-               const std::optional<std::string>& input = std::nullopt);
+               const std::optional<std::string>& input = std::nullopt,
+               const RunLimits& limits = {});
 
 }  // namespace vorlin::test

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as a file for the parallel reader, against the
-// sequential one. Either both take the input with ids as indices and give the
-// same edges, lines and header, or the parallel reader gives up; it never
-// takes what the sequential reader refuses or maps. Slices of a few bytes,
+// sequential one. Either both take the input and give the same edges, lines,
+// header and numbering of the ids, or both refuse it (the parallel reader by
+// giving up, for the sequential one to name the fault). Slices of a few bytes,
 // varying with the input, put every token near a range or window boundary.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t slice = 1 + size % 7;
   const std::optional<vorlin::EdgeList> actual = vorlin::read_edges_parallel(fd, 0, threads, slice);
   close(fd);
-  const bool common = expected && expected->ids_are_indices;
-  if (actual.has_value() != common) std::abort();
-  if (common && !same(*actual, *expected)) std::abort();
+  if (actual.has_value() != expected.has_value()) std::abort();
+  if (expected && !same(*actual, *expected)) std::abort();
   return 0;
 }

@@ -36,17 +36,7 @@ namespace fs = std::filesystem;
 // 64 KiB file-size limit it dies of SIGBUS before the program writes a byte,
 // and its own exclusive opens are taken for the program's new file. Those
 // cases say nothing about the program there; the other builds run them.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kUnderThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kUnderThreadSanitizer = true;
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
+constexpr bool kUnderThreadSanitizer = test::kUnderThreadSanitizer;
 
 // The path 1-2-3 with unit weights: "1 3" for NS = 2, NL = 2.
 const std::string kTree = "3 2 2\n1 2 1\n2 3 1\n";

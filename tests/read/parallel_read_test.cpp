@@ -82,11 +82,11 @@ class InputFile {
 };
 
 // Reads `text` on every thread count and slice: the sequential reader's
-// edges when it reads them with ids as indices, no result otherwise.
+// edges, numbering and all, when it takes the text, no result otherwise.
 template <std::size_t kCount>
 void expect_as_sequential(const std::string& text, const std::size_t (&slices)[kCount]) {
   const std::optional<EdgeList> expected = sequential(text);
-  const bool common = expected && expected->ids_are_indices;
+  const bool common = expected.has_value();
   InputFile file(text);
   for (const int threads : kThreads) {
     for (const std::size_t slice : slices) {
@@ -144,10 +144,17 @@ const NamedInput kInputs[] = {
     {"edge_cut_short", "3 1 1\n1 2 1\n2 3"},
     {"huge_promised_count", "2000000000 1 1\n1 2 3\n2 3 4\n"},
     {"nul_inside_an_edge", std::string("2 1 1\n1 2\0 1\n", 13)},
-    // Valid, but ids past n need the mapping that numbers vertices as they
-    // come: left to the sequential reader.
+    // Ids past n: numbered as they first appear, on the team too.
     {"id_past_n", "3 1 1\n1 2 1\n2 5 1\n"},
     {"last_id_past_n", "3 1 1\n1 2 1\n2 1000000 1\n"},
+    {"first_id_past_n", "3 1 1\n2147483647 2 1\n2 1 1\n"},
+    {"no_vertex_1", "3 1 1\n7 9 1\n9 8 1\n"},
+    {"repeated_ids_past_n", "4 1 1\n9 8 1\n8 7 1\n9 7 1\n"},
+    {"ids_past_n_then_within", "4 1 1\n100 1 1\n1 2 1\n2 3 1\n"},
+    // As many names as n allows, and one more: the sequential reader's
+    // fault, so the parallel reader gives up.
+    {"five_names_for_four", "4 1 1\n10 20 1\n30 40 1\n50 10 1\n"},
+    {"four_names_for_three", "3 1 1\n10 20 1\n30 40 1\n"},
 };
 
 TEST(ParallelRead, SameEdgesAsTheSequentialReader) {
@@ -165,6 +172,13 @@ std::string random_input(std::mt19937_64& rng) {
   std::vector<std::int32_t> ids(static_cast<std::size_t>(n));
   std::iota(ids.begin(), ids.end(), 1);
   std::shuffle(ids.begin(), ids.end(), rng);
+  // A third of the trees have scattered ids, any value up to 2^31 - 1, a
+  // few of them still within 1..n.
+  if (rng() % 3 == 0) {
+    for (std::int32_t& id : ids) {
+      if (rng() % 4 != 0) id = static_cast<std::int32_t>(1 + rng() % INT32_MAX);
+    }
+  }
   std::vector<std::string> tokens = {std::to_string(n), std::to_string(pick(50) - 10),
                                      std::to_string(pick(n + 1))};
   for (std::int32_t i = 1; i < n; ++i) {
@@ -231,6 +245,45 @@ TEST(ParallelRead, RandomInputsWithFaultsAnywhere) {
     const std::string text = random_input(rng);
     SCOPED_TRACE(text);
     expect_as_sequential(text, kFewerSlices);
+  }
+}
+
+// A tree of 200,000 vertices with ids spread over all 31 bits, whose edges
+// name a few heavy vertices again and again in every thread's run, so that
+// the threads race to enter the same ids with their first places: the
+// sequential reader's numbering, whatever the thread count and slice.
+TEST(ParallelRead, ScatteredIdsOfALargeTreeAreNumberedAsTheSequentialReaderDoes) {
+  std::mt19937_64 rng(18);
+  constexpr std::int32_t kVertices = 200000;
+  std::vector<std::int32_t> ids;
+  std::vector<char> taken(std::size_t{1} << 21, 0);  // a filter against repeats, by the low bits
+  while (ids.size() < kVertices) {
+    const auto id = static_cast<std::int32_t>(1 + rng() % INT32_MAX);
+    if (id == 1 || taken[static_cast<std::size_t>(id) & (taken.size() - 1)]) continue;
+    taken[static_cast<std::size_t>(id) & (taken.size() - 1)] = 1;
+    ids.push_back(id);
+  }
+  ids[kVertices / 2] = 1;  // the search's start, first seen half way down the file
+  std::string text = std::to_string(kVertices) + " 5 3\n";
+  for (std::int32_t i = 1; i < kVertices; ++i) {
+    // A parent among the first eight vertices half the time.
+    const auto parent = static_cast<std::size_t>(rng() % 2 ? rng() % 8 : rng() % i);
+    std::string u = std::to_string(ids[parent]);
+    std::string v = std::to_string(ids[static_cast<std::size_t>(i)]);
+    if (rng() % 2) std::swap(u, v);
+    text += u + ' ' + v + ' ' + std::to_string(rng() % 100) + '\n';
+  }
+  const std::optional<EdgeList> expected = sequential(text);
+  ASSERT_TRUE(expected);
+  ASSERT_FALSE(expected->ids_are_indices);
+  InputFile file(text);
+  for (const int threads : {2, 3, 8, 15}) {
+    for (const std::size_t slice : {std::size_t{4096}, std::size_t{1} << 20}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, slices of " << slice);
+      const std::optional<EdgeList> actual = read_edges_parallel(file.fd(), 0, threads, slice);
+      ASSERT_TRUE(actual);
+      expect_same(*actual, *expected);
+    }
   }
 }
 
