@@ -187,15 +187,19 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
     if (id == 1) start = static_cast<std::int32_t>(number);  // one slot holds id 1
   }
 
-  // Pass 4: the edges renamed.
-#pragma omp parallel for num_threads(threads) schedule(static)
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    if (i + kAhead < edges.size()) {
-      table.prefetch(edges[i + kAhead].u);
-      table.prefetch(edges[i + kAhead].v);
+  // Pass 4: the edges renamed, each thread its own run: the ids looked up
+  // ahead are the run's own, never an edge another thread renames.
+#pragma omp parallel num_threads(threads)
+  {
+    const Share run = my_share(edges.size());
+    for (std::size_t i = run.first; i < run.last; ++i) {
+      if (i + kAhead < run.last) {
+        table.prefetch(edges[i + kAhead].u);
+        table.prefetch(edges[i + kAhead].v);
+      }
+      edges[i].u = static_cast<std::int32_t>(table.find(edges[i].u));
+      edges[i].v = static_cast<std::int32_t>(table.find(edges[i].v));
     }
-    edges[i].u = static_cast<std::int32_t>(table.find(edges[i].u));
-    edges[i].v = static_cast<std::int32_t>(table.find(edges[i].v));
   }
   list.id_of = std::move(id_of);
   list.search_start = start;
