@@ -78,15 +78,7 @@ EdgeList edge_list(Column u, Column v, Column w, std::size_t count) {
   }
   IdIndex index_of(static_cast<std::size_t>(list.n) + 1);
   list.id_of.reserve(count + 2);
-  const auto vertex = [&](std::int32_t id) {
-    bool inserted = false;
-    const std::int32_t index = index_of.find_or_insert(id, list.vertex_count() + 1, inserted);
-    if (inserted) {
-      list.id_of.push_back(id);
-      if (id == 1) list.search_start = index;
-    }
-    return index;
-  };
+  const auto vertex = [&](std::int32_t id) { return dense_vertex(index_of, list, id); };
   for (Edge& e : list.edges) {
     e.u = vertex(e.u);
     e.v = vertex(e.v);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tree/edge_list.hpp"
 #include "util/random_seed.hpp"
 
 namespace vorlin {
@@ -87,5 +88,17 @@ class IdIndex {
   unsigned shift_ = 64;
   std::size_t size_ = 0;
 };
+
+// Dense index in `list` of input id `id`, made on its first appearance: the
+// next index, its id noted in id_of, and the search's start when it is 1.
+inline std::int32_t dense_vertex(IdIndex& index_of, EdgeList& list, std::int32_t id) {
+  bool inserted = false;
+  const std::int32_t index = index_of.find_or_insert(id, list.vertex_count() + 1, inserted);
+  if (inserted) {
+    list.id_of.push_back(id);
+    if (id == 1) list.search_start = index;
+  }
+  return index;
+}
 
 }  // namespace vorlin

@@ -200,15 +200,7 @@ class Reader {
   }
 
   // Dense index of input id `id`, made on its first appearance.
-  std::int32_t vertex(std::int32_t id) {
-    bool inserted = false;
-    const std::int32_t index = index_of_.find_or_insert(id, list_.vertex_count() + 1, inserted);
-    if (inserted) {
-      list_.id_of.push_back(id);
-      if (id == 1) list_.search_start = index;
-    }
-    return index;
-  }
+  std::int32_t vertex(std::int32_t id) { return dense_vertex(index_of_, list_, id); }
 
   TokenScanner& scanner_;
   const std::string& name_;
