@@ -1,7 +1,5 @@
 #include "tree/build_tree.hpp"
 
-#include <numeric>
-
 #include "tree/relabel.hpp"
 #include "tree/union_find.hpp"
 #include "util/failure.hpp"
@@ -19,7 +17,6 @@ namespace {
 
 void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::string& name) {
   const std::vector<Edge>& edges = list.edges;
-  const std::vector<std::int32_t>& id_of = list.id_of;
   UnionFind sets;
   // Dense index 0 is no vertex: the sets' elements are shifted by one.
   for (std::int32_t i = 0; i < list.vertex_count(); ++i) sets.add();
@@ -29,7 +26,7 @@ void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::str
     const long line = lines.next();
     if (sets.unite(e.u - 1, e.v - 1)) continue;
     const std::string edge =
-        "edge " + std::to_string(id_of[e.u]) + "-" + std::to_string(id_of[e.v]);
+        "edge " + std::to_string(list.input_id(e.u)) + "-" + std::to_string(list.input_id(e.v));
     for (std::size_t j = 0; j < i; ++j) {
       if ((edges[j].u == e.u && edges[j].v == e.v) || (edges[j].u == e.v && edges[j].v == e.u)) {
         fail_at(name, line, edge + " is given twice");
@@ -40,12 +37,7 @@ void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::str
 }
 
 Tree build_tree(EdgeList edges, const std::string& name, int threads) {
-  if (edges.ids_are_indices) {
-    // Vertices that no edge names are left for the walk below to find.
-    edges.id_of.resize(static_cast<std::size_t>(edges.n) + 1);
-    std::iota(edges.id_of.begin(), edges.id_of.end(), 0);
-    edges.search_start = 1;
-  }
+  if (edges.ids_are_indices) edges.search_start = 1;
   // n - 1 edges on fewer than n vertices must close a cycle.
   if (edges.vertex_count() < edges.n) fail_not_a_tree(edges, name);
   if (edges.search_start == 0) {

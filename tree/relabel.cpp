@@ -93,6 +93,7 @@ bool by_two_sorts(EdgeList& list, Tree& tree, int threads) {
       return false;
     }
   }  // freed before the next tables are made, which then reuse the memory
+  list.lines = LineSteps{};  // a tree now: no fault is left to place
   std::vector<std::int32_t> size = subtree_sizes(walk, threads);
   number_preorder(walk, size, threads);
   const FillVector<std::int32_t>& order = walk.order;
@@ -168,7 +169,9 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads) {
   if (!walk_levels(list.search_start, count, begin, lists, threads, tuning.wide_level, walk)) {
     return false;
   }
-  std::vector<Edge>().swap(list.edges);  // the lists hold all of them now
+  // A tree now: the lists hold every edge, and no fault is left to place.
+  std::vector<Edge>().swap(list.edges);
+  list.lines = LineSteps{};
   std::vector<std::int32_t> size = subtree_sizes(walk, threads);
   number_preorder(walk, size, threads);
   const FillVector<std::int32_t>& order = walk.order;

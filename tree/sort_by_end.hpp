@@ -36,9 +36,14 @@ inline constexpr unsigned kMaxBucketShift = 14;
 // thread sorts a run of buckets into their slices as one thread would sort
 // the whole. The edges are read twice, once by one thread each, and the
 // scattered writes of the last pass stay in a bucket's range, which makes
-// even one thread faster than a sort straight into the slices of all vertices;
-// the copies cost one end's three numbers for each entry, for the time of
-// the sort.
+// even one thread faster than a sort straight into the slices of all vertices.
+//
+// The copies cost one end's three numbers for each entry: for many edges,
+// more than the edges and the lists together. From tuning.grouped_sort_edges
+// on, the buckets are therefore taken in tuning.sort_groups groups of about
+// equal ends, the copy and last passes once a group into one group's room:
+// the edges are read once more a group, and the copies take a group's share
+// (bench/HISTORY.md, "Sorting in groups").
 template <class Entries, class Make>
 void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begin, Entries& entries,
                 Make make, int threads) {
@@ -56,7 +61,11 @@ void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begi
   // where it copies the next of them.
   std::vector<std::size_t> cursor(static_cast<std::size_t>(threads) * buckets, 0);
   std::vector<std::size_t> bucket_start(buckets + 1, 0);
-  const std::unique_ptr<End[]> copies(new End[ends]);  // every slot is written before it is read
+  const std::size_t groups =
+      edges.size() >= tuning.grouped_sort_edges ? std::max<std::size_t>(tuning.sort_groups, 1) : 1;
+  // group_first[g]: the first bucket of group g; the buckets' end last.
+  std::vector<std::size_t> group_first;
+  std::unique_ptr<End[]> copies;  // every slot is written before it is read
   entries.resize(ends);
 #pragma omp parallel num_threads(threads)
   {
@@ -68,25 +77,60 @@ void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begi
       ++mine[static_cast<std::uint32_t>(edges[i].u) >> shift];
       ++mine[static_cast<std::uint32_t>(edges[i].v) >> shift];
     }
-    once_all_arrive([&] { bucket_offsets(cursor, team, buckets, bucket_start); });
-    for (std::size_t i = first; i < last; ++i) {
-      const Edge& e = edges[i];
-      copies[mine[static_cast<std::uint32_t>(e.u) >> shift]++] = End{e.u, e.v, e.w};
-      copies[mine[static_cast<std::uint32_t>(e.v) >> shift]++] = End{e.v, e.u, e.w};
-    }
+    once_all_arrive([&] {
+      bucket_offsets(cursor, team, buckets, bucket_start);
+      // Groups of consecutive buckets, each of about ends / groups.
+      group_first.push_back(0);
+      for (std::size_t b = 0; b < buckets; ++b) {
+        const std::size_t g = group_first.size();
+        if (g < groups && bucket_start[b + 1] >= g * ends / groups) group_first.push_back(b + 1);
+      }
+      if (group_first.back() != buckets) group_first.push_back(buckets);
+      std::size_t room = 0;
+      for (std::size_t g = 0; g + 1 < group_first.size(); ++g) {
+        room = std::max(room, bucket_start[group_first[g + 1]] - bucket_start[group_first[g]]);
+      }
+      copies.reset(new End[room]);
+    });
+    for (std::size_t g = 0; g + 1 < group_first.size(); ++g) {
+      const std::size_t g0 = group_first[g];
+      const std::size_t g1 = group_first[g + 1];
+      // The group's copies start at the room's start.
+      const std::size_t base = bucket_start[g0];
+      End* const room = copies.get();
+      if (g0 == 0 && g1 == buckets) {
+        for (std::size_t i = first; i < last; ++i) {
+          const Edge& e = edges[i];
+          room[mine[static_cast<std::uint32_t>(e.u) >> shift]++ - base] = End{e.u, e.v, e.w};
+          room[mine[static_cast<std::uint32_t>(e.v) >> shift]++ - base] = End{e.v, e.u, e.w};
+        }
+      } else {
+        for (std::size_t i = first; i < last; ++i) {
+          const Edge& e = edges[i];
+          const std::size_t bu = static_cast<std::uint32_t>(e.u) >> shift;
+          const std::size_t bv = static_cast<std::uint32_t>(e.v) >> shift;
+          if (bu - g0 < g1 - g0) room[mine[bu]++ - base] = End{e.u, e.v, e.w};
+          if (bv - g0 < g1 - g0) room[mine[bv]++ - base] = End{e.v, e.u, e.w};
+        }
+      }
 #pragma omp barrier
-    const auto [b0, b1] = share_of(buckets, t, team);
-    const std::size_t from = bucket_start[b0];
-    const std::size_t to = bucket_start[b1];
-    for (std::size_t c = from; c < to; ++c) ++begin[static_cast<std::size_t>(copies[c].at)];
-    // The bucket's ends are the entries of the vertices before it: its
-    // slices start where they end.
-    auto sum = static_cast<std::uint32_t>(from);
-    const std::size_t v_end = std::min(b1 << shift, slots);
-    for (std::size_t v = b0 << shift; v < v_end; ++v) begin[v] = sum += begin[v];
-    for (std::size_t c = to; c-- > from;) {
-      const End& end = copies[c];
-      entries[--begin[static_cast<std::size_t>(end.at)]] = make(end.other, end.w);
+      const auto [s0, s1] = share_of(g1 - g0, t, team);
+      const std::size_t b0 = g0 + s0;
+      const std::size_t b1 = g0 + s1;
+      const std::size_t from = bucket_start[b0];
+      const std::size_t to = bucket_start[b1];
+      for (std::size_t c = from; c < to; ++c) ++begin[static_cast<std::size_t>(room[c - base].at)];
+      // The bucket's ends are the entries of the vertices before it: its
+      // slices start where they end.
+      auto sum = static_cast<std::uint32_t>(from);
+      const std::size_t v_end = std::min(b1 << shift, slots);
+      for (std::size_t v = b0 << shift; v < v_end; ++v) begin[v] = sum += begin[v];
+      for (std::size_t c = to; c-- > from;) {
+        const End& end = room[c - base];
+        entries[--begin[static_cast<std::size_t>(end.at)]] = make(end.other, end.w);
+      }
+      // The next group's copies take the same room.
+#pragma omp barrier
     }
   }
 }

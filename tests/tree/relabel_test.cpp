@@ -29,9 +29,12 @@ std::vector<std::array<std::int32_t, 3>> generated_edges(gen::Shape shape, std::
 // threads: trees of a few vertices then take the shared paths, levels of
 // three or more vertices included, while levels of one or two (a path's)
 // still go one by one. It takes the way through copied lists, or the one
-// through two sorts, at any size.
-void share_from_few_vertices(Tuning& t, bool copied_lists) {
+// through two sorts, at any size, and sorts in `sort_groups` groups of
+// buckets.
+void share_from_few_vertices(Tuning& t, bool copied_lists, std::size_t sort_groups) {
   t.parallel_sort_edges = 1;
+  t.grouped_sort_edges = 1;
+  t.sort_groups = sort_groups;
   t.wide_level = 3;
   t.parallel_vertices = 1;
   t.copied_lists = t.copied_lists_alone = copied_lists ? 0 : SIZE_MAX;
@@ -39,26 +42,31 @@ void share_from_few_vertices(Tuning& t, bool copied_lists) {
 
 // The ways a test runs the renumbering: on one thread as the program does,
 // and on several with every pass shared, on teams larger than some levels,
-// each way through the lists.
+// each way through the lists, the shared sort in one group of buckets or
+// in several (more groups than buckets too).
 struct Setting {
   int threads;
   bool shared_from_few;
   bool copied_lists;
+  std::size_t sort_groups = 1;
 };
 constexpr Setting kSettings[] = {
-    {1, false, false}, {1, true, false}, {1, true, true}, {2, true, false},  {2, true, true},
-    {7, true, false},  {7, true, true},  {8, true, true}, {15, true, false}, {15, true, true}};
+    {1, false, false},    {1, true, false},     {1, true, true},  {2, true, false},
+    {2, true, true},      {2, true, true, 64},  {7, true, false}, {7, true, true},
+    {7, true, false, 3},  {8, true, true},      {15, true, false}, {15, true, true},
+    {15, true, true, 4}};
 
 bool relabel_as(const Setting& run, EdgeList& list, Tree& tree) {
   if (!run.shared_from_few) return relabel_preorder(list, tree, run.threads);
   const test::TuningOverride shared(
-      [&run](Tuning& t) { share_from_few_vertices(t, run.copied_lists); });
+      [&run](Tuning& t) { share_from_few_vertices(t, run.copied_lists, run.sort_groups); });
   return relabel_preorder(list, tree, run.threads);
 }
 
 std::string run_name(const Setting& run) {
   return std::to_string(run.threads) + " threads" + (run.shared_from_few ? ", shared" : "") +
-         (run.shared_from_few && run.copied_lists ? ", copied lists" : "");
+         (run.shared_from_few && run.copied_lists ? ", copied lists" : "") +
+         (run.sort_groups > 1 ? ", " + std::to_string(run.sort_groups) + " sort groups" : "");
 }
 
 // The renumbering against the plain recursive definition: numbers in
