@@ -41,7 +41,7 @@ inline std::int32_t neighbour_of(std::int32_t entry) {
 template <class Entry>
 class Expander {
  public:
-  Expander(std::size_t count, const std::vector<std::uint32_t>& begin,
+  Expander(std::size_t count, std::span<const std::uint32_t> begin,
            const FillVector<Entry>& lists, LevelWalk& walk)
       : count_(count), begin_(begin), lists_(lists), order_(walk.order), above_(walk.above) {}
 
@@ -165,7 +165,7 @@ class Expander {
   };
 
   std::size_t count_;
-  const std::vector<std::uint32_t>& begin_;
+  std::span<const std::uint32_t> begin_;
   const FillVector<Entry>& lists_;
   FillVector<std::int32_t>& order_;
   FillVector<std::int32_t>& above_;
@@ -175,7 +175,7 @@ class Expander {
 }  // namespace
 
 template <class Entry>
-bool walk_levels(std::int32_t start, std::size_t count, const std::vector<std::uint32_t>& begin,
+bool walk_levels(std::int32_t start, std::size_t count, std::span<const std::uint32_t> begin,
                  const FillVector<Entry>& lists, int threads, std::size_t wide, LevelWalk& walk) {
   // Places past the end of the walk are never read.
   walk.order.resize(count);
@@ -201,9 +201,9 @@ bool walk_levels(std::int32_t start, std::size_t count, const std::vector<std::u
   return reached == count;
 }
 
-template bool walk_levels(std::int32_t, std::size_t, const std::vector<std::uint32_t>&,
+template bool walk_levels(std::int32_t, std::size_t, std::span<const std::uint32_t>,
                           const FillVector<Adjacency>&, int, std::size_t, LevelWalk&);
-template bool walk_levels(std::int32_t, std::size_t, const std::vector<std::uint32_t>&,
+template bool walk_levels(std::int32_t, std::size_t, std::span<const std::uint32_t>,
                           const FillVector<std::int32_t>&, int, std::size_t, LevelWalk&);
 
 std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct LevelWalk {
 // `wide` vertices are expanded on `threads` threads; the walk and its outcome are the same for any
 // number.
 template <class Entry>
-bool walk_levels(std::int32_t start, std::size_t count, const std::vector<std::uint32_t>& begin,
+bool walk_levels(std::int32_t start, std::size_t count, std::span<const std::uint32_t> begin,
                  const FillVector<Entry>& lists, int threads, std::size_t wide, LevelWalk& walk);
 
 // size[at]: the vertices of the subtree below the vertex at `at` in the

@@ -152,7 +152,7 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads) {
   // The lists the walk follows carry the weights too: the final lists are
   // these, renamed and put in the new order of their vertices, which takes
   // one pass over them instead of a second sort of the edges.
-  std::vector<std::uint32_t> begin;
+  FillVector<std::uint32_t> begin;
   FillVector<Adjacency> lists;
   sort_by_end(
       n, list.edges, begin, lists,
@@ -204,7 +204,7 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads) {
     source[x] = begin[u];
     new_begin[x] = begin[u + 1] - begin[u];
   }
-  std::vector<std::uint32_t>().swap(begin);
+  FillVector<std::uint32_t>().swap(begin);
   // Each thread renames a run of entries, and looks ahead only within it:
   // past its end, the next thread is renaming them.
 #pragma omp parallel num_threads(threads) if (parallel)

@@ -44,9 +44,9 @@ inline constexpr unsigned kMaxBucketShift = 14;
 // equal ends, the copy and last passes once a group into one group's room:
 // the edges are read once more a group, and the copies take a group's share
 // (bench/HISTORY.md, "Sorting in groups").
-template <class Entries, class Make>
-void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begin, Entries& entries,
-                Make make, int threads) {
+template <class Begin, class Entries, class Make>
+void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, Make make,
+                int threads) {
   const std::size_t slots = begin.size();
   const std::size_t ends = 2 * edges.size();
   // Eight buckets or more for each thread keep the runs of the last pass
@@ -119,11 +119,15 @@ void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begi
       const std::size_t b1 = g0 + s1;
       const std::size_t from = bucket_start[b0];
       const std::size_t to = bucket_start[b1];
+      const std::size_t v_end = std::min(b1 << shift, slots);
+      // Zeroed here, by the thread that counts into them, rather than all at
+      // once on one thread before.
+      std::fill(begin.begin() + static_cast<std::ptrdiff_t>(b0 << shift),
+                begin.begin() + static_cast<std::ptrdiff_t>(v_end), 0);
       for (std::size_t c = from; c < to; ++c) ++begin[static_cast<std::size_t>(room[c - base].at)];
       // The bucket's ends are the entries of the vertices before it: its
       // slices start where they end.
       auto sum = static_cast<std::uint32_t>(from);
-      const std::size_t v_end = std::min(b1 << shift, slots);
       for (std::size_t v = b0 << shift; v < v_end; ++v) begin[v] = sum += begin[v];
       for (std::size_t c = to; c-- > from;) {
         const End& end = room[c - base];
@@ -144,17 +148,19 @@ void by_buckets(const std::vector<Edge>& edges, std::vector<std::uint32_t>& begi
 // to first, which leaves it in input order. From tuning.parallel_sort_edges
 // edges on several threads, or tuning.buckets_alone_edges on one, the edges
 // are sorted by buckets of vertices; the result is the same, with no atomics.
-template <class Entries, class Make>
-void sort_by_end(std::int32_t vertex_count, const std::vector<Edge>& edges,
-                 std::vector<std::uint32_t>& begin, Entries& entries, Make make, int threads = 1) {
-  begin.assign(static_cast<std::size_t>(vertex_count) + 2, 0);
+template <class Begin, class Entries, class Make>
+void sort_by_end(std::int32_t vertex_count, const std::vector<Edge>& edges, Begin& begin,
+                 Entries& entries, Make make, int threads = 1) {
+  const auto slots = static_cast<std::size_t>(vertex_count) + 2;
   const std::size_t by_buckets_from =
       threads > 1 ? tuning.parallel_sort_edges
                   : std::max(tuning.parallel_sort_edges, tuning.buckets_alone_edges);
   if (edges.size() >= by_buckets_from) {
+    begin.resize(slots);  // every slot is zeroed by the thread that counts into it
     sort_detail::by_buckets(edges, begin, entries, make, threads);
     return;
   }
+  begin.assign(slots, 0);
   for (const Edge& e : edges) {
     ++begin[e.u];
     ++begin[e.v];
