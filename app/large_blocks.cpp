@@ -128,10 +128,16 @@ class LargeBlocks {
 
   // A block of at least `size` bytes, or null: it is malloc's then.
   void* make(std::size_t size) {
+    // Past this, the rounding would wrap; malloc refuses such a size.
+    if (size > SIZE_MAX - 2 * kHuge) return nullptr;
     const std::size_t length = (size + kHuge - 1) & ~(kHuge - 1);
     const std::lock_guard<std::mutex> hold(lock_);
     Range* const entry = free_entry(blocks_);
-    if (entry == nullptr) return nullptr;
+    // A block that malloc makes grows the heap: no pages are kept beside it.
+    if (entry == nullptr) {
+      give_back_kept();
+      return nullptr;
+    }
     std::uintptr_t start = carve(length);
     if (start == 0) {
       if (size < kLarge && kept_bytes_ < length) {
@@ -148,6 +154,7 @@ class LargeBlocks {
       if (start == 0) return nullptr;
       if (!gather(start, length)) {
         munmap(address(start), length);
+        give_back_kept();
         return nullptr;
       }
       if (start < low_.load(std::memory_order_relaxed)) low_.store(start, std::memory_order_relaxed);
@@ -213,6 +220,7 @@ class LargeBlocks {
           longest = &range;
         }
       }
+      if (longest == nullptr) break;
       const std::size_t moved = std::min(longest->length, length - filled);
       const std::uintptr_t from = longest->start;
       take_front(*longest, moved);

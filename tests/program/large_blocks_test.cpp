@@ -216,6 +216,27 @@ TEST(LargeBlocks, GathersPagesKeptApart) {
   EXPECT_EQ(run_alone(gather_scenario), "");
 }
 
+// Sizes whose rounding to whole huge pages would wrap: refused, not
+// served with a block of a few bytes.
+std::string wrapping_sizes_scenario() {
+  std::string faults;
+  const std::size_t sizes[] = {SIZE_MAX, SIZE_MAX - kHuge / 2, SIZE_MAX - 2 * kHuge + 1};
+  for (const std::size_t size : sizes) {
+    volatile std::size_t asked = size;  // not a constant the compiler would warn of
+    try {
+      void* const block = ::operator new(asked);
+      ::operator delete(block);
+      faults += "a block of " + std::to_string(size) + " bytes made\n";
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return faults;
+}
+
+TEST(LargeBlocks, RefusesSizesPastAddressSpace) {
+  EXPECT_EQ(run_alone(wrapping_sizes_scenario), "");
+}
+
 // Blocks of every size class made and freed in a random order, each checked
 // after every step: none is handed out twice or carved across another.
 std::string churn(std::uint32_t seed, int steps) {
