@@ -14,9 +14,10 @@
 // that no one of them holds, and a large block that they all cannot hold
 // takes them all and fresh pages for the rest. Fresh pages are never taken
 // while pages are kept: a smaller block that the kept pages cannot hold goes
-// to malloc, and the kept pages go back to the system first. So what is kept
-// never makes the memory in use larger than it has been before, and never
-// stays beside a table that grows in the heap. Contents are not cleared:
+// to malloc, and the kept pages go back to the system first. So the mapped
+// pages, kept ones with them, never exceed what blocks alive at once have
+// taken before, and none stays kept beside a block of 16 MiB or more that
+// grows the heap (smaller blocks do not count). Contents are not cleared:
 // operator new promises none, and std::vector clears what it makes itself.
 //
 // Linked into the program (and its own test) alone: the sanitizers' builds
