@@ -17,7 +17,9 @@
 // to malloc, and the kept pages go back to the system first. So the mapped
 // pages, kept ones with them, never exceed what blocks alive at once have
 // taken before, and none stays kept beside a block of 16 MiB or more that
-// grows the heap (smaller blocks do not count). Contents are not cleared:
+// grows the heap (smaller blocks do not count: for them the program hands the
+// kept pages back itself between stages, give_back_kept_pages() in
+// large_blocks.hpp). Contents are not cleared:
 // operator new promises none, and std::vector clears what it makes itself.
 //
 // Linked into the program (and its own test) alone: the sanitizers' builds
@@ -167,6 +169,11 @@ class LargeBlocks {
     return address(start);
   }
 
+  void give_back_all() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    give_back_kept();
+  }
+
   // Keeps the pages of `p` and returns true if it is a mapped block.
   bool release(void* p) {
     const auto at = reinterpret_cast<std::uintptr_t>(p);
@@ -287,6 +294,14 @@ LargeBlocks& large_blocks() {
 
 }  // namespace
 
+namespace vorlin {
+
+void give_back_kept_pages() {
+  if (large_blocks().mapped_any()) large_blocks().give_back_all();
+}
+
+}  // namespace vorlin
+
 void* operator new(std::size_t size) {
   if (size >= kLarge || (size >= kReused && large_blocks().mapped_any())) {
     if (void* const p = large_blocks().make(size)) return p;
@@ -307,5 +322,13 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
   operator delete(p);
 }
+
+#else
+
+namespace vorlin {
+
+void give_back_kept_pages() {}
+
+}  // namespace vorlin
 
 #endif

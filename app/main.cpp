@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "app/large_blocks.hpp"
 #include "lib/heap_warmup.hpp"
 #include "lib/solve.hpp"
 #include "app/write_answer.hpp"
@@ -153,6 +154,10 @@ int run(const vorlin::Options& options) {
                                            options.header);
   if (options.questions.empty()) questions.push_back({edges.NS, edges.NL});
   vorlin::Tree tree = vorlin::build_tree(std::move(edges), input_name, options.threads);
+  // The search remakes few of the building's large tables, and its many
+  // smaller ones would grow the heap beside the pages kept: 10^8 vertices
+  // peaked 190 MiB higher with them (bench/HISTORY.md, "Heap and huge pages").
+  vorlin::give_back_kept_pages();
   const std::vector<vorlin::Outcome> outcomes =
       vorlin::solve(std::move(tree), questions, options.count, options.path, options.threads);
   const bool json = options.format == vorlin::Format::json;
