@@ -285,6 +285,16 @@ TEST(ParallelRead, ScatteredIdsOfALargeTreeAreNumberedAsTheSequentialReaderDoes)
       expect_same(*actual, *expected);
     }
   }
+  // One name more than n, the last edge's ends made new: no tree, so the
+  // team gives up and the sequential reader names the fault.
+  const std::size_t last_line = text.rfind('\n', text.size() - 2) + 1;
+  const std::string too_many = text.substr(0, last_line) + "2 3 1\n";
+  ASSERT_FALSE(sequential(too_many));
+  InputFile too_many_file(too_many);
+  for (const int threads : {2, 15}) {
+    EXPECT_FALSE(read_edges_parallel(too_many_file.fd(), 0, threads, std::size_t{1} << 20))
+        << threads << " threads";
+  }
 }
 
 // Sends even tiny files down the parallel path, in slices of a few bytes,
