@@ -22,11 +22,20 @@ constexpr std::size_t kIdsPerBucket = std::size_t{1} << 14;
 // An end of an edge on its way through the buckets: its place (2 i for the
 // first end of edge i, 2 i + 1 for the second) and, first, its id; once its
 // bucket is done, the first place of that id instead, unless the end is
-// that first place (which the bitmap of first places tells).
+// that first place.
 struct End {
   std::uint32_t id;
   std::uint32_t place;
 };
+
+// The bits set in `word`, inline: without a population count instruction
+// in the build's target, the builtin is a call.
+inline std::uint32_t ones(std::uint64_t word) {
+  word -= (word >> 1) & 0x5555555555555555;
+  word = (word & 0x3333333333333333) + ((word >> 2) & 0x3333333333333333);
+  word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0f;
+  return static_cast<std::uint32_t>((word * 0x0101010101010101) >> 56);
+}
 
 // The ids of one bucket and the first place of each, on one thread: open
 // addressing, kept at most half full. The hash's low bits pick the slot; its
@@ -156,6 +165,9 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   const std::size_t words = (places + 63) / 64;
   const std::unique_ptr<std::uint8_t[]> marks(new std::uint8_t[64 * words]);
   const std::unique_ptr<std::uint64_t[]> first_places(new std::uint64_t[words]);
+  // Where the ends of each bucket that are not their id's first start: the
+  // first ones are put before them.
+  std::vector<std::uint32_t> later_start(buckets);
   std::vector<std::uint32_t> marks_before(words);
   std::vector<std::uint32_t> run_start(most_team + 1, 0);
   std::atomic<std::size_t> ids{0};
@@ -167,20 +179,26 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
     std::fill(marks.get() + 64 * own.first, marks.get() + 64 * own.last, std::uint8_t{0});
 #pragma omp barrier
     BucketIds table(key);
+    std::vector<End> later;
     std::size_t found = 0;
 #pragma omp for schedule(dynamic, 1)
     for (std::size_t b = 0; b < buckets; ++b) {
       errors.run([&] {
         table.clear(expected);
+        later.clear();
+        std::uint32_t firsts = bucket_start[b];
         for (std::uint32_t e = bucket_start[b]; e < bucket_start[b + 1]; ++e) {
-          End& end = ends[e];
+          const End end = ends[e];
           const std::uint32_t first = table.first_place(end.id, end.place);
           if (first == end.place) {
             marks[first] = 1;
+            ends[firsts++] = end;
           } else {
-            end.id = first;
+            later.push_back({first, end.place});
           }
         }
+        std::copy(later.begin(), later.end(), ends.get() + firsts);
+        later_start[b] = firsts;
         found += table.size();
       });
     }  // the loop's barrier: every mark is in
@@ -196,7 +214,7 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
       }
       first_places[w] = bits;
       marks_before[w] = sum;
-      sum += static_cast<std::uint32_t>(__builtin_popcountll(first_places[w]));
+      sum += ones(bits);
     }
     run_start[static_cast<std::size_t>(omp_get_thread_num()) + 1] = sum;
     once_all_arrive([&] { running_sums(run_start.data(), team); });
@@ -208,25 +226,33 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   const std::size_t count = ids.load();
 
   // Pass 4: each end's number, the count of first places before its id's
-  // own, put in its edge; each id in id_of at its number.
+  // own, put in its edge; each id in id_of at its number. The ends that are
+  // their id's first come apart from the rest, so that no branch on a
+  // random end is mispredicted: each would throw away the misses in flight,
+  // which are most of the pass.
   const auto number_at = [&](std::uint32_t place) {
     const std::uint64_t below = (std::uint64_t{1} << (place % 64)) - 1;
-    return marks_before[place / 64] +
-           static_cast<std::uint32_t>(__builtin_popcountll(first_places[place / 64] & below)) + 1;
+    return static_cast<std::int32_t>(marks_before[place / 64] +
+                                     ones(first_places[place / 64] & below) + 1);
   };
+  constexpr std::int32_t Edge::*kEnd[2] = {&Edge::u, &Edge::v};
   std::vector<std::int32_t> id_of(count + 1, 0);
   std::int32_t start = 0;
-#pragma omp parallel for num_threads(threads) schedule(static)
-  for (std::size_t e = 0; e < places; ++e) {
-    const End end = ends[e];
-    const bool first = ((first_places[end.place / 64] >> (end.place % 64)) & 1) != 0;
-    const auto number = static_cast<std::int32_t>(number_at(first ? end.place : end.id));
-    if (first) {
+  Edge* const edge = edges.data();
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (std::size_t b = 0; b < buckets; ++b) {
+    const std::uint32_t middle = later_start[b];
+    for (std::uint32_t e = bucket_start[b]; e < middle; ++e) {
+      const End end = ends[e];
+      const std::int32_t number = number_at(end.place);
       id_of[static_cast<std::size_t>(number)] = static_cast<std::int32_t>(end.id);
-      if (end.id == 1) start = number;  // one end is id 1's first
+      if (end.id == 1) start = number;  // one end is id 1's first; seldom taken, seldom missed
+      edge[end.place / 2].*kEnd[end.place % 2] = number;
     }
-    Edge& edge = edges[end.place / 2];
-    (end.place % 2 == 0 ? edge.u : edge.v) = number;
+    for (std::uint32_t e = middle; e < bucket_start[b + 1]; ++e) {
+      const End end = ends[e];
+      edge[end.place / 2].*kEnd[end.place % 2] = number_at(end.id);
+    }
   }
   list.id_of = std::move(id_of);
   list.search_start = start;
