@@ -400,12 +400,12 @@ TEST(ParallelRead, FileEntryGivesTheSequentialTreeOrMessage) {
 // byte holds, and steps past 2^32.
 TEST(ParallelRead, LineStepsJoinedFromPiecesAreExact) {
   const std::vector<std::vector<long>> cases = {
-      {2, 3, 4, 5, 6, 7},
-      {1, 2, 3, 4, 4, 5, 6},
-      {2, 3, 4, 5, 6, 8},
-      {5, 259, 260, 515, 516, 772, 773, 774},
-      {2, 2, 2, 2},
-      test::kFarApartLines,
+      {2, 3, 4, 5, 6, 7},                      // an edge a line
+      {1, 2, 3, 4, 4, 5, 6},                   // two edges on one line
+      {2, 3, 4, 5, 6, 8},                      // a blank line before the last
+      {5, 259, 260, 515, 516, 772, 773, 774},  // steps of 254, 255 and 256
+      {2, 2, 2, 2},                            // every edge on one line
+      test::kFarApartLines,                    // steps past 2^32
   };
   for (const std::vector<long>& lines : cases) {
     LineSteps expected;
@@ -415,8 +415,8 @@ TEST(ParallelRead, LineStepsJoinedFromPiecesAreExact) {
     const std::size_t count = lines.size();
     for (std::size_t i = 0; i <= count; ++i) {
       for (std::size_t j = i; j <= count; ++j) {
-        SCOPED_TRACE(testing::Message() << "lines from " << lines[0] << ", pieces end at " << i
-                                        << " and " << j);
+        SCOPED_TRACE(testing::Message()
+                     << "lines from " << lines[0] << ", pieces end at " << i << " and " << j);
         LineSteps steps;
         LineSteps pieces[3];
         for (std::size_t k = 0; k < count; ++k) pieces[(k >= i) + (k >= j)].add(lines[k]);
