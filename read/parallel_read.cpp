@@ -1,5 +1,6 @@
 #include "read/parallel_read.hpp"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,25 @@ inline void space_bits_64(const char* p, std::uint64_t& spaces, std::uint64_t& n
   }
 }
 #endif
+
+// Bytes of the edges' room that one thread faults in at a time.
+constexpr std::size_t kFaultPiece = std::size_t{4} << 20;
+
+// Faults in the whole pages within [begin, end) for writing, without
+// writing them: memory the caller has allocated and not yet used.
+void fault_in(char* begin, char* end) {
+#if defined(MADV_POPULATE_WRITE)
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+  // Refused on kernels before 5.14, and for want of memory: the zeroing
+  // then faults the pages in as before.
+  if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)end;
+#endif
+}
 
 // The tokens and line breaks in [p, end), a token that starts at p counted.
 void count_range(const char* p, const char* const end, std::int64_t& tokens, long& newlines) {
@@ -334,18 +354,31 @@ class ParallelReader {
   // thread makes the room for the next window's edges, `ahead` in all:
   // zeroing it is the one share of a window's work that cannot be split.
   // That room lies past every edge the ranges write, within the capacity
-  // reserved, so nothing they write moves.
+  // reserved, so nothing they write moves. The threads that finish their
+  // ranges first fault in the pages of the room past it, as much again, for
+  // the window after: the kernel clears each fresh page, which took as long
+  // as the zeroing itself when it fell to that one thread too.
   void parse(std::size_t ahead) {
     const auto count = static_cast<std::int64_t>(ranges_.size());
+    const std::size_t size = list_.edges.size();  // make_room keeps ahead >= size
+    char* const room = reinterpret_cast<char*>(list_.edges.data());
+    const std::size_t fault_from = ahead * sizeof(Edge);
+    const std::size_t fault_to =
+        std::min(list_.edges.capacity(), ahead + (ahead - size)) * sizeof(Edge);
+    const auto pieces =
+        static_cast<std::int64_t>((fault_to - fault_from + kFaultPiece - 1) / kFaultPiece);
     // The lines of an irregular file may be refused memory.
     TeamError errors;
 #pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
-    for (std::int64_t r = -1; r < count; ++r) {
+    for (std::int64_t r = -1; r < count + pieces; ++r) {
       errors.run([&] {
-        if (r >= 0) {
+        if (r < 0) {
+          if (ahead > size) list_.edges.resize(ahead);
+        } else if (r < count) {
           parse_range(ranges_[static_cast<std::size_t>(r)]);
-        } else if (ahead > list_.edges.size()) {
-          list_.edges.resize(ahead);
+        } else {
+          const std::size_t from = fault_from + static_cast<std::size_t>(r - count) * kFaultPiece;
+          fault_in(room + from, room + std::min(fault_to, from + kFaultPiece));
         }
       });
     }
