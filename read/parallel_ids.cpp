@@ -15,6 +15,9 @@
 namespace vorlin {
 namespace {
 
+// How many ends ahead the numbering asks for the lines it will touch.
+constexpr std::uint32_t kAhead = 16;
+
 // Ids a bucket holds on average: its table, two to four slots of 8 bytes
 // an id, stays within a core's cache.
 constexpr std::size_t kIdsPerBucket = std::size_t{1} << 14;
@@ -163,12 +166,18 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   // took most of the pass. Then the bitmap is made from them, and the marks
   // before each of its words counted.
   const std::size_t words = (places + 63) / 64;
-  const std::unique_ptr<std::uint8_t[]> marks(new std::uint8_t[64 * words]);
-  const std::unique_ptr<std::uint64_t[]> first_places(new std::uint64_t[words]);
+  std::unique_ptr<std::uint8_t[]> marks(new std::uint8_t[64 * words]);
+  // For each 64 places, their marks as bits beside the count of marks
+  // before them: one cache line for the number of a place, not two, as the
+  // numbering looks them up at random (past 10^8 vertices, in memory).
+  struct MarkWord {
+    std::uint64_t bits;
+    std::uint64_t before;
+  };
+  const std::unique_ptr<MarkWord[]> first_places(new MarkWord[words]);
   // Where the ends of each bucket that are not their id's first start: the
   // first ones are put before them.
   std::vector<std::uint32_t> later_start(buckets);
-  std::vector<std::uint32_t> marks_before(words);
   std::vector<std::uint32_t> run_start(most_team + 1, 0);
   std::atomic<std::size_t> ids{0};
   const std::size_t expected = std::min(n, places) / buckets + 1;
@@ -212,16 +221,16 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
         // Bit 56 + j of the product is byte j's mark, and no sum carries.
         bits |= ((bytes * 0x0102040810204080) >> 56) << k;
       }
-      first_places[w] = bits;
-      marks_before[w] = sum;
+      first_places[w] = {bits, sum};
       sum += ones(bits);
     }
     run_start[static_cast<std::size_t>(omp_get_thread_num()) + 1] = sum;
     once_all_arrive([&] { running_sums(run_start.data(), team); });
     const std::uint32_t before = run_start[static_cast<std::size_t>(omp_get_thread_num())];
-    for (std::size_t w = own.first; w < own.last; ++w) marks_before[w] += before;
+    for (std::size_t w = own.first; w < own.last; ++w) first_places[w].before += before;
   }
   errors.rethrow();
+  marks.reset();
   if (ids.load() > n) return false;
   const std::size_t count = ids.load();
 
@@ -232,8 +241,8 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   // which are most of the pass.
   const auto number_at = [&](std::uint32_t place) {
     const std::uint64_t below = (std::uint64_t{1} << (place % 64)) - 1;
-    return static_cast<std::int32_t>(marks_before[place / 64] +
-                                     ones(first_places[place / 64] & below) + 1);
+    const MarkWord& word = first_places[place / 64];
+    return static_cast<std::int32_t>(word.before + ones(word.bits & below) + 1);
   };
   constexpr std::int32_t Edge::*kEnd[2] = {&Edge::u, &Edge::v};
   std::vector<std::int32_t> id_of(count + 1, 0);
@@ -242,14 +251,24 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
   for (std::size_t b = 0; b < buckets; ++b) {
     const std::uint32_t middle = later_start[b];
+    const std::uint32_t last = bucket_start[b + 1];
+    // The lines an end a little further on will need, asked for now: the
+    // stores that miss fill the core's buffers before its loads can run
+    // ahead to them.
+    const auto ask_ahead = [&](std::uint32_t e, std::uint32_t numbered_by) {
+      __builtin_prefetch(&first_places[numbered_by / 64]);
+      __builtin_prefetch(&edge[ends[e].place / 2], 1);
+    };
     for (std::uint32_t e = bucket_start[b]; e < middle; ++e) {
+      if (e + kAhead < middle) ask_ahead(e + kAhead, ends[e + kAhead].place);
       const End end = ends[e];
       const std::int32_t number = number_at(end.place);
       id_of[static_cast<std::size_t>(number)] = static_cast<std::int32_t>(end.id);
       if (end.id == 1) start = number;  // one end is id 1's first; seldom taken, seldom missed
       edge[end.place / 2].*kEnd[end.place % 2] = number;
     }
-    for (std::uint32_t e = middle; e < bucket_start[b + 1]; ++e) {
+    for (std::uint32_t e = middle; e < last; ++e) {
+      if (e + kAhead < last) ask_ahead(e + kAhead, ends[e + kAhead].id);
       const End end = ends[e];
       edge[end.place / 2].*kEnd[end.place % 2] = number_at(end.id);
     }

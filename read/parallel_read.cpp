@@ -306,8 +306,8 @@ class ParallelReader {
   }
 
   // Room among the edges for every edge that one of the first `tokens`
-  // tokens belongs to. Returns the room the next window will likely need, or nullopt when not
-  // even the room for these edges can be had.
+  // tokens belongs to. Returns the room the next window will likely need,
+  // or nullopt when not even the room for these edges can be had.
   std::optional<std::size_t> make_room(std::int64_t tokens, std::size_t cut) {
     const auto edges = static_cast<std::size_t>((tokens - 3 + 2) / 3);
     std::vector<Edge>& list = list_.edges;
