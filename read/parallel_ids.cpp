@@ -16,7 +16,7 @@ namespace vorlin {
 namespace {
 
 // How many ends ahead the numbering asks for the lines it will touch.
-constexpr std::uint32_t kAhead = 16;
+constexpr std::size_t kAhead = 16;
 
 // Ids a bucket holds on average: its table, two to four slots of 8 bytes
 // an id, stays within a core's cache.
@@ -250,16 +250,16 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   Edge* const edge = edges.data();
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
   for (std::size_t b = 0; b < buckets; ++b) {
-    const std::uint32_t middle = later_start[b];
-    const std::uint32_t last = bucket_start[b + 1];
+    const std::size_t middle = later_start[b];
+    const std::size_t last = bucket_start[b + 1];
     // The lines an end a little further on will need, asked for now: the
     // stores that miss fill the core's buffers before its loads can run
     // ahead to them.
-    const auto ask_ahead = [&](std::uint32_t e, std::uint32_t numbered_by) {
+    const auto ask_ahead = [&](std::size_t e, std::uint32_t numbered_by) {
       __builtin_prefetch(&first_places[numbered_by / 64]);
       __builtin_prefetch(&edge[ends[e].place / 2], 1);
     };
-    for (std::uint32_t e = bucket_start[b]; e < middle; ++e) {
+    for (std::size_t e = bucket_start[b]; e < middle; ++e) {
       if (e + kAhead < middle) ask_ahead(e + kAhead, ends[e + kAhead].place);
       const End end = ends[e];
       const std::int32_t number = number_at(end.place);
@@ -267,7 +267,7 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
       if (end.id == 1) start = number;  // one end is id 1's first; seldom taken, seldom missed
       edge[end.place / 2].*kEnd[end.place % 2] = number;
     }
-    for (std::uint32_t e = middle; e < last; ++e) {
+    for (std::size_t e = middle; e < last; ++e) {
       if (e + kAhead < last) ask_ahead(e + kAhead, ends[e + kAhead].id);
       const End end = ends[e];
       edge[end.place / 2].*kEnd[end.place % 2] = number_at(end.id);

@@ -12,9 +12,11 @@
 // cache: the first time an id comes marks its first place, each later time
 // takes that place. The running counts of the marks give each id its
 // number, ids in the order of their first places, and each end's number
-// is put in its edge. Every pass streams, on every thread, but the last,
-// which puts the numbers in the edges at random. Memory: 8 bytes an end
-// and 9 bits a place, freed on return.
+// is put in its edge. Every pass runs on every thread and streams, but for
+// the marks, and the numbers put in the edges and read from the counts, at
+// random. Memory: 8 bytes an end
+// and 2 bits a place, freed on return, and a byte a place for the marks,
+// freed before the numbers are put in.
 #pragma once
 
 #include <cstdint>
