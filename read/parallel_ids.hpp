@@ -4,15 +4,19 @@
 // where it first appears, the first end of an edge before its second, so
 // that which reader took a file cannot be told from what it hands on.
 //
-// The ids go into one open-addressing table shared by the team, each slot
-// holding an id and the first place it was seen (kept the smallest with a
-// compare-and-swap), its hash keyed for each run as the sequential index's
-// is. The first places are then marked in a bitmap of all places, whose
-// running counts give each id its number: ids in the order of their first
-// places. Three passes over the edges or the table, each on every thread,
-// and a probe of the table for each end in two of them. Memory: the table,
-// 8 bytes a slot for 1.5 to 3 slots a vertex, and a bit a place, both freed
-// on return.
+// Each end of an edge, with its place (2 i and 2 i + 1 for edge i), is sent
+// to a bucket by a hash of its id keyed for each run, as the sequential
+// index's is; the threads' runs keep their order within each bucket, so a
+// bucket holds its ends in the order of their places. Each bucket is then
+// taken by one thread with a table of its own, small enough for the core's
+// cache: the first time an id comes marks its first place, each later time
+// takes that place. The running counts of the marks give each id its
+// number, ids in the order of their first places, and each end's number
+// is put in its edge. Every pass runs on every thread and streams, but for
+// the marks, and the numbers put in the edges and read from the counts, at
+// random. Memory: 8 bytes an end
+// and 2 bits a place, freed on return, and a byte a place for the marks,
+// freed before the numbers are put in.
 #pragma once
 
 #include <cstdint>

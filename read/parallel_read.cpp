@@ -1,5 +1,6 @@
 #include "read/parallel_read.hpp"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,25 @@ inline void space_bits_64(const char* p, std::uint64_t& spaces, std::uint64_t& n
   }
 }
 #endif
+
+// Bytes of the edges' room that one thread faults in at a time.
+constexpr std::size_t kFaultPiece = std::size_t{4} << 20;
+
+// Faults in the whole pages within [begin, end) for writing, without
+// writing them: memory the caller has allocated and not yet used.
+void fault_in(char* begin, char* end) {
+#if defined(MADV_POPULATE_WRITE)
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+  // Refused on kernels before 5.14, and for want of memory: the zeroing
+  // then faults the pages in as before.
+  if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)end;
+#endif
+}
 
 // The tokens and line breaks in [p, end), a token that starts at p counted.
 void count_range(const char* p, const char* const end, std::int64_t& tokens, long& newlines) {
@@ -169,7 +189,7 @@ class ParallelReader {
     long newlines = 0;
     std::int64_t first_token = 0;  // index among all the input's tokens
     long first_line = 0;           // line of the byte at begin
-    LineSteps::Piece lines;        // of the edges whose first token is here
+    LineSteps lines;               // of the edges whose first token is here
     long last_line = 0;            // of the last token the edges need, when here
     bool faulty = false;           // a token here is not what the common case has
     bool past_n = false;           // an id here lies past n
@@ -285,14 +305,13 @@ class ParallelReader {
     return tokens - tokens_before_;
   }
 
-  // Room among the edges and their lines for every edge that one of the
-  // first `tokens` tokens belongs to, and each range's piece of the lines.
-  // Returns the room the next window will likely need, or nullopt when not
-  // even the room for these edges can be had.
+  // Room among the edges for every edge that one of the first `tokens`
+  // tokens belongs to. Returns the room the next window will likely need,
+  // or nullopt when not even the room for these edges can be had.
   std::optional<std::size_t> make_room(std::int64_t tokens, std::size_t cut) {
     const auto edges = static_cast<std::size_t>((tokens - 3 + 2) / 3);
     std::vector<Edge>& list = list_.edges;
-    if (edges > std::min(list.capacity(), list_.lines.capacity())) {
+    if (edges > list.capacity()) {
       // Enough for the rest of the file at the density seen so far, but never
       // more than 256 times the edges read: room reserved is not touched, so
       // costs no memory, but it is address space, which a limit may bound,
@@ -307,16 +326,11 @@ class ParallelReader {
       auto room = static_cast<std::size_t>(std::min(guess, most));
       room = std::clamp<std::size_t>(room, edges, static_cast<std::size_t>(list_.n - 1));
       for (;;) {
-        // Both tables' room asked for at once first: one granted and the
-        // other refused would leave the first holding room for nothing.
-        if (void* const both = std::malloc(room * (sizeof(Edge) + sizeof(std::uint32_t)))) {
-          std::free(both);
-          try {
-            list.reserve(room);
-            list_.lines.reserve(room);
-            break;
-          } catch (const std::bad_alloc&) {
-          }
+        try {
+          list.reserve(room);
+          list_.lines.reserve(room);
+          break;
+        } catch (const std::bad_alloc&) {
         }
         if (room == edges) return std::nullopt;
         room = std::max(edges, room / 2);
@@ -325,21 +339,14 @@ class ParallelReader {
     // Mostly made during the window before (parse), and cut back when that
     // made too much.
     list.resize(edges);
-    list_.lines.set_room(edges);
     edges_ = list.data();
-    for (Range& range : ranges_) {
-      const std::int64_t from = std::max<std::int64_t>(range.first_token, 3);
-      const auto first = static_cast<std::size_t>((from - 3 + 2) / 3);
-      range.lines = LineSteps::Piece(list_.lines, std::min(first, edges));
-      range.faulty = false;
-    }
+    for (Range& range : ranges_) range.faulty = false;
     // The edges the next window holds at the density seen so far, a little
     // short of it: the rest is made once the window is counted.
     const double per_byte =
         static_cast<double>(edges) / static_cast<double>(offset_ + cut - start_);
     const double next = static_cast<double>(next_slice_ * ranges_.size()) * per_byte * 0.95;
-    const std::size_t most =
-        std::min({list.capacity(), list_.lines.capacity(), static_cast<std::size_t>(list_.n - 1)});
+    const std::size_t most = std::min(list.capacity(), static_cast<std::size_t>(list_.n - 1));
     return std::min(edges + static_cast<std::size_t>(next), most);
   }
 
@@ -347,19 +354,31 @@ class ParallelReader {
   // thread makes the room for the next window's edges, `ahead` in all:
   // zeroing it is the one share of a window's work that cannot be split.
   // That room lies past every edge the ranges write, within the capacity
-  // reserved, so nothing they write moves.
+  // reserved, so nothing they write moves. The threads that finish their
+  // ranges first fault in the pages of the room past it, as much again, for
+  // the window after: the kernel clears each fresh page, which took as long
+  // as the zeroing itself when it fell to that one thread too.
   void parse(std::size_t ahead) {
     const auto count = static_cast<std::int64_t>(ranges_.size());
-    // The lines' room and their long steps may be refused memory.
+    const std::size_t size = list_.edges.size();  // make_room keeps ahead >= size
+    char* const room = reinterpret_cast<char*>(list_.edges.data());
+    const std::size_t fault_from = ahead * sizeof(Edge);
+    const std::size_t fault_to =
+        std::min(list_.edges.capacity(), ahead + (ahead - size)) * sizeof(Edge);
+    const auto pieces =
+        static_cast<std::int64_t>((fault_to - fault_from + kFaultPiece - 1) / kFaultPiece);
+    // The lines of an irregular file may be refused memory.
     TeamError errors;
 #pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
-    for (std::int64_t r = -1; r < count; ++r) {
+    for (std::int64_t r = -1; r < count + pieces; ++r) {
       errors.run([&] {
-        if (r >= 0) {
+        if (r < 0) {
+          if (ahead > size) list_.edges.resize(ahead);
+        } else if (r < count) {
           parse_range(ranges_[static_cast<std::size_t>(r)]);
-        } else if (ahead > list_.edges.size()) {
-          list_.edges.resize(ahead);
-          list_.lines.set_room(ahead);
+        } else {
+          const std::size_t from = fault_from + static_cast<std::size_t>(r - count) * kFaultPiece;
+          fault_in(room + from, room + std::min(fault_to, from + kFaultPiece));
         }
       });
     }

@@ -159,8 +159,23 @@ struct TriplePlaces {
   long breaks_before[3];
 };
 
-// The usual edge: three numbers of one to seven digits and no sign, each
-// followed by white space, all within the 32 bytes from `p`. Where each
+// The value of a run of one to ten digits at `p`, which fits 64 bits: past
+// eight, the last eight are a word of their own.
+inline std::uint64_t run_value(const char* p, unsigned count) {
+  std::uint64_t word;
+  if (count <= 8) {
+    std::memcpy(&word, p, sizeof word);
+    return digits_value(word, count);
+  }
+  std::uint64_t last;
+  std::memcpy(&word, p, sizeof word);
+  std::memcpy(&last, p + count - 8, sizeof last);
+  return std::uint64_t{digits_value(word, count - 8)} * 100000000 + digits_value(last, 8);
+}
+
+// The usual edge: three numbers of one to ten digits and no sign that fit
+// 32 bits, each followed by white space, all within the 32 bytes from `p`
+// (ids spread over all 31 bits have ten digits). Where each
 // number ends and the next starts is found from masks of the block, a few
 // operations on registers per number rather than a load and test per byte.
 // False when the bytes are not such an edge.
@@ -175,18 +190,19 @@ inline bool take_plain_triple(const char* p, std::int32_t* values, TriplePlaces&
   const unsigned end2 = start2 + lowest_bit(non_digits >> start2);
   const unsigned start3 = end2 + lowest_bit(non_spaces >> end2);
   const unsigned end3 = start3 + lowest_bit(non_digits >> start3);
-  // Each run of digits 1 to 7 long (an empty one wraps round), and white
+  // Each run of digits 1 to 10 long (an empty one wraps round), and white
   // space after each: a run that ends at byte 32 is not known to end there,
   // and the masks have no white space from there on.
-  const bool plain = (end1 - 1 < 7) & (end2 - start2 - 1 < 7) & (end3 - start3 - 1 < 7) &
+  const bool plain = (end1 - 1 < 10) & (end2 - start2 - 1 < 10) & (end3 - start3 - 1 < 10) &
                      (start2 > end1) & (start3 > end2) & (((c.spaces >> end3) & 1) != 0);
   if (!plain) return false;
   places = {{0, start2, start3}, {end1, end2, end3}, {0, 0, 0}};
+  std::uint64_t wide[3];
   for (int k = 0; k < 3; ++k) {
-    std::uint64_t word;
-    std::memcpy(&word, p + places.start[k], sizeof word);
-    values[k] = static_cast<std::int32_t>(digits_value(word, places.end[k] - places.start[k]));
+    wide[k] = run_value(p + places.start[k], places.end[k] - places.start[k]);
   }
+  if ((wide[0] | wide[1] | wide[2]) > INT32_MAX) return false;
+  for (int k = 0; k < 3; ++k) values[k] = static_cast<std::int32_t>(wide[k]);
   const std::uint64_t breaks = c.newlines & below(start3);
   if (breaks != 0) {  // seldom: an edge is mostly on one line
     places.breaks_before[1] = count_bits(breaks & below(start2));

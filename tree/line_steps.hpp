@@ -1,15 +1,21 @@
 // The line each edge starts on, kept for faults found only once every edge
-// is read (a cycle): as steps from the edge before, 4 bytes an edge. Steps of
-// 2^32 - 1 lines and more (blank lines can be had for the asking) are kept
-// whole on the side, so every line stays exact.
+// is read (a cycle). Nearly every file puts each edge on a line of its own,
+// one line after the one before: while the lines keep to that, only the
+// first edge's line and the count are kept, nothing an edge. The first edge
+// that does not (a blank line, two edges on one line) turns the record into
+// a byte an edge, the step from the edge before; steps of 255 lines and more
+// (blank lines can be had for the asking) are kept whole on the side, so
+// every line stays exact and memory stays a byte an edge.
 //
-// Threads that read runs of consecutive edges each fill a Piece in place and
-// the pieces are then joined in edge order: the same steps as adding the lines
-// one by one (tested on lines with long steps at every split).
+// Threads that read runs of consecutive edges each fill a LineSteps of their
+// own, and these are then joined in edge order: the same lines as adding
+// them one by one (tested on lines with long steps at every split).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vorlin {
@@ -18,64 +24,77 @@ class LineSteps {
  public:
   // Records the next edge's line; lines never go down.
   void add(long line) {
-    steps_.push_back(encode(line - last_, long_steps_));
-    last_ = line;
-  }
-
-  void reserve(std::size_t edges) { steps_.reserve(edges); }
-  std::size_t size() const { return steps_.size(); }
-  std::size_t capacity() const { return steps_.capacity(); }
-
-  // The lines of a run of consecutive edges, filled on any thread into room
-  // that set_room() made: each step but the first is known within the run; the
-  // first, from the edge before the run, is set by join().
-  class Piece {
-   public:
-    Piece() = default;
-    // For the edges from `first` on, within the room set_room() made, which
-    // must not grow past capacity() until the piece is joined.
-    Piece(LineSteps& steps, std::size_t first) : out_(steps.steps_.data() + first) {}
-
-    void add(long line) {
-      if (count_ == 0) {
-        first_line_ = line;
-      } else {
-        out_[count_] = encode(line - last_, long_steps_);
+    if (count_ == 0) {
+      first_line_ = line;
+    } else {
+      const long step = line - last_;
+      if (step != 1 || !steps_.empty()) {
+        spell_out();
+        push_step(step);
       }
-      last_ = line;
-      ++count_;
     }
-
-   private:
-    friend class LineSteps;
-    std::uint32_t* out_ = nullptr;
-    std::size_t count_ = 0;
-    long first_line_ = 0;
-    long last_ = 0;
-    std::vector<std::uint64_t> long_steps_;
-  };
-
-  // Room for the steps of the first `edges` edges, to be filled by pieces;
-  // it may be made ahead of them and cut back.
-  void set_room(std::size_t edges) { steps_.resize(edges); }
-
-  // Joins the next piece in edge order (an empty one changes nothing).
-  void join(Piece& piece) {
-    if (piece.count_ == 0) return;
-    piece.out_[0] = encode(piece.first_line_ - last_, long_steps_);
-    long_steps_.insert(long_steps_.end(), piece.long_steps_.begin(), piece.long_steps_.end());
-    last_ = piece.last_;
+    last_ = line;
+    ++count_;
   }
 
-  friend bool operator==(const LineSteps&, const LineSteps&) = default;
+  // Room for `edges` steps, taken only should the lines turn out irregular.
+  void reserve(std::size_t edges) { room_ = edges; }
+
+  std::size_t size() const { return count_; }
+
+  // Appends the lines of `next`, the edges that follow these, and leaves it
+  // empty.
+  void join(LineSteps& next) {
+    if (next.count_ == 0) return;
+    if (count_ == 0) {
+      const std::size_t room = room_;
+      *this = std::move(next);
+      room_ = std::max(room, room_);
+      next = LineSteps();
+      return;
+    }
+    const long step = next.first_line_ - last_;
+    if (step != 1 || !steps_.empty() || !next.steps_.empty()) {
+      spell_out();
+      steps_.reserve(count_ + next.count_);
+      push_step(step);
+      if (next.steps_.empty()) {
+        steps_.insert(steps_.end(), next.count_ - 1, std::uint8_t{1});
+      } else {
+        steps_.insert(steps_.end(), next.steps_.begin() + 1, next.steps_.end());
+        long_steps_.insert(long_steps_.end(), next.long_steps_.begin(), next.long_steps_.end());
+      }
+    }
+    count_ += next.count_;
+    last_ = next.last_;
+    next = LineSteps();
+  }
+
+  // The same lines, however they are kept.
+  friend bool operator==(const LineSteps& a, const LineSteps& b) {
+    if (a.count_ != b.count_) return false;
+    Cursor x(a);
+    Cursor y(b);
+    for (std::size_t i = 0; i < a.count_; ++i) {
+      if (x.next() != y.next()) return false;
+    }
+    return true;
+  }
 
   // The lines of the edges, first to last.
   class Cursor {
    public:
     explicit Cursor(const LineSteps& steps) : steps_(steps) {}
     long next() {
-      const std::uint32_t step = steps_.steps_[at_++];
-      line_ += static_cast<long>(step == kLong ? steps_.long_steps_[long_at_++] : step);
+      const std::size_t at = at_++;
+      if (at == 0) {
+        line_ = steps_.first_line_;
+      } else if (steps_.steps_.empty()) {
+        ++line_;
+      } else {
+        const std::uint8_t step = steps_.steps_[at];
+        line_ += step == kLong ? static_cast<long>(steps_.long_steps_[long_at_++]) : long{step};
+      }
       return line_;
     }
 
@@ -87,20 +106,35 @@ class LineSteps {
   };
 
  private:
-  static constexpr std::uint32_t kLong = UINT32_MAX;
+  static constexpr std::uint8_t kLong = UINT8_MAX;
 
-  // The step kept for an edge `lines` lines after the one before: itself,
-  // or kLong with the step itself put on `long_steps`.
-  static std::uint32_t encode(long lines, std::vector<std::uint64_t>& long_steps) {
-    const auto step = static_cast<std::uint64_t>(lines);
-    if (step < kLong) return static_cast<std::uint32_t>(step);
-    long_steps.push_back(step);
-    return kLong;
+  // From the regular form to a byte an edge: a step of one for every edge
+  // after the first (whose byte is never read).
+  void spell_out() {
+    if (!steps_.empty()) return;
+    steps_.reserve(std::max(room_, count_));
+    steps_.assign(count_, std::uint8_t{1});
+    steps_[0] = 0;
   }
 
-  std::vector<std::uint32_t> steps_;
-  std::vector<std::uint64_t> long_steps_;
+  void push_step(long lines) {
+    const auto step = static_cast<std::uint64_t>(lines);
+    if (step < kLong) {
+      steps_.push_back(static_cast<std::uint8_t>(step));
+    } else {
+      steps_.push_back(kLong);
+      long_steps_.push_back(step);
+    }
+  }
+
+  std::size_t count_ = 0;
+  long first_line_ = 0;
   long last_ = 0;
+  // Empty while every edge after the first lies a line after the one
+  // before; else a step for each edge, the first's unused.
+  std::vector<std::uint8_t> steps_;
+  std::vector<std::uint64_t> long_steps_;
+  std::size_t room_ = 0;
 };
 
 }  // namespace vorlin

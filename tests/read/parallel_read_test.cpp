@@ -285,6 +285,16 @@ TEST(ParallelRead, ScatteredIdsOfALargeTreeAreNumberedAsTheSequentialReaderDoes)
       expect_same(*actual, *expected);
     }
   }
+  // One name more than n, the last edge's ends made new: no tree, so the
+  // team gives up and the sequential reader names the fault.
+  const std::size_t last_line = text.rfind('\n', text.size() - 2) + 1;
+  const std::string too_many = text.substr(0, last_line) + "2 3 1\n";
+  ASSERT_FALSE(sequential(too_many));
+  InputFile too_many_file(too_many);
+  for (const int threads : {2, 15}) {
+    EXPECT_FALSE(read_edges_parallel(too_many_file.fd(), 0, threads, std::size_t{1} << 20))
+        << threads << " threads";
+  }
 }
 
 // Sends even tiny files down the parallel path, in slices of a few bytes,
@@ -384,33 +394,47 @@ TEST(ParallelRead, FileEntryGivesTheSequentialTreeOrMessage) {
   }
 }
 
-// Pieces filled apart and joined in order give the steps that adding the
-// lines one by one gives, long steps included, wherever the pieces split the
-// edges and whichever pieces are empty.
+// Pieces filled apart and joined in order give the lines that adding them
+// one by one gives, wherever the pieces split the edges and whichever pieces
+// are empty: lines one apart (kept as a count), steps either side of what a
+// byte holds, and steps past 2^32.
 TEST(ParallelRead, LineStepsJoinedFromPiecesAreExact) {
-  const std::vector<long>& lines = test::kFarApartLines;
-  LineSteps expected;
-  for (const long line : lines) expected.add(line);
-  const std::size_t count = lines.size();
-  for (std::size_t i = 0; i <= count; ++i) {
-    for (std::size_t j = i; j <= count; ++j) {
-      SCOPED_TRACE(testing::Message() << "pieces end at " << i << " and " << j);
-      // Two rounds, as two windows make: [0, i) and [i, j), then [j, count),
-      // the room made ahead in the first.
-      LineSteps steps;
-      steps.set_room(count);
-      LineSteps::Piece first(steps, 0);
-      LineSteps::Piece second(steps, i);
-      for (std::size_t k = 0; k < j; ++k) (k < i ? first : second).add(lines[k]);
-      steps.join(first);
-      steps.join(second);
-      steps.set_room(count);
-      LineSteps::Piece third(steps, j);
-      for (std::size_t k = j; k < count; ++k) third.add(lines[k]);
-      steps.join(third);
-      EXPECT_TRUE(steps == expected);
-      LineSteps::Cursor cursor(steps);
-      for (const long line : lines) EXPECT_EQ(cursor.next(), line);
+  const std::vector<std::vector<long>> cases = {
+      {2, 3, 4, 5, 6, 7},                      // an edge a line
+      {1, 2, 3, 4, 4, 5, 6},                   // two edges on one line
+      {2, 3, 4, 5, 6, 8},                      // a blank line before the last
+      {5, 259, 260, 515, 516, 772, 773, 774},  // steps of 254, 255 and 256
+      {2, 2, 2, 2},                            // every edge on one line
+      test::kFarApartLines,                    // steps past 2^32
+  };
+  for (const std::vector<long>& lines : cases) {
+    LineSteps expected;
+    for (const long line : lines) expected.add(line);
+    LineSteps::Cursor expected_lines(expected);
+    for (const long line : lines) ASSERT_EQ(expected_lines.next(), line);
+    const std::size_t count = lines.size();
+    for (std::size_t i = 0; i <= count; ++i) {
+      for (std::size_t j = i; j <= count; ++j) {
+        SCOPED_TRACE(testing::Message()
+                     << "lines from " << lines[0] << ", pieces end at " << i << " and " << j);
+        LineSteps steps;
+        LineSteps pieces[3];
+        for (std::size_t k = 0; k < count; ++k) pieces[(k >= i) + (k >= j)].add(lines[k]);
+        for (LineSteps& piece : pieces) {
+          steps.join(piece);
+          EXPECT_EQ(piece.size(), 0u);
+        }
+        EXPECT_EQ(steps.size(), count);
+        EXPECT_TRUE(steps == expected);
+        LineSteps::Cursor cursor(steps);
+        for (const long line : lines) EXPECT_EQ(cursor.next(), line);
+        // More lines after the join go on from where it left off.
+        steps.add(lines.back() + 1);
+        expected.add(lines.back() + 1);
+        EXPECT_TRUE(steps == expected);
+        expected = LineSteps();
+        for (const long line : lines) expected.add(line);
+      }
     }
   }
 }

@@ -166,13 +166,15 @@ TEST(TokenScanner, EdgeStopsAtTheFirstFaultOrIdBelowOne) {
 // Whatever the bytes, an edge's three numbers are the three tokens that
 // come next, with their texts, values and lines, and the scanner stands
 // after them. Random text from pieces that sit on the edges of every path:
-// numbers of every length and sign, bytes that are neither, every kind of
-// white space and runs of it longer than a block, refills of 1 to 512 bytes.
+// numbers of every length and sign (of ten digits, past 32 bits too), bytes
+// that are neither, every kind of white space and runs of it longer than a
+// block, refills of 1 to 512 bytes.
 TEST(TokenScanner, EdgesAgreeWithNumberByNumber) {
   const std::vector<std::string> numbers = {
-      "0",  "7",  "42",         "100099",     "1234567",     "12345678",
-      "-5", "+6", "2147483647", "2147483648", "-2147483648", "0000000",
-      "x",  "1x", "\x80",       "9:",         "/0",          "12345678901"};
+      "0",         "7",          "42",         "100099",     "1234567",     "12345678",
+      "-5",        "+6",         "2147483647", "2147483648", "-2147483648", "0000000",
+      "x",         "1x",         "\x80",       "9:",         "/0",          "12345678901",
+      "123456789", "1000000000", "0000000001", "2147483646", "4294967295",  "9999999999"};
   const std::vector<std::string> spaces = {
       " ", "\n", "\t", "\r\n", "\v", "\f", "  ", " \n ", std::string(40, ' ')};
   std::mt19937 rng(11);
@@ -182,8 +184,10 @@ TEST(TokenScanner, EdgesAgreeWithNumberByNumber) {
   for (int round = 0; round < 200; ++round) {
     std::string text;
     for (int i = 0; i < 60; ++i) {
-      // Mostly short plain numbers, as in real input.
-      text += rng() % 3 != 0 ? std::to_string(1 + rng() % 200000) : pick(numbers);
+      // Mostly plain numbers, as in real input: short ones, and ids spread
+      // over all 31 bits.
+      const std::uint32_t most = rng() % 2 != 0 ? 200000 : INT32_MAX;
+      text += rng() % 3 != 0 ? std::to_string(1 + rng() % most) : pick(numbers);
       text += rng() % 3 != 0 ? (i % 3 == 2 ? "\n" : " ") : pick(spaces);
     }
     const std::size_t chunk = std::size_t{1} << (rng() % 10);  // 1 to 512 bytes
