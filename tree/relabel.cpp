@@ -8,6 +8,7 @@
 #include "tree/adjacency.hpp"
 #include "tree/level_walk.hpp"
 #include "tree/sort_by_end.hpp"
+#include "util/release_pages.hpp"
 #include "util/team.hpp"
 #include "util/tuning.hpp"
 
@@ -119,7 +120,11 @@ bool by_two_sorts(EdgeList& list, Tree& tree, int threads) {
 // The renamed lists copied in the order of their new vertices: new vertex x's
 // list was at source[x] and has new_begin[x] entries, which become where it
 // starts. Each thread copies a run of the new entries, whole lists or
-// pieces of them.
+// pieces of them. Each reads its run of `source` from one end to the other
+// while it fills its run of the new lists the same way, and hands back the
+// pages of `source` it has read as it goes: the new lists then take the
+// room, not beside it, at the run's peak (bench/HISTORY.md, "The sort and
+// the tables, second scaling round").
 FillVector<Adjacency> in_new_order(const FillVector<Adjacency>& lists,
                                    const FillVector<std::uint32_t>& source,
                                    std::vector<std::uint32_t>& new_begin, int threads,
@@ -135,12 +140,19 @@ FillVector<Adjacency> in_new_order(const FillVector<Adjacency>& lists,
     auto x = static_cast<std::size_t>(
         std::upper_bound(new_begin.begin(), new_begin.end(), static_cast<std::uint32_t>(at)) -
         new_begin.begin() - 1);
+    // The run's first vertex may be the last of the thread before: pages are
+    // handed back from past it, and only up to the vertex being read.
+    std::size_t released = x + 1;
     for (; at < end; ++x) {
       if (x + kAhead < source.size()) __builtin_prefetch(lists.data() + source[x + kAhead]);
       const std::size_t stop = std::min<std::size_t>(new_begin[x + 1], end);
       const auto from = lists.begin() + source[x] + (at - new_begin[x]);
       std::copy(from, from + (stop - at), entries.begin() + at);
       at = stop;
+      if (x > released && x - released >= tuning.release_every) {
+        release_pages(source.data() + released, source.data() + x);
+        released = x;
+      }
     }
   }
   return entries;

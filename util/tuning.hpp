@@ -46,6 +46,10 @@ struct Tuning {
   // twice, the second sort in cache. [copied lists]
   std::size_t copied_lists = std::size_t{1} << 17;
   std::size_t copied_lists_alone = std::size_t{1} << 21;
+  // Vertices whose list starts a thread reads in order, while it gathers
+  // the lists in the new order, between handing back their pages: 4 MiB,
+  // fewer calls to the system than pages. [gathering the lists]
+  std::size_t release_every = std::size_t{1} << 20;
 
   // The search (search/split_tasks.cpp, search/team_pairs.hpp).
   // Components of at least this many vertices are split as tasks of their

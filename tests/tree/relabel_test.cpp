@@ -30,11 +30,13 @@ std::vector<std::array<std::int32_t, 3>> generated_edges(gen::Shape shape, std::
 // three or more vertices included, while levels of one or two (a path's)
 // still go one by one. It takes the way through copied lists, or the one
 // through two sorts, at any size, and sorts in `sort_groups` groups of
-// buckets.
+// buckets; the pages of the tables spent on the way are handed back as soon
+// as they can be.
 void share_from_few_vertices(Tuning& t, bool copied_lists, std::size_t sort_groups) {
   t.parallel_sort_edges = 1;
   t.grouped_sort_edges = 1;
   t.sort_groups = sort_groups;
+  t.release_every = 1;
   t.wide_level = 3;
   t.parallel_vertices = 1;
   t.copied_lists = t.copied_lists_alone = copied_lists ? 0 : SIZE_MAX;
