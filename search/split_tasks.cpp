@@ -1,5 +1,7 @@
 #include "search/split_tasks.hpp"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -154,10 +156,17 @@ void split_a_waiting_piece() {
             static_cast<std::size_t>(n)) {
       std::vector<path_rec>().swap(task_state.records);
     }
-    // The same for the table, kept to room for the thread's share (the
-    // benchmarks' other containers keep theirs).
+    // The same for the table once threads outnumber the processors (the
+    // benchmarks' other containers keep theirs): each then keeps room for
+    // its share of the tree alone, as so many tables, each of the largest
+    // component its thread met, add up with -j (10^7 --count at -j 1024
+    // 1.28 -> 0.86 GB). With a thread a processor at most, a table keeps its
+    // room for the next piece: letting it go made the 10^7 path's tasks
+    // touch fresh memory for every table, 1.05 -> 1.30 s.
     if constexpr (requires { task_state.table.release_beyond(std::size_t{1}); }) {
-      task_state.table.release_beyond(static_cast<std::size_t>(std::max(n / search_threads, 1)));
+      if (search_threads > omp_get_num_procs()) {
+        task_state.table.release_beyond(static_cast<std::size_t>(std::max(n / search_threads, 1)));
+      }
     }
     const std::lock_guard<std::mutex> hold(board.lock);
     for (std::size_t q = 0; q < found.size(); ++q) {
