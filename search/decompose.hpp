@@ -69,11 +69,13 @@ std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t paren
                            std::vector<std::int32_t>& way_down);
 
 // What dfs does with vertex `v` at (sum, len) from centroid c: keeps its
-// record, or pairs it with c; returns whether to walk on below it.
+// record, or pairs it with c, raising `deepest` (the caller's
+// state.scratch.deepest_recorded) to the edges of a path kept; returns
+// whether to walk on below it.
 template <class Keep>
-[[gnu::always_inline]] inline bool record_vertex(SplitState& state, std::int32_t c, std::int32_t v, std::int64_t sum,
-                   std::int32_t len, std::int32_t limit, Keep& keep) {
-  std::int32_t& deepest = state.scratch.deepest_recorded;
+[[gnu::always_inline]] inline bool record_vertex(SplitState& state, std::int32_t& deepest,
+                                                 std::int32_t c, std::int32_t v, std::int64_t sum,
+                                                 std::int32_t len, std::int32_t limit, Keep& keep) {
   // A path of NL edges can only end at the centroid (the walk starts below
   // it); two subtrees' paths meet there with fewer edges each. Nothing
   // deeper can be part of an answer.
@@ -100,9 +102,10 @@ template <class Keep>
 void dfs_below(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t len,
                std::int32_t from, std::int32_t c, std::int32_t limit, Keep&& keep) {
   assert(len >= 1 && len <= limit && del[u] == 0 && del[c] != 0);
-  const auto enter = [c, limit, &state, &keep](std::int32_t v, std::int64_t path_sum,
-                                               std::int32_t path_len) {
-    return record_vertex(state, c, v, path_sum, path_len, limit, keep);
+  std::int32_t& deepest = state.scratch.deepest_recorded;
+  const auto enter = [c, limit, &state, &keep, &deepest](std::int32_t v, std::int64_t path_sum,
+                                                         std::int32_t path_len) {
+    return record_vertex(state, deepest, c, v, path_sum, path_len, limit, keep);
   };
   walk_pre_order(state.scratch.walk_stack, u, sum, len, from, enter);
 }

@@ -164,7 +164,9 @@ void split_a_waiting_piece() {
     // room for the next piece: letting it go made the 10^7 path's tasks
     // touch fresh memory for every table, 1.05 -> 1.30 s.
     if constexpr (requires { task_state.table.release_beyond(std::size_t{1}); }) {
-      if (search_threads > omp_get_num_procs()) {
+      // Asked once: libgomp asks the kernel for the affinity mask each time.
+      static const int processors = omp_get_num_procs();
+      if (search_threads > processors) {
         task_state.table.release_beyond(static_cast<std::size_t>(std::max(n / search_threads, 1)));
       }
     }

@@ -211,7 +211,7 @@ void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, s
     std::int32_t len;
   };
   std::vector<Head> heads;
-  if (record_vertex(state, c, t.top, t.weight, 1, limit, keep)) heads.push_back({t.top, c, t.weight, 1});
+  if (record_vertex(state, state.scratch.deepest_recorded, c, t.top, t.weight, 1, limit, keep)) heads.push_back({t.top, c, t.weight, 1});
   while (!heads.empty()) {
     const Head h = heads.back();
     heads.pop_back();
@@ -223,7 +223,7 @@ void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, s
       if (below <= plan.piece_vertices) {
         back -= below;
         pieces.push_back({v, h.u, sum, len, back, below, index});
-      } else if (record_vertex(state, c, v, sum, len, limit, keep)) {
+      } else if (record_vertex(state, state.scratch.deepest_recorded, c, v, sum, len, limit, keep)) {
         heads.push_back({v, h.u, sum, len});
       }
     }
