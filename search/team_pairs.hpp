@@ -5,10 +5,11 @@
 // The subtrees are collected at once, each into its own stretch of one
 // array (a subtree has no more records than vertices), runs of neighbouring
 // subtrees one thread each; a large subtree is first cut into pieces below
-// the few vertices of its head, each piece a stretch of its own. The records are dealt into parts by a keyed hash
-// of shared_key, each part keeping them in the order of the array; a part is
-// matched and merged as pair_through would the whole, subtree after subtree,
-// in a table of its own. A record's partners all lie in its part, so every
+// the few vertices of its head, each piece a stretch of its own. The
+// records are dealt into parts by a keyed hash of shared_key, each part
+// keeping them in the order of the array; a part is matched and merged as
+// pair_through would the whole, subtree after subtree, in a table of its
+// own. A record's partners all lie in its part, so every
 // qualifying pair is found in exactly one; the best pair is the smallest
 // found and the count the sum, whatever the order the parts ran in.
 #pragma once
@@ -71,24 +72,22 @@ struct PackedRecords {
   unsigned len_bits;
 
   Stored encode(const path_rec& r) const {
-    return {static_cast<std::uint32_t>(
-                (static_cast<std::uint64_t>(r.sum) - static_cast<std::uint64_t>(sum_lo))
-                    << len_bits |
-                static_cast<std::uint32_t>(r.len - 1)),
-            r.vertex};
+    return {
+        static_cast<std::uint32_t>(
+            (static_cast<std::uint64_t>(r.sum) - static_cast<std::uint64_t>(sum_lo)) << len_bits |
+            static_cast<std::uint32_t>(r.len - 1)),
+        r.vertex};
   }
   path_rec decode(Stored s) const {
     return {sum_lo + static_cast<std::int64_t>(s.key >> len_bits),
-            static_cast<std::int32_t>(s.key & ((std::uint32_t{1} << len_bits) - 1)) + 1,
-            s.vertex};
+            static_cast<std::int32_t>(s.key & ((std::uint32_t{1} << len_bits) - 1)) + 1, s.vertex};
   }
 
   // The code for records of 1 to `limit` edges whose sums lie in `box`, if
   // every one of them has a place in 32 bits.
   static std::optional<PackedRecords> fitting(const KeyBox& box, std::int32_t limit) {
     if (box.sum_hi < box.sum_lo || limit < 1) return std::nullopt;
-    const auto bits =
-        static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(limit - 1)));
+    const auto bits = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(limit - 1)));
     const std::uint64_t span =
         static_cast<std::uint64_t>(box.sum_hi) - static_cast<std::uint64_t>(box.sum_lo);
     if (bits >= 32 || (span >> (32 - bits)) != 0) return std::nullopt;
@@ -124,8 +123,8 @@ struct TeamPiece {
 // How the team shares the work at one centroid.
 struct TeamPlan {
   std::vector<TeamSubtree> subtrees;
-  std::vector<TeamPiece> pieces;   // in the array's order
-  std::uint32_t array_length = 0;  // the stretches end to end
+  std::vector<TeamPiece> pieces;     // in the array's order
+  std::uint32_t array_length = 0;    // the stretches end to end
   std::uint32_t piece_vertices = 1;  // the most a piece cut from a subtree has
   std::size_t parts = 0;
   std::vector<std::size_t> runs;  // each run's first piece, then the end
@@ -211,7 +210,9 @@ void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, s
     std::int32_t len;
   };
   std::vector<Head> heads;
-  if (record_vertex(state, state.scratch.deepest_recorded, c, t.top, t.weight, 1, limit, keep)) heads.push_back({t.top, c, t.weight, 1});
+  if (record_vertex(state, state.scratch.deepest_recorded, c, t.top, t.weight, 1, limit, keep)) {
+    heads.push_back({t.top, c, t.weight, 1});
+  }
   while (!heads.empty()) {
     const Head h = heads.back();
     heads.pop_back();
@@ -223,7 +224,8 @@ void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, s
       if (below <= plan.piece_vertices) {
         back -= below;
         pieces.push_back({v, h.u, sum, len, back, below, index});
-      } else if (record_vertex(state, state.scratch.deepest_recorded, c, v, sum, len, limit, keep)) {
+      } else if (record_vertex(state, state.scratch.deepest_recorded, c, v, sum, len, limit,
+                               keep)) {
         heads.push_back({v, h.u, sum, len});
       }
     }
@@ -418,11 +420,11 @@ void match_part(SplitTables<Value>& state, std::int32_t c, const Question& q, co
 template <class Value, class Code>
 void pair_team(SplitTables<Value>& state, std::int32_t c, std::int32_t size, TeamPlan& plan,
                std::int32_t limit, Code code) {
-  TeamRecords<Code> records{code,
-                            // Left unwritten until the thread that collects a stretch fills it.
-                            std::make_unique_for_overwrite<typename Code::Stored[]>(
-                                plan.array_length),
-                            {}};
+  TeamRecords<Code> records{
+      code,
+      // Left unwritten until the thread that collects a stretch fills it.
+      std::make_unique_for_overwrite<typename Code::Stored[]>(plan.array_length),
+      {}};
   std::vector<FoundPairs> run_found;
   plan_pieces(plan, c, size, limit, records, run_found);
   // Pairs with the centroid found on the way, one question asked.

@@ -17,7 +17,9 @@ struct PackCase {
   bool fits;
 };
 
-void PrintTo(const PackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PackCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PackedRecordsTest : public ::testing::TestWithParam<PackCase> {};
 
