@@ -68,6 +68,48 @@ std::int32_t find_start(std::int32_t u, std::int32_t parent);
 std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t parent,
                            std::vector<std::int32_t>& way_down);
 
+// What dfs does with vertex `v` at (sum, len) from centroid c: keeps its
+// record, or pairs it with c, raising `deepest` (the caller's
+// state.scratch.deepest_recorded) to the edges of a path kept; returns
+// whether to walk on below it.
+template <class Keep>
+[[gnu::always_inline]] inline bool record_vertex(SplitState& state, std::int32_t& deepest,
+                                                 std::int32_t c, std::int32_t v, std::int64_t sum,
+                                                 std::int32_t len, std::int32_t limit, Keep& keep) {
+  // A path of NL edges can only end at the centroid (the walk starts below
+  // it); two subtrees' paths meet there with fewer edges each. Nothing
+  // deeper can be part of an answer.
+  if (len == limit) {
+    if (one_question) {
+      if (sum == NS) {
+        state.offer(id_of[c], id_of[v]);
+        if (counting) state.count(1);
+      }
+      return false;
+    }
+    keep(path_rec{sum, len, id_of[v]});
+    deepest = std::max(deepest, len);
+    return false;
+  }
+  keep(path_rec{sum, len, id_of[v]});
+  deepest = std::max(deepest, len);
+  return true;
+}
+
+// dfs for the part of a subtree of centroid c below `from`, the vertex `u`
+// is entered from: the team walks a large subtree in such parts at once.
+template <class Keep>
+void dfs_below(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t len,
+               std::int32_t from, std::int32_t c, std::int32_t limit, Keep&& keep) {
+  assert(len >= 1 && len <= limit && del[u] == 0 && del[c] != 0);
+  std::int32_t& deepest = state.scratch.deepest_recorded;
+  const auto enter = [c, limit, &state, &keep, &deepest](std::int32_t v, std::int64_t path_sum,
+                                                         std::int32_t path_len) {
+    return record_vertex(state, deepest, c, v, path_sum, path_len, limit, keep);
+  };
+  walk_pre_order(state.scratch.walk_stack, u, sum, len, from, enter);
+}
+
 // Hands `keep` a record of every vertex of `u`'s subtree below the current
 // centroid whose path to it has at most `limit` edges (walking no deeper),
 // the most any question live in the component asks for. With one question
@@ -85,30 +127,7 @@ std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t paren
 template <class Keep>
 void dfs(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent,
          std::int32_t limit, Keep&& keep) {
-  assert(len >= 1 && len <= limit && del[u] == 0 && del[parent] != 0);
-  std::int32_t& deepest = state.scratch.deepest_recorded;
-  const auto enter = [parent, limit, &state, &keep, &deepest](
-                         std::int32_t v, std::int64_t path_sum, std::int32_t path_len) {
-    // A path of NL edges can only end at the centroid (the walk starts below
-    // it, so `parent` is the centroid); two subtrees' paths meet there with
-    // fewer edges each. Nothing deeper can be part of an answer.
-    if (path_len == limit) {
-      if (one_question) {
-        if (path_sum == NS) {
-          state.offer(id_of[parent], id_of[v]);
-          if (counting) state.count(1);
-        }
-        return false;
-      }
-      keep(path_rec{path_sum, path_len, id_of[v]});
-      deepest = std::max(deepest, path_len);
-      return false;
-    }
-    keep(path_rec{path_sum, path_len, id_of[v]});
-    deepest = std::max(deepest, path_len);
-    return true;
-  };
-  walk_pre_order(state.scratch.walk_stack, u, sum, len, parent, enter);
+  dfs_below(state, u, sum, len, parent, parent, limit, keep);
 }
 
 }  // namespace vorlin

@@ -138,6 +138,23 @@ class PathTableOf {
 
   bool empty() const { return filled_.empty(); }
 
+  // Lets go of the slots beyond room for `keys` keys, and of the lists
+  // beyond them, so that a thread that once met a large component does not
+  // hold its room for the rest of the search: with a thousand threads the
+  // tables kept would add up to many times the tree. The direct array stays,
+  // sized for a thread's share by expect_keys. Precondition: the table is
+  // empty.
+  void release_beyond(std::size_t keys) {
+    assert(empty());
+    const std::size_t keep = slots_for(keys);
+    if (capacity() > keep) resize(keep);
+    if (filled_.capacity() > keys) std::vector<std::uint32_t>().swap(filled_);
+    if (moving_.capacity() > keys) std::vector<Slot>().swap(moving_);
+  }
+
+  // Slots held, in play or not: what release_beyond bounds.
+  std::size_t slots_held() const { return capacity(); }
+
   // How far the keys stored sit from their home slots, added up: the probes
   // that finding all of them again takes beyond one each. Stays near half the
   // keys stored at this load, whatever the keys; 0 when addressed directly.

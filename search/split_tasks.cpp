@@ -1,5 +1,7 @@
 #include "search/split_tasks.hpp"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -45,6 +47,16 @@ bool subtrees_large_enough_to_share(std::int32_t c, std::int32_t size) {
   return subtrees <= size / tuning.shared_subtree_vertices;
 }
 
+// Removes every vertex of the component entered at `entry` at once, with no
+// centroid looked for: one walk instead of a split at each level.
+inline void remove_all(SplitState& state, std::int32_t entry) {
+  walk_pre_order(state.scratch.walk_stack, entry, 0, 0, -1,
+                 [](std::int32_t v, std::int64_t, std::int32_t) {
+                   del[v] = 1;
+                   return true;
+                 });
+}
+
 // Removes the centroid of the component entered at `entry` and finds the
 // pairs through it, on the whole team when `on_threads` and its subtrees are
 // worth it; returns it, or -1 for a lone vertex, and in `above` the vertex
@@ -64,19 +76,22 @@ std::int32_t remove_centroid(SplitTables<Value>& state, std::int32_t entry, std:
     del[entry] = 1;
     return -1;
   }
+  // No path in a component is longer than its vertex count less one: one
+  // too small for every question holds no pair, nor does any piece of it.
+  if (live_questions(size) == 0) {
+    remove_all(state, entry);
+    return -1;
+  }
   ROOT = entry;
   const std::vector<std::int32_t>& way_down = state.scratch.way_down;
   const std::int32_t c = find_centroid(entry, entry, -1, state.scratch.way_down);
   above = way_down.empty() ? -1 : way_down.back();
   for (std::int32_t x : way_down) S[x] -= S[c];
   del[c] = 1;
-  // No path in a component is longer than its vertex count less one.
-  if (live_questions(size) > 0) {
-    if (on_threads && subtrees_large_enough_to_share(c, size)) {
-      pair_through_on_threads(state, c, above, size);
-    } else {
-      pair_through(state, c, size);
-    }
+  if (on_threads && subtrees_large_enough_to_share(c, size)) {
+    pair_through_on_threads(state, c, above, size);
+  } else {
+    pair_through(state, c, size);
   }
   return c;
 }
@@ -141,6 +156,20 @@ void split_a_waiting_piece() {
             static_cast<std::size_t>(n)) {
       std::vector<path_rec>().swap(task_state.records);
     }
+    // The same for the table once threads outnumber the processors (the
+    // benchmarks' other containers keep theirs): each then keeps room for
+    // its share of the tree alone, as so many tables, each of the largest
+    // component its thread met, add up with -j (10^7 --count at -j 1024
+    // 1.28 -> 0.86 GB). With a thread a processor at most, a table keeps its
+    // room for the next piece: letting it go made the 10^7 path's tasks
+    // touch fresh memory for every table, 1.05 -> 1.30 s.
+    if constexpr (requires { task_state.table.release_beyond(std::size_t{1}); }) {
+      // Asked once: libgomp asks the kernel for the affinity mask each time.
+      static const int processors = omp_get_num_procs();
+      if (search_threads > processors) {
+        task_state.table.release_beyond(static_cast<std::size_t>(std::max(n / search_threads, 1)));
+      }
+    }
     const std::lock_guard<std::mutex> hold(board.lock);
     for (std::size_t q = 0; q < found.size(); ++q) {
       add_found(board.found[q].best, board.found[q].counted, found[q]);
@@ -158,11 +187,10 @@ void split(SplitTables<Value>& state, std::int32_t entry) {
   for_each_piece(entry, c, above, [&state](std::int32_t piece) { split_piece(state, piece); });
 }
 
-// Splits the pieces of c on the team, each large one a task, and adds what
-// the tasks found to `state`'s.
+// Splits `pieces` on the team, each large one a task, and adds what the
+// tasks found to `state`'s.
 template <class Value>
-void split_pieces_on_team(SplitTables<Value>& state, std::int32_t entry, std::int32_t c,
-                          std::int32_t above) {
+void split_pieces_on_team(SplitTables<Value>& state, const std::vector<std::int32_t>& pieces) {
   {
     const std::lock_guard<std::mutex> hold(board.lock);
     board.found.assign(question_list.size(), FoundPairs{});
@@ -172,7 +200,7 @@ void split_pieces_on_team(SplitTables<Value>& state, std::int32_t entry, std::in
 #pragma omp master
   {
 #pragma omp taskgroup
-    for_each_piece(entry, c, above, [&state](std::int32_t piece) { split_piece(state, piece); });
+    for (const std::int32_t piece : pieces) split_piece(state, piece);
   }  // every task, and every task those made, has ended here
   board.in_team = false;
   board.error.rethrow();
@@ -199,13 +227,15 @@ void split_on_threads(std::int32_t entry, FoundPairs* found) {
   std::int32_t above = -1;
   const std::int32_t c = remove_centroid(state, entry, above, team_pairs);
   if (c < 0) return;
-  bool worth_tasks = false;
-  for_each_piece(entry, c, above,
-                 [&](std::int32_t piece) { worth_tasks |= S[piece] >= tuning.task_min_size; });
+  std::vector<std::int32_t> pieces;
+  for_each_piece(entry, c, above, [&pieces](std::int32_t piece) { pieces.push_back(piece); });
+  const bool worth_tasks = std::any_of(pieces.begin(), pieces.end(), [](std::int32_t piece) {
+    return S[piece] >= tuning.task_min_size;
+  });
   if (worth_tasks) {
-    split_pieces_on_team(state, entry, c, above);
+    split_pieces_on_team(state, pieces);
   } else {
-    for_each_piece(entry, c, above, [&state](std::int32_t piece) { split_piece(state, piece); });
+    for (const std::int32_t piece : pieces) split_piece(state, piece);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "search/path_table.hpp"
 #include "search/walk.hpp"
+#include "util/tuning.hpp"
 
 namespace vorlin {
 
@@ -63,10 +64,17 @@ void choose_keys_box() {
   heaviest = 0;
   const std::uint32_t entries = g.end(n);
   if (entries > 0) lightest = heaviest = g.entry(0).weight;
+  // At 10^8 vertices one thread took a tenth of a second over the lists.
+  std::int64_t low = lightest;
+  std::int64_t high = heaviest;
+#pragma omp parallel for num_threads(search_threads) reduction(min : low) reduction(max : high) \
+    if (entries >= tuning.parallel_scan_entries)
   for (std::uint32_t at = 1; at < entries; ++at) {
-    lightest = std::min<std::int64_t>(lightest, g.entry(at).weight);
-    heaviest = std::max<std::int64_t>(heaviest, g.entry(at).weight);
+    low = std::min<std::int64_t>(low, g.entry(at).weight);
+    high = std::max<std::int64_t>(high, g.entry(at).weight);
   }
+  lightest = low;
+  heaviest = high;
   const std::uint64_t most_cells =
       PathTableOf<SmallestVertex>::direct_cells_limit(std::max(n / search_threads, 1));
   direct_through = 0;

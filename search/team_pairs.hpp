@@ -4,18 +4,23 @@
 //
 // The subtrees are collected at once, each into its own stretch of one
 // array (a subtree has no more records than vertices), runs of neighbouring
-// subtrees one thread each. The records are dealt into parts by a keyed hash
-// of shared_key, each part keeping them in the order of the array; a part is
-// matched and merged as pair_through would the whole, subtree after subtree,
-// in a table of its own. A record's partners all lie in its part, so every
+// subtrees one thread each; a large subtree is first cut into pieces below
+// the few vertices of its head, each piece a stretch of its own. The
+// records are dealt into parts by a keyed hash of shared_key, each part
+// keeping them in the order of the array; a part is matched and merged as
+// pair_through would the whole, subtree after subtree, in a table of its
+// own. A record's partners all lie in its part, so every
 // qualifying pair is found in exactly one; the best pair is the smallest
 // found and the count the sum, whatever the order the parts ran in.
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "search/centroid_pairs.hpp"
@@ -46,12 +51,71 @@ inline std::uint16_t part_of(const PathKeyHash& spread, std::size_t parts, const
   return static_cast<std::uint16_t>(((spread(shared_key(r, q)) >> 32) * parts) >> 32);
 }
 
+// How the team keeps a record: whole, sixteen bytes, when its sums are
+// wide...
+struct WideRecords {
+  using Stored = path_rec;
+  Stored encode(const path_rec& r) const { return r; }
+  path_rec decode(const Stored& s) const { return s; }
+};
+
+// ... or in eight, its key as a place in the box of every key the records
+// can have, when the box has fewer than 2^32 places (small weights and a
+// short NL: the common case). At 10^8 vertices the records were half the
+// search's memory.
+struct PackedRecords {
+  struct Stored {
+    std::uint32_t key;  // (sum - sum_lo) << len_bits | (len - 1)
+    std::int32_t vertex;
+  };
+  std::int64_t sum_lo;
+  unsigned len_bits;
+
+  Stored encode(const path_rec& r) const {
+    return {
+        static_cast<std::uint32_t>(
+            (static_cast<std::uint64_t>(r.sum) - static_cast<std::uint64_t>(sum_lo)) << len_bits |
+            static_cast<std::uint32_t>(r.len - 1)),
+        r.vertex};
+  }
+  path_rec decode(Stored s) const {
+    return {sum_lo + static_cast<std::int64_t>(s.key >> len_bits),
+            static_cast<std::int32_t>(s.key & ((std::uint32_t{1} << len_bits) - 1)) + 1, s.vertex};
+  }
+
+  // The code for records of 1 to `limit` edges whose sums lie in `box`, if
+  // every one of them has a place in 32 bits.
+  static std::optional<PackedRecords> fitting(const KeyBox& box, std::int32_t limit) {
+    if (box.sum_hi < box.sum_lo || limit < 1) return std::nullopt;
+    const auto bits = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(limit - 1)));
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(box.sum_hi) - static_cast<std::uint64_t>(box.sum_lo);
+    if (bits >= 32 || (span >> (32 - bits)) != 0) return std::nullopt;
+    return PackedRecords{box.sum_lo, bits};
+  }
+};
+
 // A subtree of the centroid and its stretch of the records' array.
 struct TeamSubtree {
   std::int32_t top;
   std::int32_t weight;       // of the edge from the centroid
   std::uint32_t first;       // where its stretch starts
   std::uint32_t vertices;    // the stretch's length: no more records than vertices
+  std::int32_t deepest = 0;  // most edges of a record's path
+};
+
+// What one thread collects at a time: a whole subtree, or, of a large one,
+// the part below a vertex, or its head, the vertices above its parts,
+// recorded while it was cut (top -1). A piece's records lie at the start of
+// its own stretch, inside its subtree's.
+struct TeamPiece {
+  std::int32_t top;
+  std::int32_t from;  // the vertex above `top`
+  std::int64_t sum;   // of the path from the centroid to `top`
+  std::int32_t len;
+  std::uint32_t first;
+  std::uint32_t vertices;
+  std::uint32_t subtree;
   std::uint32_t count = 0;   // records collected
   std::int32_t deepest = 0;  // most edges of a record's path
 };
@@ -59,24 +123,28 @@ struct TeamSubtree {
 // How the team shares the work at one centroid.
 struct TeamPlan {
   std::vector<TeamSubtree> subtrees;
-  std::uint32_t array_length = 0;  // the stretches end to end
+  std::vector<TeamPiece> pieces;     // in the array's order
+  std::uint32_t array_length = 0;    // the stretches end to end
+  std::uint32_t piece_vertices = 1;  // the most a piece cut from a subtree has
   std::size_t parts = 0;
-  std::vector<std::size_t> runs;  // each run's first subtree, then the end
+  std::vector<std::size_t> runs;  // each run's first piece, then the end
   PathKeyHash spread;             // deals the records into parts
   std::size_t run_count() const { return runs.size() - 1; }
 };
 
-// The records as collected, each with its part, and how many each run has
-// in each part (then where each run's share of each part starts).
+// The records as collected, and how many each run has in each part (then
+// where each run's share of each part starts).
+template <class Code>
 struct TeamRecords {
-  std::unique_ptr<path_rec[]> records;
-  std::unique_ptr<std::uint16_t[]> part;
+  Code code;
+  std::unique_ptr<typename Code::Stored[]> records;
   std::vector<std::uint64_t> in_part;  // per run, per part
+  path_rec at(std::uint32_t k) const { return code.decode(records[k]); }
 };
 
 // The subtrees of centroid c, `above` being the vertex above it (-1 for
-// none), whose piece is the component less c's subtree, and the runs and
-// parts the team takes them in.
+// none), whose piece is the component less c's subtree, and the parts the
+// team deals their records into.
 inline TeamPlan plan_team_work(std::int32_t c, std::int32_t above, std::int32_t size) {
   TeamPlan plan;
   for (const auto& [v, w] : g[c]) {
@@ -85,36 +153,136 @@ inline TeamPlan plan_team_work(std::int32_t c, std::int32_t above, std::int32_t 
     plan.subtrees.push_back({v, w, plan.array_length, vertices});
     plan.array_length += vertices;  // at most size - 1 in all
   }
-  // Runs of neighbouring subtrees of about equal vertices, one thread each:
-  // a star's leaves are many, a path's two halves few.
   plan.parts = std::min(tuning.parts_per_thread * static_cast<std::size_t>(search_threads),
                         tuning.most_parts);
-  const std::uint32_t run_vertices =
-      std::max<std::uint32_t>(static_cast<std::uint32_t>(plan.array_length / plan.parts), 1);
-  plan.runs.push_back(0);
-  for (std::size_t i = 0; i < plan.subtrees.size();) {
-    std::uint32_t taken = 0;
-    while (i < plan.subtrees.size() && taken < run_vertices) taken += plan.subtrees[i++].vertices;
-    plan.runs.push_back(i);
-  }
+  // Pieces of half a part's share: a subtree of half the component (the
+  // rule in a random tree) would keep one thread walking while the rest
+  // wait.
+  plan.piece_vertices =
+      std::max<std::uint32_t>(static_cast<std::uint32_t>(plan.array_length / plan.parts / 2), 1);
   return plan;
 }
 
-// Collects every subtree into its stretch, a run a thread at a time, to
+// Runs of neighbouring pieces of about equal vertices, one thread each: a
+// star's leaves are many, a path's two halves few.
+inline void plan_runs(TeamPlan& plan) {
+  const std::uint32_t run_vertices =
+      std::max<std::uint32_t>(static_cast<std::uint32_t>(plan.array_length / plan.parts), 1);
+  plan.runs.assign(1, 0);
+  for (std::size_t i = 0; i < plan.pieces.size();) {
+    std::uint32_t taken = 0;
+    while (i < plan.pieces.size() && taken < run_vertices) taken += plan.pieces[i++].vertices;
+    plan.runs.push_back(i);
+  }
+}
+
+// The vertices of the subtree below `u`, entered from `from`, at centroid c
+// of a component of `size` vertices. S holds the sizes rooted at the
+// component's entry, less c's subtree along the way down to c: below a
+// vertex that way leads up, past it, its size is the rest of the piece
+// above c less what lies below `from`. Going up is going to a larger size.
+inline std::uint32_t vertices_below(std::int32_t u, std::int32_t from, std::int32_t c,
+                                    std::int32_t size) {
+  if (S[u] > S[from]) return static_cast<std::uint32_t>(size - S[c] - S[from]);
+  return static_cast<std::uint32_t>(S[u]);
+}
+
+// Cuts subtree t of centroid c into pieces of at most plan.piece_vertices
+// vertices below the vertices of its head, each of which has more: the
+// head's records go to the front of t's stretch, and each piece gets a
+// stretch of its vertices from the back. Pairs the centroid with the head's
+// vertices NS and NL away, one question asked, into `state`.
+template <class Code>
+void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, std::int32_t c,
+                 std::int32_t size, std::int32_t limit, TeamRecords<Code>& out,
+                 std::vector<TeamPiece>& pieces) {
+  const TeamSubtree& t = plan.subtrees[index];
+  std::uint32_t front = t.first;
+  std::uint32_t back = t.first + t.vertices;
+  state.scratch.deepest_recorded = 0;
+  const auto keep = [&out, &front](const path_rec& r) {
+    out.records[front++] = out.code.encode(r);
+  };
+  struct Head {
+    std::int32_t u;
+    std::int32_t from;
+    std::int64_t sum;
+    std::int32_t len;
+  };
+  std::vector<Head> heads;
+  if (record_vertex(state, state.scratch.deepest_recorded, c, t.top, t.weight, 1, limit, keep)) {
+    heads.push_back({t.top, c, t.weight, 1});
+  }
+  while (!heads.empty()) {
+    const Head h = heads.back();
+    heads.pop_back();
+    for (const auto& [v, w] : g[h.u]) {
+      if (del[v] != 0 || v == h.from) continue;
+      const std::int64_t sum = h.sum + w;
+      const std::int32_t len = h.len + 1;
+      const std::uint32_t below = vertices_below(v, h.u, c, size);
+      if (below <= plan.piece_vertices) {
+        back -= below;
+        pieces.push_back({v, h.u, sum, len, back, below, index});
+      } else if (record_vertex(state, state.scratch.deepest_recorded, c, v, sum, len, limit,
+                               keep)) {
+        heads.push_back({v, h.u, sum, len});
+      }
+    }
+  }
+  assert(front <= back);
+  TeamPiece head{-1, c, 0, 0, t.first, front - t.first, index};
+  head.count = front - t.first;
+  head.deepest = state.scratch.deepest_recorded;
+  pieces.push_back(head);
+}
+
+// Lists the pieces of every subtree, cutting those of more than
+// plan.piece_vertices vertices on the team, one a thread; found[i] gets
+// what the cut of the i-th found.
+template <class Code>
+void plan_pieces(TeamPlan& plan, std::int32_t c, std::int32_t size, std::int32_t limit,
+                 TeamRecords<Code>& out, std::vector<FoundPairs>& found) {
+  std::vector<std::uint32_t> large;
+  for (std::uint32_t i = 0; i < plan.subtrees.size(); ++i) {
+    const TeamSubtree& t = plan.subtrees[i];
+    if (t.vertices > plan.piece_vertices) {
+      large.push_back(i);
+    } else {
+      plan.pieces.push_back({t.top, c, t.weight, 1, t.first, t.vertices, i});
+    }
+  }
+  std::vector<std::vector<TeamPiece>> cut(large.size());
+  found.assign(large.size(), FoundPairs{});
+  TeamError errors;
+#pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
+  for (std::size_t i = 0; i < large.size(); ++i) {
+    errors.run([&] {
+      ready_thread();
+      SplitState cut_state(&found[i]);
+      cut_subtree(cut_state, plan, large[i], c, size, limit, out, cut[i]);
+    });
+  }
+  errors.rethrow();
+  for (const std::vector<TeamPiece>& pieces : cut) {
+    plan.pieces.insert(plan.pieces.end(), pieces.begin(), pieces.end());
+  }
+  std::sort(plan.pieces.begin(), plan.pieces.end(),
+            [](const TeamPiece& a, const TeamPiece& b) { return a.first < b.first; });
+}
+
+// Collects every piece into its stretch, a run a thread at a time, to
 // the depth the questions live in a component of `size` vertices need; run
 // r's own finds go to found[r]. With `dealing` (one question asked), each
-// record's part is noted as it is collected and counted per run and part;
-// else deal_for does it for each question in turn.
-inline TeamRecords collect_on_team(TeamPlan& plan, std::int32_t c, std::int32_t size,
-                                   const Question* dealing, std::vector<FoundPairs>& found) {
+// record's part is counted per run and part as it is collected; else
+// count_parts does it for each question in turn.
+template <class Code>
+void collect_on_team(TeamPlan& plan, std::int32_t c, std::int32_t limit, const Question* dealing,
+                     TeamRecords<Code>& out, std::vector<FoundPairs>& found) {
   const std::size_t parts = plan.parts;
   const PathKeyHash& spread = plan.spread;
-  // Left unwritten until the thread that collects a stretch fills it.
-  TeamRecords out{std::make_unique_for_overwrite<path_rec[]>(plan.array_length),
-                  std::make_unique_for_overwrite<std::uint16_t[]>(plan.array_length),
-                  std::vector<std::uint64_t>(plan.run_count() * parts, 0)};
+  out.in_part.assign(plan.run_count() * parts, 0);
   found.assign(plan.run_count(), FoundPairs{});
-  const std::int32_t limit = collect_limit(size);
   TeamError errors;
 #pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
   for (std::size_t r = 0; r < plan.run_count(); ++r) {
@@ -123,75 +291,82 @@ inline TeamRecords collect_on_team(TeamPlan& plan, std::int32_t c, std::int32_t 
       SplitState run_state(&found[r]);
       std::uint64_t* const in_part = out.in_part.data() + r * parts;
       for (std::size_t i = plan.runs[r]; i < plan.runs[r + 1]; ++i) {
-        TeamSubtree& t = plan.subtrees[i];
-        std::uint32_t k = t.first;
+        TeamPiece& piece = plan.pieces[i];
+        if (piece.top < 0) {  // a head, recorded already
+          if (dealing == nullptr) continue;
+          for (std::uint32_t k = piece.first; k < piece.first + piece.count; ++k) {
+            ++in_part[part_of(spread, parts, out.at(k), *dealing)];
+          }
+          continue;
+        }
+        std::uint32_t k = piece.first;
         run_state.scratch.deepest_recorded = 0;
         if (dealing != nullptr) {
-          dfs(run_state, t.top, t.weight, 1, c, limit, [&](const path_rec& rec) {
-            out.records[k] = rec;
-            ++in_part[out.part[k++] = part_of(spread, parts, rec, *dealing)];
-          });
+          dfs_below(run_state, piece.top, piece.sum, piece.len, piece.from, c, limit,
+                    [&](const path_rec& rec) {
+                      out.records[k++] = out.code.encode(rec);
+                      ++in_part[part_of(spread, parts, rec, *dealing)];
+                    });
         } else {
-          dfs(run_state, t.top, t.weight, 1, c, limit,
-              [&](const path_rec& rec) { out.records[k++] = rec; });
+          dfs_below(run_state, piece.top, piece.sum, piece.len, piece.from, c, limit,
+                    [&](const path_rec& rec) { out.records[k++] = out.code.encode(rec); });
         }
-        t.count = k - t.first;
-        t.deepest = run_state.scratch.deepest_recorded;
+        piece.count = k - piece.first;
+        piece.deepest = run_state.scratch.deepest_recorded;
       }
     });
   }
   errors.rethrow();
-  return out;
+  for (const TeamPiece& piece : plan.pieces) {
+    TeamSubtree& t = plan.subtrees[piece.subtree];
+    t.deepest = std::max(t.deepest, piece.deepest);
+  }
 }
 
 // Calls visit(row, k) for the place k of every record collected, a run a
 // thread at a time, in the array's order within a run; row is the run's
 // row of the counts per part.
-template <class Visit>
-void for_each_record_by_run(const TeamPlan& plan, TeamRecords& records, Visit&& visit) {
+template <class Code, class Visit>
+void for_each_record_by_run(const TeamPlan& plan, TeamRecords<Code>& records, Visit&& visit) {
   TeamError errors;
 #pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
   for (std::size_t r = 0; r < plan.run_count(); ++r) {
     errors.run([&] {
       std::uint64_t* const row = records.in_part.data() + r * plan.parts;
       for (std::size_t i = plan.runs[r]; i < plan.runs[r + 1]; ++i) {
-        const TeamSubtree& t = plan.subtrees[i];
-        for (std::uint32_t k = t.first; k < t.first + t.count; ++k) visit(row, k);
+        const TeamPiece& piece = plan.pieces[i];
+        for (std::uint32_t k = piece.first; k < piece.first + piece.count; ++k) visit(row, k);
       }
     });
   }
   errors.rethrow();
 }
 
-// The part of a record that question `q` need not see: one of more than
-// q.NL edges (parts are far fewer).
-inline constexpr std::uint16_t kUndealt = UINT16_MAX;
-
-// Notes each record's part for question `q` and counts them per run and
-// part.
-inline void deal_for(const TeamPlan& plan, TeamRecords& records, const Question& q) {
+// Counts the records question `q` deals per run and part: those of at most
+// q.NL edges (a longer one has no use).
+template <class Code>
+void count_parts(const TeamPlan& plan, TeamRecords<Code>& records, const Question& q) {
   std::fill(records.in_part.begin(), records.in_part.end(), 0);
   for_each_record_by_run(plan, records, [&](std::uint64_t* in_part, std::uint32_t k) {
-    const path_rec& r = records.records[k];
-    if (r.len > q.NL) {
-      records.part[k] = kUndealt;
-    } else {
-      ++in_part[records.part[k] = part_of(plan.spread, plan.parts, r, q)];
-    }
+    const path_rec r = records.at(k);
+    if (r.len <= q.NL) ++in_part[part_of(plan.spread, plan.parts, r, q)];
   });
 }
 
 // Lists each part's records by their places in the array, in the array's
 // order, from the counts turned into offsets; part p's are
 // dealt[part_first[p]] to dealt[part_first[p + 1] - 1]. Places of four bytes
-// rather than copies of sixteen: at 10^7 vertices a copy was the run's peak.
-// `dealt` has room for every record collected, and is reused question after
-// question.
-inline void deal_on_team(const TeamPlan& plan, TeamRecords& records,
-                         std::vector<std::uint64_t>& part_first, std::uint32_t* dealt) {
+// rather than copies: at 10^7 vertices a copy was the run's peak. Each
+// record's part is worked out again rather than kept from the count, two
+// bytes a record fewer. `dealt` has room for every record collected, and is
+// reused question after question.
+template <class Code>
+void deal_on_team(const TeamPlan& plan, TeamRecords<Code>& records, const Question& q,
+                  std::vector<std::uint64_t>& part_first, std::uint32_t* dealt) {
   bucket_offsets(records.in_part, plan.run_count(), plan.parts, part_first);
   for_each_record_by_run(plan, records, [&](std::uint64_t* next, std::uint32_t k) {
-    if (records.part[k] != kUndealt) dealt[next[records.part[k]]++] = k;
+    const path_rec r = records.at(k);
+    if (r.len <= q.NL) dealt[next[part_of(plan.spread, plan.parts, r, q)]++] = k;
   });
 }
 
@@ -216,23 +391,23 @@ inline std::size_t subtree_holding(const std::vector<TeamSubtree>& subtrees, std
 // Matches and merges the records dealt[from, end) of one part, subtree after
 // subtree, in the calling thread's table, for question `q` through
 // centroid c.
-template <class Value>
+template <class Value, class Code>
 void match_part(SplitTables<Value>& state, std::int32_t c, const Question& q, const TeamPlan& plan,
-                const path_rec* records, const std::uint32_t* dealt, std::uint64_t from,
+                const TeamRecords<Code>& records, const std::uint32_t* dealt, std::uint64_t from,
                 std::uint64_t end, const std::vector<std::uint8_t>& takes) {
   prepare_for(state.table, q.NL, static_cast<std::size_t>(end - from));
   std::size_t i = 0;  // the subtree of the last record taken
   while (from < end) {
     i = subtree_holding(plan.subtrees, i, dealt[from]);
-    const std::uint32_t past = plan.subtrees[i].first + plan.subtrees[i].count;
+    const std::uint32_t past = plan.subtrees[i].first + plan.subtrees[i].vertices;
     std::uint64_t stop = from + 1;
     while (stop < end && dealt[stop] < past) ++stop;
     // The records lie apart in the array: each is asked for well ahead.
-    const auto record = [records, dealt, from, stop](std::size_t j) -> const path_rec& {
+    const auto record = [&records, dealt, from, stop](std::size_t j) -> path_rec {
       if (from + j + kRecordsAhead < stop) {
-        __builtin_prefetch(&records[dealt[from + j + kRecordsAhead]]);
+        __builtin_prefetch(&records.records[dealt[from + j + kRecordsAhead]]);
       }
-      return records[dealt[from + j]];
+      return records.at(dealt[from + j]);
     };
     const auto count = static_cast<std::size_t>(stop - from);
     if (takes[i] != 0) take_records(state, c, q, takes[i], count, record);
@@ -241,18 +416,22 @@ void match_part(SplitTables<Value>& state, std::int32_t c, const Question& q, co
   done_with_table(state);
 }
 
-// pair_through on every thread of the team: see the top of this file. The
-// records are collected once; each question that can meet at c deals them
-// into parts by its own keys, as a record's partners differ from question
-// to question.
-template <class Value>
-void pair_through_on_threads(SplitTables<Value>& state, std::int32_t c, std::int32_t above,
-                             std::int32_t size) {
-  TeamPlan plan = plan_team_work(c, above, size);
+// pair_through_on_threads with the records kept by `code`.
+template <class Value, class Code>
+void pair_team(SplitTables<Value>& state, std::int32_t c, std::int32_t size, TeamPlan& plan,
+               std::int32_t limit, Code code) {
+  TeamRecords<Code> records{
+      code,
+      // Left unwritten until the thread that collects a stretch fills it.
+      std::make_unique_for_overwrite<typename Code::Stored[]>(plan.array_length),
+      {}};
   std::vector<FoundPairs> run_found;
-  const Question* const dealing = one_question ? &question_list[0] : nullptr;
-  TeamRecords records = collect_on_team(plan, c, size, dealing, run_found);
+  plan_pieces(plan, c, size, limit, records, run_found);
   // Pairs with the centroid found on the way, one question asked.
+  for (const FoundPairs& f : run_found) state.add(f);
+  plan_runs(plan);
+  const Question* const dealing = one_question ? &question_list[0] : nullptr;
+  collect_on_team(plan, c, limit, dealing, records, run_found);
   for (const FoundPairs& f : run_found) state.add(f);
   const std::vector<TeamSubtree>& subtrees = plan.subtrees;
   const auto deepest = [&subtrees](std::size_t i) { return subtrees[i].deepest; };
@@ -265,15 +444,15 @@ void pair_through_on_threads(SplitTables<Value>& state, std::int32_t c, std::int
   std::vector<std::uint64_t> part_first;
   std::vector<FoundPairs> part_found(plan.parts);
   std::size_t collected = 0;
-  for (const TeamSubtree& t : subtrees) collected += t.count;
+  for (const TeamPiece& piece : plan.pieces) collected += piece.count;
   const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(collected);
   for (std::size_t k = 0; k < live; ++k) {
     const std::uint32_t at = by_length[k];
     const Question& q = question_list[at];
     if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
-    if (dealing == nullptr) deal_for(plan, records, q);
+    if (dealing == nullptr) count_parts(plan, records, q);
     choose_subtrees(subtrees.size(), deepest, q.NL, takes);
-    deal_on_team(plan, records, part_first, dealt.get());
+    deal_on_team(plan, records, q, part_first, dealt.get());
     std::fill(part_found.begin(), part_found.end(), FoundPairs{});
     TeamError errors;
 #pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
@@ -281,13 +460,31 @@ void pair_through_on_threads(SplitTables<Value>& state, std::int32_t c, std::int
       errors.run([&] {
         ready_thread();
         SplitTables<Value> part_state(&part_found[p]);
-        match_part(part_state, c, q, plan, records.records.get(), dealt.get(), part_first[p],
-                   part_first[p + 1], takes);
+        match_part(part_state, c, q, plan, records, dealt.get(), part_first[p], part_first[p + 1],
+                   takes);
       });
     }
     errors.rethrow();
     state.aim(at);
     for (const FoundPairs& f : part_found) state.add(f);
+  }
+}
+
+// pair_through on every thread of the team: see the top of this file. The
+// records are collected once; each question that can meet at c deals them
+// into parts by its own keys, as a record's partners differ from question
+// to question.
+template <class Value>
+void pair_through_on_threads(SplitTables<Value>& state, std::int32_t c, std::int32_t above,
+                             std::int32_t size) {
+  TeamPlan plan = plan_team_work(c, above, size);
+  const std::int32_t limit = collect_limit(size);
+  // Every record has 1 to `limit` edges, its sum in the box of a question
+  // one edge longer.
+  if (const auto packed = PackedRecords::fitting(question_keys(limit + 1), limit)) {
+    pair_team(state, c, size, plan, limit, *packed);
+  } else {
+    pair_team(state, c, size, plan, limit, WideRecords{});
   }
 }
 

@@ -73,6 +73,9 @@ struct Tuning {
   // is runs times parts, summed on one thread. [the team's shared pairs]
   std::size_t parts_per_thread = 4;
   std::size_t most_parts = 256;
+  // Adjacency entries from which the search's one pass over the weights
+  // (the box of its keys) is shared among threads. [the weights' pass]
+  std::size_t parallel_scan_entries = std::size_t{1} << 20;
   // Keys a centroid's table makes room for before it grows at once to room
   // for every record to merge: a star has a key per weight, not per leaf.
   // [the table's first room]

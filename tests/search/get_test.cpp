@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 3}},
         SearchCase{"nothing_qualifies", kSpider, 4, 1, {0, 0}},
         SearchCase{"too_many_edges", kSpider, 66, 7, {0, 0}},
+        // Centroid 2 leaves 3-4, too small for 3 edges, and 1-5-6-7, whose
+        // 10 + 20 + 30 is the answer: the small piece is passed over whole.
+        SearchCase{"piece_too_small_beside_the_answer", kSpider, 60, 3, {1, 7}},
         SearchCase{"negative_edge_count", kSpider, 1, -1, {0, 0}},
         SearchCase{"zero_and_negative_weights",
                    test::tree_of(4, {{1, 2, 0}, {2, 3, -5}, {3, 4, 5}}),

@@ -31,6 +31,12 @@ TEST(PathTable, HashedAndDirectKeysBehaveAsAMapOfSmallestVertices) {
     for (int round = 0; round < 4; ++round) {
       table.clear();
       ASSERT_TRUE(table.empty());
+      // Every other round starts from room let go of, down to the fewest
+      // slots: the table must work as well from there.
+      if (round % 2 == 1) {
+        table.release_beyond(8);
+        EXPECT_LE(table.slots_held(), 16u);
+      }
       if (way == Way::in_turn) {
         table.address_directly(round % 2 == 0);
         ASSERT_EQ(table.direct(), round % 2 == 0);
