@@ -12,8 +12,8 @@
 # --sizes      vertices of the random trees, comma-separated; 1e7 and 5e8
 #              are understood (default 1e4,1e5,1e6,1e7)
 # --huge       the sizes 1e4 to 1e8 and 5e8 (5e8 needs about 11 GB of disk
-#              for its text and, by the 10^8 figures, about 33 GiB of memory;
-#              a size that would not fit is skipped with a message)
+#              for its text and 21.5 GiB of memory; a size that would not fit
+#              is skipped with a message)
 # --threads    thread counts, comma-separated, "all" for every processor;
 #              sorted and each taken once (default 1,2,4,8,all)
 # --path-sizes vertices of path trees, or "none" (default: the largest size
@@ -99,10 +99,20 @@ command -v gnuplot >/dev/null || fail "needs gnuplot (apt-get install gnuplot-no
 load() { cut -d' ' -f1 /proc/loadavg; }
 
 # Bytes of text a tree of $1 vertices takes, and the program's peak memory on
-# a tree of shape $2 with $1 vertices, both with room to spare (10^8 random
-# vertices: 2.04 GB and 6.6 GiB; a path of 10^7: 0.9 GiB).
+# a tree of shape $2 with $1 vertices, both with room to spare (10^7 random
+# vertices: 635 MiB; 10^8: 2.04 GB of text and 4.34 GiB; 5*10^8: 21.5 GiB;
+# a path of 10^7: 0.9 GiB). From 10^8 vertices on, the tables are mapped on
+# their own and the heap keeps no more than a few per cent beside them.
 text_bytes() { echo $(($1 * 22)); }
-peak_bytes() { if [ "$2" = path ]; then echo $(($1 * 100)); else echo $(($1 * 72)); fi; }
+peak_bytes() {
+  if [ "$2" = path ]; then
+    echo $(($1 * 100))
+  elif [ "$1" -ge 100000000 ]; then
+    echo $(($1 * 47))
+  else
+    echo $(($1 * 72))
+  fi
+}
 
 if [ "$plot_only" = 0 ]; then
   cmake --preset release >/dev/null
