@@ -9,7 +9,7 @@
 #include "search/centroid_pairs.hpp"
 #include "search/decompose.hpp"
 #include "search/split_state.hpp"
-#include "search/team_pairs.hpp"
+#include "search/team_pairs_entry.hpp"
 #include "util/team_error.hpp"
 #include "util/tuning.hpp"
 
@@ -48,13 +48,23 @@ bool subtrees_large_enough_to_share(std::int32_t c, std::int32_t size) {
 }
 
 // Removes every vertex of the component entered at `entry` at once, with no
-// centroid looked for: one walk instead of a split at each level.
+// centroid looked for: one pass instead of a split at each level. A vertex
+// is marked as it is reached, so the marks themselves keep the pass from
+// turning back; no path sums or depths are needed, so no walk frames (the
+// walk's frames cost more than the splits they saved on one thread).
 inline void remove_all(SplitState& state, std::int32_t entry) {
-  walk_pre_order(state.scratch.walk_stack, entry, 0, 0, -1,
-                 [](std::int32_t v, std::int64_t, std::int32_t) {
-                   del[v] = 1;
-                   return true;
-                 });
+  std::vector<std::int32_t>& to_remove = state.scratch.to_remove;
+  del[entry] = 1;
+  to_remove.push_back(entry);
+  while (!to_remove.empty()) {
+    const std::int32_t u = to_remove.back();
+    to_remove.pop_back();
+    for (const auto& [v, w] : g[u]) {
+      if (del[v] != 0) continue;
+      del[v] = 1;
+      to_remove.push_back(v);
+    }
+  }
 }
 
 // Removes the centroid of the component entered at `entry` and finds the
