@@ -1,6 +1,5 @@
 #include "read/parallel_read.hpp"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "read/token_scanner.hpp"
 #include "read/white_space.hpp"
 #include "util/file_descriptor.hpp"
+#include "util/whole_pages.hpp"
 #include "util/team_error.hpp"
 
 namespace vorlin {
@@ -60,21 +60,6 @@ inline void space_bits_64(const char* p, std::uint64_t& spaces, std::uint64_t& n
 // Bytes of the edges' room that one thread faults in at a time.
 constexpr std::size_t kFaultPiece = std::size_t{4} << 20;
 
-// Faults in the whole pages within [begin, end) for writing, without
-// writing them: memory the caller has allocated and not yet used.
-void fault_in(char* begin, char* end) {
-#if defined(MADV_POPULATE_WRITE)
-  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
-  // Refused on kernels before 5.14, and for want of memory: the zeroing
-  // then faults the pages in as before.
-  if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-  (void)begin;
-  (void)end;
-#endif
-}
 
 // The tokens and line breaks in [p, end), a token that starts at p counted.
 void count_range(const char* p, const char* const end, std::int64_t& tokens, long& newlines) {
@@ -378,7 +363,7 @@ class ParallelReader {
           parse_range(ranges_[static_cast<std::size_t>(r)]);
         } else {
           const std::size_t from = fault_from + static_cast<std::size_t>(r - count) * kFaultPiece;
-          fault_in(room + from, room + std::min(fault_to, from + kFaultPiece));
+          fault_in_pages(room + from, room + std::min(fault_to, from + kFaultPiece));
         }
       });
     }

@@ -8,7 +8,7 @@
 #include "tree/adjacency.hpp"
 #include "tree/level_walk.hpp"
 #include "tree/sort_by_end.hpp"
-#include "util/release_pages.hpp"
+#include "util/whole_pages.hpp"
 #include "util/team.hpp"
 #include "util/tuning.hpp"
 

@@ -98,20 +98,12 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
       // The group's copies start at the room's start.
       const std::size_t base = bucket_start[g0];
       End* const room = copies.get();
-      if (g0 == 0 && g1 == buckets) {
-        for (std::size_t i = first; i < last; ++i) {
-          const Edge& e = edges[i];
-          room[mine[static_cast<std::uint32_t>(e.u) >> shift]++ - base] = End{e.u, e.v, e.w};
-          room[mine[static_cast<std::uint32_t>(e.v) >> shift]++ - base] = End{e.v, e.u, e.w};
-        }
-      } else {
-        for (std::size_t i = first; i < last; ++i) {
-          const Edge& e = edges[i];
-          const std::size_t bu = static_cast<std::uint32_t>(e.u) >> shift;
-          const std::size_t bv = static_cast<std::uint32_t>(e.v) >> shift;
-          if (bu - g0 < g1 - g0) room[mine[bu]++ - base] = End{e.u, e.v, e.w};
-          if (bv - g0 < g1 - g0) room[mine[bv]++ - base] = End{e.v, e.u, e.w};
-        }
+      for (std::size_t i = first; i < last; ++i) {
+        const Edge& e = edges[i];
+        const std::size_t bu = static_cast<std::uint32_t>(e.u) >> shift;
+        const std::size_t bv = static_cast<std::uint32_t>(e.v) >> shift;
+        if (bu - g0 < g1 - g0) room[mine[bu]++ - base] = End{e.u, e.v, e.w};
+        if (bv - g0 < g1 - g0) room[mine[bv]++ - base] = End{e.v, e.u, e.w};
       }
 #pragma omp barrier
       const auto [s0, s1] = share_of(g1 - g0, t, team);
