@@ -7,6 +7,7 @@
 
 #include "tree/adjacency.hpp"
 #include "tree/level_walk.hpp"
+#include "tree/preorder_sizes.hpp"
 #include "tree/sort_by_end.hpp"
 #include "util/whole_pages.hpp"
 #include "util/team.hpp"
@@ -19,16 +20,16 @@ namespace {
 // at random: each slot is a cache miss of its own.
 constexpr std::size_t kAhead = 16;
 
-// The tables of the new vertices that the walk gives: their subtree sizes
-// and input ids, and, when `label` is given, each old vertex's new number,
-// in one pass (their slots are cache misses at random, fetched together).
-// `order` and `number` are the walk's `count` places and their new numbers;
-// `size` is freed once spent.
+// The tables of the new vertices that the walk gives: their input ids,
+// their subtree sizes when `size` is given, and, when `label` is, each old
+// vertex's new number, in one pass (their slots are cache misses at random,
+// fetched together). `order` and `number` are the walk's `count` places and
+// their new numbers; `size` is freed once spent.
 void number_tables(EdgeList& list, Tree& tree, std::size_t count,
                    const FillVector<std::int32_t>& order, const FillVector<std::int32_t>& number,
-                   std::vector<std::int32_t>& size, int threads, bool parallel,
+                   std::vector<std::int32_t>* size, int threads, bool parallel,
                    std::int32_t* label) {
-  tree.sizes.assign(count + 1, 0);
+  if (size != nullptr) tree.sizes.assign(count + 1, 0);
   std::vector<std::int32_t> id_of(count + 1, 0);
   // Each lookup of an id is a cache miss; ids that are indices need none.
   const std::int32_t* const input_id = list.ids_are_indices ? nullptr : list.id_of.data();
@@ -36,19 +37,19 @@ void number_tables(EdgeList& list, Tree& tree, std::size_t count,
   for (std::size_t at = 0; at < count; ++at) {
     if (at + kAhead < count) {
       if (label != nullptr) __builtin_prefetch(&label[order[at + kAhead]], 1);
-      __builtin_prefetch(&tree.sizes[number[at + kAhead]], 1);
+      if (size != nullptr) __builtin_prefetch(&tree.sizes[number[at + kAhead]], 1);
       __builtin_prefetch(&id_of[number[at + kAhead]], 1);
       if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
     }
     const std::int32_t u = order[at];
     const std::int32_t x = number[at];
     if (label != nullptr) label[u] = x;
-    tree.sizes[x] = size[at];
+    if (size != nullptr) tree.sizes[x] = (*size)[at];
     id_of[x] = input_id == nullptr ? u : input_id[u];
   }
   tree.id_of = std::move(id_of);
   std::vector<std::int32_t>().swap(list.id_of);
-  std::vector<std::int32_t>().swap(size);
+  if (size != nullptr) std::vector<std::int32_t>().swap(*size);
 }
 
 // Turns each entry into the sum of those before it, on `threads` threads
@@ -102,7 +103,7 @@ bool by_two_sorts(EdgeList& list, Tree& tree, int threads) {
   const bool parallel = threads > 1 && count >= tuning.parallel_vertices;
   FillVector<std::int32_t> label(count + 1);  // every slot but vertex 0's is written
   label[0] = 0;
-  number_tables(list, tree, count, order, number, size, threads, parallel, label.data());
+  number_tables(list, tree, count, order, number, &size, threads, parallel, label.data());
   walk = LevelWalk{};
   std::vector<Edge>& edges = list.edges;
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
@@ -184,8 +185,12 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads) {
   // A tree now: the lists hold every edge, and no fault is left to place.
   std::vector<Edge>().swap(list.edges);
   list.lines = LineSteps{};
-  std::vector<std::int32_t> size = subtree_sizes(walk, threads);
-  number_preorder(walk, size, threads);
+  {
+    // The sizes of the new vertices are read off the new lists at the end:
+    // kept from here, they would be one more table beside both lists.
+    const std::vector<std::int32_t> size = subtree_sizes(walk, threads);
+    number_preorder(walk, size, threads);
+  }
   const FillVector<std::int32_t>& order = walk.order;
   const FillVector<std::int32_t>& number = walk.above;
 
@@ -229,12 +234,13 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads) {
   }
   FillVector<std::int32_t>().swap(label);
 
-  number_tables(list, tree, count, order, number, size, threads, parallel, nullptr);
+  number_tables(list, tree, count, order, number, nullptr, threads, parallel, nullptr);
   walk = LevelWalk{};
 
   FillVector<Adjacency> entries = in_new_order(lists, source, new_begin, threads, parallel);
   FillVector<Adjacency>().swap(lists);
   tree.lists.adopt(std::move(new_begin), std::move(entries));
+  tree.sizes = preorder_sizes(tree.lists, count, threads, parallel);
   tree.search_start = 1;
   return true;
 }
