@@ -25,6 +25,7 @@
 #include "read/read_questions.hpp"
 #include "tree/build_tree.hpp"
 #include "util/failure.hpp"
+#include "util/kept_pages.hpp"
 #include "util/thread_supply.hpp"
 
 namespace {
@@ -192,6 +193,8 @@ int main(int argc, char** argv) {
   // can use, whichever thread runs it; the search allocates little, so the
   // threads seldom wait on it.
   mallopt(M_ARENA_MAX, 1);
+  // The search hands back what its first centroid's records kept.
+  vorlin::set_kept_pages_hand_back(&vorlin::give_back_kept_pages);
   try {
     const vorlin::CommandLine command = vorlin::parse_command_line(argc, argv);
     switch (command.action) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "search/decompose.hpp"
+#include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 #include "util/tuning.hpp"
 
@@ -184,22 +185,23 @@ std::pair<std::int32_t, std::int32_t> two_deepest(std::size_t count, Deepest&& d
   return {first, second};
 }
 
-// Collects every subtree of centroid c into the records, one segment each,
-// in list order, to the depth the live questions need, pairing c with the
-// vertices exactly NS and NL away on the way when one question is asked.
-// Writes scratch.segments and, through dfs, scratch.deepest_recorded.
-template <class Value>
-void collect_subtrees(SplitTables<Value>& state, std::int32_t c, std::int32_t size) {
-  std::vector<path_rec>& records = state.records;
+// Collects every subtree of centroid c into `records`, one segment each, in
+// list order, to `limit` edges (the depth the live questions need), each
+// record as `code` keeps it, pairing c with the vertices exactly NS and NL
+// away on the way when one question is asked. Writes scratch.segments and,
+// through dfs, scratch.deepest_recorded.
+template <class Value, class Code>
+void collect_subtrees(SplitTables<Value>& state, std::int32_t c, std::int32_t size,
+                      std::int32_t limit, const Code& code,
+                      std::vector<typename Code::Stored>& records) {
   std::vector<Segment>& segments = state.scratch.segments;
   segments.clear();
   // Reserved once at the size of the component, so that growing does not
   // touch fresh memory (the largest component comes first).
   segments.reserve(g[c].size());
   records.reserve(static_cast<std::size_t>(size));
-  const std::int32_t limit = collect_limit(size);
   if (one_question) {
-    const auto keep = [&records](const path_rec& r) { records.push_back(r); };
+    const auto keep = [&records, &code](const path_rec& r) { records.push_back(code.encode(r)); };
     for (const auto& [v, w] : g[c]) {
       if (del[v] != 0) continue;
       state.scratch.deepest_recorded = 0;
@@ -219,8 +221,8 @@ void collect_subtrees(SplitTables<Value>& state, std::int32_t c, std::int32_t si
     const auto levels = static_cast<std::uint32_t>(up_to.size());
     up_to.push_back(0);  // no record has 0 edges
     // A walk's depths come one more at a time: the row grows by one.
-    dfs(state, v, w, 1, c, limit, [&records, &up_to, levels](const path_rec& r) {
-      records.push_back(r);
+    dfs(state, v, w, 1, c, limit, [&records, &code, &up_to, levels](const path_rec& r) {
+      records.push_back(code.encode(r));
       if (up_to.size() <= levels + static_cast<std::uint32_t>(r.len)) up_to.push_back(0);
       ++up_to[levels + static_cast<std::uint32_t>(r.len)];
     });
@@ -241,8 +243,9 @@ inline std::size_t records_below(const SplitScratch& from, std::size_t i, std::s
 
 // Matches and merges the collected subtrees of centroid c in turn for
 // question `q`, in the table, which it leaves empty.
-template <class Value>
-void pair_question(SplitTables<Value>& state, std::int32_t c, const Question& q) {
+template <class Value, class Code>
+void pair_question(SplitTables<Value>& state, std::int32_t c, const Question& q, const Code& code,
+                   const std::vector<typename Code::Stored>& records) {
   const std::vector<Segment>& segments = state.scratch.segments;
   std::vector<std::uint8_t>& takes = state.scratch.takes;
   choose_subtrees(
@@ -254,11 +257,10 @@ void pair_question(SplitTables<Value>& state, std::int32_t c, const Question& q)
     }
   }
   prepare_for(state.table, q.NL, to_merge);
-  const std::vector<path_rec>& records = state.records;
   std::size_t first = 0;
   for (std::size_t i = 0; i < segments.size(); ++i) {
-    const auto record = [&records, first](std::size_t j) -> const path_rec& {
-      return records[first + j];
+    const auto record = [&records, &code, first](std::size_t j) -> decltype(auto) {
+      return code.decode(records[first + j]);
     };
     if (takes[i] != 0) take_records(state, c, q, takes[i], segments[i].last - first, record);
     first = segments[i].last;
@@ -266,13 +268,12 @@ void pair_question(SplitTables<Value>& state, std::int32_t c, const Question& q)
   done_with_table(state);
 }
 
-// Finds the pairs through centroid c of a component of `size` vertices, for
-// every question live in it: collects its subtrees once, then matches and
-// merges them in turn for each question that can meet there. Leaves the
-// table and the records empty. Precondition: a question is live.
-template <class Value>
-void pair_through(SplitTables<Value>& state, std::int32_t c, std::int32_t size) {
-  collect_subtrees(state, c, size);
+// pair_through with the records kept as `code` keeps them, in `records`.
+template <class Value, class Code>
+void pair_through_as(SplitTables<Value>& state, std::int32_t c, std::int32_t size,
+                     std::int32_t limit, const Code& code,
+                     std::vector<typename Code::Stored>& records) {
+  collect_subtrees(state, c, size, limit, code, records);
   const std::vector<Segment>& segments = state.scratch.segments;
   const auto [first, second] =
       two_deepest(segments.size(), [&segments](std::size_t i) { return segments[i].deepest; });
@@ -282,9 +283,32 @@ void pair_through(SplitTables<Value>& state, std::int32_t c, std::int32_t size) 
     const Question& q = question_list[at];
     if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
     state.aim(at);
-    pair_question(state, c, q);
+    pair_question(state, c, q, code, records);
   }
-  state.records.clear();
+  records.clear();
+}
+
+// Finds the pairs through centroid c of a component of `size` vertices, for
+// every question live in it: collects its subtrees once, then matches and
+// merges them in turn for each question that can meet there. Leaves the
+// table and the records empty. Precondition: a question is live.
+//
+// A large component's records are kept in eight bytes where their keys fit:
+// components split at the same time are apart, so a level's records could
+// take sixteen bytes a vertex of the tree at once (at 10^8 vertices, the
+// level below the first centroid made the run's peak).
+template <class Value>
+void pair_through(SplitTables<Value>& state, std::int32_t c, std::int32_t size) {
+  const std::int32_t limit = collect_limit(size);
+  if (static_cast<std::size_t>(size) >= tuning.packed_records_vertices) {
+    // Every record has 1 to `limit` edges, its sum in the box of a question
+    // one edge longer.
+    if (const auto packed = PackedRecords::fitting(question_keys(limit + 1), limit)) {
+      pair_through_as(state, c, size, limit, *packed, state.packed_records);
+      return;
+    }
+  }
+  pair_through_as(state, c, size, limit, WideRecords{}, state.records);
 }
 
 }  // namespace vorlin

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/record_codes.hpp"
 #include "search/scratch.hpp"
 #include "search/state.hpp"
 
@@ -26,6 +27,7 @@ inline void add_found(std::pair<std::int32_t, std::int32_t>& best, std::uint64_t
 // of which `aim` chooses the one of the question at hand.
 struct SplitState {
   std::vector<path_rec>& records = nw;
+  std::vector<PackedRecords::Stored>& packed_records = nw_packed;
   SplitScratch& scratch = vorlin::scratch;
   FoundPairs* found;  // one a question, or the one of a part's question
   FoundPairs* at;     // the question at hand's

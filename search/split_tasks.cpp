@@ -10,6 +10,7 @@
 #include "search/decompose.hpp"
 #include "search/split_state.hpp"
 #include "search/team_pairs_entry.hpp"
+#include "util/kept_pages.hpp"
 #include "util/team_error.hpp"
 #include "util/tuning.hpp"
 
@@ -166,6 +167,8 @@ void split_a_waiting_piece() {
             static_cast<std::size_t>(n)) {
       std::vector<path_rec>().swap(task_state.records);
     }
+    // Only large components' records are packed: their room is never kept.
+    std::vector<PackedRecords::Stored>().swap(task_state.packed_records);
     // The same for the table once threads outnumber the processors (the
     // benchmarks' other containers keep theirs): each then keeps room for
     // its share of the tree alone, as so many tables, each of the largest
@@ -236,6 +239,11 @@ void split_on_threads(std::int32_t entry, FoundPairs* found) {
   const bool team_pairs = S[entry] / tuning.team_pairs_from_tasks >= tuning.task_min_size;
   std::int32_t above = -1;
   const std::int32_t c = remove_centroid(state, entry, above, team_pairs);
+  // The team's records were the search's largest table, and the pieces'
+  // records together take less (eight bytes a vertex at most, where the
+  // team's took twelve): kept, its pages would stand beside the heap that
+  // the pieces' smaller tables grow.
+  if (team_pairs) hand_back_kept_pages();
   if (c < 0) return;
   std::vector<std::int32_t> pieces;
   for_each_piece(entry, c, above, [&pieces](std::int32_t piece) { pieces.push_back(piece); });

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "search/path_table.hpp"
+#include "search/record_codes.hpp"
 #include "search/walk.hpp"
 #include "util/tuning.hpp"
 
@@ -29,6 +30,7 @@ constinit thread_local std::pair<std::int32_t, std::int32_t> ans{0, 0};
 thread_local HaveTable<SmallestVertex> have;
 thread_local HaveTable<VertexAndCount> have_counted;
 thread_local std::vector<path_rec> nw;
+thread_local std::vector<PackedRecords::Stored> nw_packed;
 constinit thread_local std::uint64_t pairs = 0;
 thread_local SplitScratch scratch;
 bool counting = false;
@@ -190,6 +192,7 @@ void prepare_thread() {
   ans = {0, 0};
   pairs = 0;
   nw.clear();
+  nw_packed.clear();
   scratch.reset();
   // Only the table in use is sized; the other keeps its few empty slots.
   // With several threads each has a table: together they keep to the

@@ -25,6 +25,7 @@
 
 #include "search/centroid_pairs.hpp"
 #include "search/decompose.hpp"
+#include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 #include "util/bucket_offsets.hpp"
 #include "util/team_error.hpp"
@@ -50,50 +51,6 @@ inline std::uint16_t part_of(const PathKeyHash& spread, std::size_t parts, const
                              const Question& q) {
   return static_cast<std::uint16_t>(((spread(shared_key(r, q)) >> 32) * parts) >> 32);
 }
-
-// How the team keeps a record: whole, sixteen bytes, when its sums are
-// wide...
-struct WideRecords {
-  using Stored = path_rec;
-  Stored encode(const path_rec& r) const { return r; }
-  path_rec decode(const Stored& s) const { return s; }
-};
-
-// ... or in eight, its key as a place in the box of every key the records
-// can have, when the box has fewer than 2^32 places (small weights and a
-// short NL: the common case). At 10^8 vertices the records were half the
-// search's memory.
-struct PackedRecords {
-  struct Stored {
-    std::uint32_t key;  // (sum - sum_lo) << len_bits | (len - 1)
-    std::int32_t vertex;
-  };
-  std::int64_t sum_lo;
-  unsigned len_bits;
-
-  Stored encode(const path_rec& r) const {
-    return {
-        static_cast<std::uint32_t>(
-            (static_cast<std::uint64_t>(r.sum) - static_cast<std::uint64_t>(sum_lo)) << len_bits |
-            static_cast<std::uint32_t>(r.len - 1)),
-        r.vertex};
-  }
-  path_rec decode(Stored s) const {
-    return {sum_lo + static_cast<std::int64_t>(s.key >> len_bits),
-            static_cast<std::int32_t>(s.key & ((std::uint32_t{1} << len_bits) - 1)) + 1, s.vertex};
-  }
-
-  // The code for records of 1 to `limit` edges whose sums lie in `box`, if
-  // every one of them has a place in 32 bits.
-  static std::optional<PackedRecords> fitting(const KeyBox& box, std::int32_t limit) {
-    if (box.sum_hi < box.sum_lo || limit < 1) return std::nullopt;
-    const auto bits = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(limit - 1)));
-    const std::uint64_t span =
-        static_cast<std::uint64_t>(box.sum_hi) - static_cast<std::uint64_t>(box.sum_lo);
-    if (bits >= 32 || (span >> (32 - bits)) != 0) return std::nullopt;
-    return PackedRecords{box.sum_lo, bits};
-  }
-};
 
 // A subtree of the centroid and its stretch of the records' array.
 struct TeamSubtree {

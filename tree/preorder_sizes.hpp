@@ -8,10 +8,10 @@
 // starts, and the last child's ends where its parent's does: sizes follow
 // from each list and, for last children, from the parent's size.
 //
-// Time O(n + threads * chain length across runs) on `threads` threads:
-// one pass over the entries (a write a child, at random for all but the
-// first children) and three over the vertices. The result is the same for
-// any number of threads. Verified against a recursive walk in
+// Time O(n) on `threads` threads, plus up to `threads` steps for each
+// vertex whose subtree ends past a run: one pass over the entries (a write a
+// child, at random for all but first children) and one over the vertices.
+// The result is the same for any number of threads. Verified against a recursive walk in
 // tests/tree/preorder_sizes_test.cpp and, through the renumbering, in
 // tests/tree/relabel_test.cpp.
 #pragma once

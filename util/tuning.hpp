@@ -73,6 +73,10 @@ struct Tuning {
   // is runs times parts, summed on one thread. [the team's shared pairs]
   std::size_t parts_per_thread = 4;
   std::size_t most_parts = 256;
+  // Vertices of a component from which a task keeps its centroid's records
+  // in eight bytes where their keys fit, not sixteen: from there the
+  // records take 8 MiB and more. [packed records]
+  std::size_t packed_records_vertices = std::size_t{1} << 20;
   // Adjacency entries from which the search's one pass over the weights
   // (the box of its keys) is shared among threads. [the weights' pass]
   std::size_t parallel_scan_entries = std::size_t{1} << 20;

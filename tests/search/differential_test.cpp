@@ -21,6 +21,23 @@ namespace {
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
+// The ways each tree is searched: threads, and the components from which
+// a task keeps its records packed.
+struct Run {
+  int threads;
+  std::size_t packed_from;
+};
+constexpr Run kRuns[] = {{1, SIZE_MAX}, {1, 2}, {2, SIZE_MAX}, {2, 2}, {8, SIZE_MAX}, {8, 2}};
+
+// Every piece of two vertices or more a task of its own, so that the
+// parallel paths meet trees this small, and records packed as `run` says.
+test::TuningOverride tuned_for(const Run& run) {
+  return test::TuningOverride([packed_from = run.packed_from](Tuning& t) {
+    t.task_min_size = 2;
+    t.packed_records_vertices = packed_from;
+  });
+}
+
 struct WeightRange {
   const char* name;
   std::int32_t lo, hi;
@@ -94,11 +111,12 @@ void check_against_brute_force(std::uint64_t seed, gen::Shape shape, std::int32_
   TokenScanner scanner = TokenScanner::over_text(text, 1 + seed % 97);
   const test::Input input = test::read_and_build(scanner, "vorlin.in");
   const test::Expected expected = test::brute_force(tree, query.NS, query.NL);
-  // On one thread, and on several with every piece of two vertices or more
-  // a task of its own, so that the parallel paths meet trees this small.
-  const test::TuningOverride every_piece_a_task([](Tuning& t) { t.task_min_size = 2; });
-  for (const int threads : {1, 2, 8}) {
-    SCOPED_TRACE(testing::Message() << threads << " threads");
+  // On one thread and on several, each with the records of every component
+  // of two vertices or more packed (where their keys fit), and with none.
+  for (const auto& [threads, packed_from] : kRuns) {
+    SCOPED_TRACE(testing::Message() << threads << " threads, records packed from "
+                                    << packed_from);
+    const test::TuningOverride tuned = tuned_for(Run{threads, packed_from});
     const Outcome counted = solve(input.tree, input.NS, input.NL, true, threads);
     EXPECT_EQ(counted.answer, expected.pair);
     EXPECT_EQ(counted.count, expected.count);
@@ -162,7 +180,6 @@ void check_questions(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
   if (n > 1) {
     if (std::optional<gen::GenTree> moved = without_vertex_1(tree)) forms.push_back({*moved, false});
   }
-  const test::TuningOverride every_piece_a_task([](Tuning& t) { t.task_min_size = 2; });
   for (const auto& [form, header] : forms) {
     SCOPED_TRACE(header ? "with a header" : "without a header");
     std::string text = gen::render(form, {0, 0});
@@ -177,8 +194,10 @@ void check_questions(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
       expected.push_back(test::brute_force(form, question.NS, question.NL));
       if (question.NL == 0 && question.NS == 0) expected.back().pair = {smallest, smallest};
     }
-    for (const int threads : {1, 2, 8}) {
-      SCOPED_TRACE(testing::Message() << threads << " threads");
+    for (const auto& [threads, packed_from] : kRuns) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, records packed from "
+                                      << packed_from);
+      const test::TuningOverride tuned = tuned_for(Run{threads, packed_from});
       const std::vector<Outcome> outcomes = solve(Tree(input.tree), questions, true, true, threads);
       ASSERT_EQ(outcomes.size(), questions.size());
       for (std::size_t i = 0; i < questions.size(); ++i) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "search/team_pairs.hpp"
+#include "search/record_codes.hpp"
 
 namespace vorlin {
 namespace {

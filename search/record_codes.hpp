@@ -1,0 +1,64 @@
+// The ways a centroid's records are kept while its subtrees are paired:
+// the team's, and a task's in a large component. Each has the same two
+// calls: encode what a walk found, decode it to pair it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "search/path_key.hpp"
+#include "search/state.hpp"
+
+namespace vorlin {
+
+// How a record is kept: whole, sixteen bytes, when its sums are wide...
+struct WideRecords {
+  using Stored = path_rec;
+  const Stored& encode(const path_rec& r) const { return r; }
+  const path_rec& decode(const Stored& s) const { return s; }
+};
+
+// ... or in eight, its key as a place in the box of every key the records
+// can have, when the box has fewer than 2^32 places (small weights and a
+// short NL: the common case). At 10^8 vertices the records were half the
+// search's memory.
+struct PackedRecords {
+  struct Stored {
+    std::uint32_t key;  // (sum - sum_lo) << len_bits | (len - 1)
+    std::int32_t vertex;
+  };
+  std::int64_t sum_lo;
+  unsigned len_bits;
+
+  Stored encode(const path_rec& r) const {
+    return {
+        static_cast<std::uint32_t>(
+            (static_cast<std::uint64_t>(r.sum) - static_cast<std::uint64_t>(sum_lo)) << len_bits |
+            static_cast<std::uint32_t>(r.len - 1)),
+        r.vertex};
+  }
+  path_rec decode(Stored s) const {
+    return {sum_lo + static_cast<std::int64_t>(s.key >> len_bits),
+            static_cast<std::int32_t>(s.key & ((std::uint32_t{1} << len_bits) - 1)) + 1, s.vertex};
+  }
+
+  // The code for records of 1 to `limit` edges whose sums lie in `box`, if
+  // every one of them has a place in 32 bits.
+  static std::optional<PackedRecords> fitting(const KeyBox& box, std::int32_t limit) {
+    if (box.sum_hi < box.sum_lo || limit < 1) return std::nullopt;
+    const auto bits = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(limit - 1)));
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(box.sum_hi) - static_cast<std::uint64_t>(box.sum_lo);
+    if (bits >= 32 || (span >> (32 - bits)) != 0) return std::nullopt;
+    return PackedRecords{box.sum_lo, bits};
+  }
+};
+
+
+// A task's records of a large component, beside `nw`, kept as PackedRecords
+// when their keys fit 32 bits.
+extern thread_local std::vector<PackedRecords::Stored> nw_packed;
+
+}  // namespace vorlin
