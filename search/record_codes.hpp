@@ -56,7 +56,6 @@ struct PackedRecords {
   }
 };
 
-
 // A task's records of a large component, beside `nw`, kept as PackedRecords
 // when their keys fit 32 bits.
 extern thread_local std::vector<PackedRecords::Stored> nw_packed;

@@ -185,12 +185,15 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads) {
   // A tree now: the lists hold every edge, and no fault is left to place.
   std::vector<Edge>().swap(list.edges);
   list.lines = LineSteps{};
-  {
-    // The sizes of the new vertices are read off the new lists at the end:
-    // kept from here, they would be one more table beside both lists.
-    const std::vector<std::int32_t> size = subtree_sizes(walk, threads);
-    number_preorder(walk, size, threads);
-  }
+  // A large tree's sizes are read off the new lists at the end: kept from
+  // the walk, they would be one more table beside both lists while those
+  // are gathered. A smaller tree keeps them from the walk: its tables are
+  // the heap's, whose room the search's take next, and the sizes made at
+  // the end left less of it to a 10^7 path's search. [sizes from the lists]
+  const bool sizes_from_lists = count >= tuning.sizes_from_lists;
+  std::vector<std::int32_t> size = subtree_sizes(walk, threads);
+  number_preorder(walk, size, threads);
+  if (sizes_from_lists) std::vector<std::int32_t>().swap(size);
   const FillVector<std::int32_t>& order = walk.order;
   const FillVector<std::int32_t>& number = walk.above;
 
@@ -234,13 +237,14 @@ bool by_copied_lists(EdgeList& list, Tree& tree, int threads) {
   }
   FillVector<std::int32_t>().swap(label);
 
-  number_tables(list, tree, count, order, number, nullptr, threads, parallel, nullptr);
+  number_tables(list, tree, count, order, number, sizes_from_lists ? nullptr : &size, threads,
+                parallel, nullptr);
   walk = LevelWalk{};
 
   FillVector<Adjacency> entries = in_new_order(lists, source, new_begin, threads, parallel);
   FillVector<Adjacency>().swap(lists);
   tree.lists.adopt(std::move(new_begin), std::move(entries));
-  tree.sizes = preorder_sizes(tree.lists, count, threads, parallel);
+  if (sizes_from_lists) tree.sizes = preorder_sizes(tree.lists, count, threads, parallel);
   tree.search_start = 1;
   return true;
 }

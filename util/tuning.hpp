@@ -46,6 +46,11 @@ struct Tuning {
   // twice, the second sort in cache. [copied lists]
   std::size_t copied_lists = std::size_t{1} << 17;
   std::size_t copied_lists_alone = std::size_t{1} << 21;
+  // Vertices from which the subtree sizes are read off the renumbered
+  // lists rather than kept from the walk: from there the table of sizes is
+  // a large block of its own (256 MiB), and kept, it would lie beside both
+  // lists while they are gathered. [sizes from the lists]
+  std::size_t sizes_from_lists = std::size_t{1} << 26;
   // Vertices whose list starts a thread reads in order, while it gathers
   // the lists in the new order, between handing back their pages: 4 MiB,
   // fewer calls to the system than pages. [gathering the lists]

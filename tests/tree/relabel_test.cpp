@@ -29,10 +29,13 @@ std::vector<std::array<std::int32_t, 3>> generated_edges(gen::Shape shape, std::
 // threads: trees of a few vertices then take the shared paths, levels of
 // three or more vertices included, while levels of one or two (a path's)
 // still go one by one. It takes the way through copied lists, or the one
-// through two sorts, at any size, and sorts in `sort_groups` groups of
-// buckets; the pages of the tables spent on the way are handed back as soon
-// as they can be.
-void share_from_few_vertices(Tuning& t, bool copied_lists, std::size_t sort_groups) {
+// through two sorts, at any size, sorts in `sort_groups` groups of
+// buckets, and on the way through copied lists reads the sizes off the new
+// lists or keeps them from the walk; the pages of the tables spent on the
+// way are handed back as soon as they can be.
+void share_from_few_vertices(Tuning& t, bool copied_lists, std::size_t sort_groups,
+                             bool sizes_from_lists) {
+  t.sizes_from_lists = sizes_from_lists ? 0 : SIZE_MAX;
   t.parallel_sort_edges = 1;
   t.grouped_sort_edges = 1;
   t.sort_groups = sort_groups;
@@ -45,30 +48,35 @@ void share_from_few_vertices(Tuning& t, bool copied_lists, std::size_t sort_grou
 // The ways a test runs the renumbering: on one thread as the program does,
 // and on several with every pass shared, on teams larger than some levels,
 // each way through the lists, the shared sort in one group of buckets or
-// in several (more groups than buckets too).
+// in several (more groups than buckets too), the sizes each way.
 struct Setting {
   int threads;
   bool shared_from_few;
   bool copied_lists;
   std::size_t sort_groups = 1;
+  bool sizes_from_lists = true;
 };
 constexpr Setting kSettings[] = {
-    {1, false, false},    {1, true, false},     {1, true, true},  {2, true, false},
-    {2, true, true},      {2, true, true, 64},  {7, true, false}, {7, true, true},
-    {7, true, false, 3},  {8, true, true},      {15, true, false}, {15, true, true},
-    {15, true, true, 4}};
+    {1, false, false},        {1, true, false},     {1, true, true},  {1, true, true, 1, false},
+    {2, true, false},         {2, true, true},      {2, true, true, 64}, {7, true, false},
+    {7, true, true},          {7, true, false, 3},  {8, true, true},  {15, true, false},
+    {15, true, true},         {15, true, true, 4},  {15, true, true, 1, false}};
 
 bool relabel_as(const Setting& run, EdgeList& list, Tree& tree) {
   if (!run.shared_from_few) return relabel_preorder(list, tree, run.threads);
   const test::TuningOverride shared(
-      [&run](Tuning& t) { share_from_few_vertices(t, run.copied_lists, run.sort_groups); });
+      [&run](Tuning& t) {
+        share_from_few_vertices(t, run.copied_lists, run.sort_groups, run.sizes_from_lists);
+      });
   return relabel_preorder(list, tree, run.threads);
 }
 
 std::string run_name(const Setting& run) {
   return std::to_string(run.threads) + " threads" + (run.shared_from_few ? ", shared" : "") +
          (run.shared_from_few && run.copied_lists ? ", copied lists" : "") +
-         (run.sort_groups > 1 ? ", " + std::to_string(run.sort_groups) + " sort groups" : "");
+         (run.sort_groups > 1 ? ", " + std::to_string(run.sort_groups) + " sort groups" : "") +
+         (run.shared_from_few && run.copied_lists && !run.sizes_from_lists ? ", walk's sizes"
+                                                                            : "");
 }
 
 // The renumbering against the plain recursive definition: numbers in
