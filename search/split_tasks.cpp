@@ -106,6 +106,31 @@ std::int32_t remove_centroid(SplitTables<Value>& state, std::int32_t entry, std:
   return c;
 }
 
+// Removes whole each piece left by centroid c that its walks from c took
+// in entirely (none went `limit` edges deep) and found too shallow for every
+// question: each of its vertices lies within deepest - 1 edges of its top,
+// the neighbour of c, so no path in it has more than 2 * (deepest - 1)
+// edges. In a random tree the components below some thousands of vertices
+// are such pieces: split level by level, they were walked at every level
+// for pairs that no two of their subtrees could make. Reads the segments
+// pair_through left.
+template <class Value>
+void remove_shallow_pieces(SplitTables<Value>& state, std::int32_t c, std::int32_t limit) {
+  const std::vector<Segment>& segments = state.scratch.segments;
+  const std::int64_t shortest = question_list[by_length.front()].NL;
+  std::size_t k = 0;
+  for (const auto& [v, w] : g[c]) {
+    if (del[v] != 0) continue;
+    const std::int32_t deepest = segments[k++].deepest;
+    if (deepest >= limit || 2 * (std::int64_t{deepest} - 1) >= shortest) continue;
+    if (deepest == 1) {
+      del[v] = 1;  // a piece of one vertex, a star's leaf
+    } else {
+      remove_all(state, v);
+    }
+  }
+}
+
 // The pieces left by removing c from the component entered at `entry`: each
 // neighbour's, entered at it, but the one above c, entered at `entry`.
 template <class Fn>
@@ -192,8 +217,10 @@ void split_a_waiting_piece() {
 template <class Value>
 void split(SplitTables<Value>& state, std::int32_t entry) {
   std::int32_t above = -1;
+  const std::int32_t size = S[entry];
   const std::int32_t c = remove_centroid(state, entry, above);
   if (c < 0) return;
+  remove_shallow_pieces(state, c, collect_limit(size));
   for_each_piece(entry, c, above, [&state](std::int32_t piece) { split_piece(state, piece); });
 }
 

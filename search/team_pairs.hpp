@@ -101,7 +101,7 @@ struct TeamSubtree {
   std::int32_t weight;       // of the edge from the centroid
   std::uint32_t first;       // where its stretch starts
   std::uint32_t vertices;    // the stretch's length: no more records than vertices
-  std::int32_t deepest = 0;  // most edges of a record's path
+  std::int32_t deepest = 0;  // most edges of a path walked
 };
 
 // What one thread collects at a time: a whole subtree, or, of a large one,
@@ -117,7 +117,7 @@ struct TeamPiece {
   std::uint32_t vertices;
   std::uint32_t subtree;
   std::uint32_t count = 0;   // records collected
-  std::int32_t deepest = 0;  // most edges of a record's path
+  std::int32_t deepest = 0;  // most edges of a path walked
 };
 
 // How the team shares the work at one centroid.
