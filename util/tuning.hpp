@@ -64,6 +64,11 @@ struct Tuning {
   // times task_min_size on: below that its dozens of parts cost more than
   // they save. [the team's shared pairs]
   std::int32_t team_pairs_from_tasks = 128;
+  // A component met while the pieces are split on threads has its pairs
+  // found by the team, the threads free at the time helping its own, from
+  // this many threads' shares of the tree on: one thread walking it would
+  // keep the rest waiting at the end. [the team's shared pairs]
+  std::int32_t shared_component_shares = 4;
   // The fewest vertices a centroid's subtrees must have on average for the
   // team to share its pairs: many small subtrees (a star's leaves) cost the
   // team a cache miss apiece. [the team's shared pairs]
