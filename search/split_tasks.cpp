@@ -28,16 +28,22 @@ constexpr std::size_t kKeptRecords = std::size_t{1} << 20;
 // threads of a search on several found, each adding its own when it stops.
 // Every thread of the team takes work from here until none is left and none
 // is under way: a loop's items first, as its component's thread waits on
-// them, then the largest piece, whose split is the longest. A piece is
-// split by the thread that takes it, never inside another's split, so a
-// thread's stack holds one split's nesting at a time. Pieces are pushed
-// only from tuning.task_min_size vertices on, so the lock is taken seldom.
+// them, then the largest of the pieces of a thread's share of the tree or
+// more, whose splits are the longest, then the piece pushed last, whose
+// vertices were the latest walked (a deep tree's pieces taken largest first
+// were 10 % slower on 15 threads). A piece is split by the thread that
+// takes it, never inside another's split, so a thread's stack holds one
+// split's nesting at a time. Pieces are pushed only from
+// tuning.task_min_size vertices on, so the lock is taken seldom.
 struct Pool {
   std::mutex lock;
   std::condition_variable wake;
-  std::vector<std::pair<std::int32_t, std::int32_t>> pieces;  // a heap of (size, piece)
+  std::vector<std::pair<std::int32_t, std::int32_t>> large;  // a heap of (size, piece)
+  std::vector<std::int32_t> pieces;                          // the others, last on top
+  std::int32_t large_from = 0;                               // a thread's share
   std::vector<SharedLoop*> loops;
   int busy = 0;                   // threads splitting a piece
+  std::int64_t shared_from = 0;   // see shared_from()
   std::vector<FoundPairs> found;  // one a question
   // What a split threw, thrown again once the team is done.
   TeamError error;
@@ -154,6 +160,21 @@ void for_each_piece(std::int32_t entry, std::int32_t c, std::int32_t above, Fn&&
 template <class Value>
 void split(SplitTables<Value>& state, std::int32_t entry);
 
+// Puts a piece in the pool, under its lock.
+void push_piece_held(std::int32_t piece) {
+  if (S[piece] >= pool.large_from) {
+    pool.large.emplace_back(S[piece], piece);
+    std::push_heap(pool.large.begin(), pool.large.end());
+  } else {
+    pool.pieces.push_back(piece);
+  }
+}
+
+void push_piece(std::int32_t piece) {
+  const std::lock_guard<std::mutex> hold(pool.lock);
+  push_piece_held(piece);
+}
+
 // Splits a piece: a large one, on a thread of the pool, by whichever of
 // its threads takes it, with the tables of that thread. Each split writes S
 // and del of its piece only, and reads them elsewhere only of removed
@@ -163,11 +184,7 @@ void split(SplitTables<Value>& state, std::int32_t entry);
 template <class Value>
 void split_piece(SplitTables<Value>& state, std::int32_t piece) {
   if (pool_thread && S[piece] >= tuning.task_min_size) {
-    {
-      const std::lock_guard<std::mutex> hold(pool.lock);
-      pool.pieces.emplace_back(S[piece], piece);
-      std::push_heap(pool.pieces.begin(), pool.pieces.end());
-    }
+    push_piece(piece);
     pool.wake.notify_one();
   } else {
     split(state, piece);
@@ -237,10 +254,16 @@ void work_in_pool(const std::vector<std::int32_t>& first) {
       hold.lock();
       continue;
     }
-    if (!pool.pieces.empty()) {
-      std::pop_heap(pool.pieces.begin(), pool.pieces.end());
-      const std::int32_t piece = pool.pieces.back().second;
-      pool.pieces.pop_back();
+    if (!pool.large.empty() || !pool.pieces.empty()) {
+      std::int32_t piece = 0;
+      if (!pool.large.empty()) {
+        std::pop_heap(pool.large.begin(), pool.large.end());
+        piece = pool.large.back().second;
+        pool.large.pop_back();
+      } else {
+        piece = pool.pieces.back();
+        pool.pieces.pop_back();
+      }
       ++pool.busy;
       hold.unlock();
       pool.error.run([&found, piece] {
@@ -280,7 +303,7 @@ void split(SplitTables<Value>& state, std::int32_t entry) {
   std::int32_t above = -1;
   const std::int32_t size = S[entry];
   const std::int32_t c =
-      remove_centroid(state, entry, above, pool_thread && size >= shared_from());
+      remove_centroid(state, entry, above, pool_thread && size >= pool.shared_from);
   if (c < 0) return;
   remove_shallow_pieces(state, c, collect_limit(size));
   for_each_piece(entry, c, above, [&state](std::int32_t piece) { split_piece(state, piece); });
@@ -294,14 +317,15 @@ void split_pieces_on_team(SplitTables<Value>& state, const std::vector<std::int3
   {
     const std::lock_guard<std::mutex> hold(pool.lock);
     pool.found.assign(question_list.size(), FoundPairs{});
+    pool.shared_from = shared_from();
+    pool.large_from = std::max(n / std::min(search_threads, processors()), 1);
     for (const std::int32_t piece : pieces) {
       if (S[piece] >= tuning.task_min_size) {
-        pool.pieces.emplace_back(S[piece], piece);
+        push_piece_held(piece);
       } else {
         small.push_back(piece);
       }
     }
-    std::make_heap(pool.pieces.begin(), pool.pieces.end());
     // The first thread splits the small ones first, as one piece under way.
     if (!small.empty()) pool.busy = 1;
   }
