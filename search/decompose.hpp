@@ -29,7 +29,7 @@
 // and stars (fuzzed).
 //
 // `get` is declared with the rest of the state in state.hpp and defined in
-// decompose.cpp. How a component is split and its pieces handed to tasks is
+// decompose.cpp. How a component is split and its pieces handed to threads is
 // split_tasks.hpp; how the pairs through a centroid are found, on one thread
 // centroid_pairs.hpp, on the whole team team_pairs.hpp.
 #pragma once

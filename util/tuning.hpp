@@ -52,9 +52,9 @@ struct Tuning {
   std::size_t release_every = std::size_t{1} << 20;
 
   // The search (search/split_tasks.cpp, search/team_pairs.hpp).
-  // Components of at least this many vertices are split as tasks of their
-  // own when more than one thread runs; smaller ones by the task that found
-  // them. [tasks]
+  // Components of at least this many vertices are left in the pool for any
+  // thread when more than one thread runs; smaller ones are split by the
+  // thread that found them. [tasks]
   std::int32_t task_min_size = 1 << 10;
   // A tree of fewer than this many times task_min_size is searched on one
   // thread: starting a team costs about as much as splitting 10,000
