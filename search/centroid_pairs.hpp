@@ -38,9 +38,10 @@ inline constexpr std::uint8_t kReaches = 4;  // it holds records NL away from th
 // gap, it has some at every depth up to min(deepest(i), NL - 1). Subtree i
 // can meet an earlier one only if their depths add up to NL, and is worth
 // merging only if a later one reaches far enough: in a bushy component most
-// centroids need no table at all. One that reaches NL edges (only when many
-// questions share the records) pairs some of its own with the centroid. In
-// 64 bits: two depths below 2^31 may not add up within 32.
+// centroids need no table at all. One that reaches NL edges pairs some of
+// its own with the centroid when many questions share the records (one
+// question's walks pair them as they meet them, and keep no record that
+// far). In 64 bits: two depths below 2^31 may not add up within 32.
 template <class Deepest>
 void choose_subtrees(std::size_t count, Deepest&& deepest, std::int32_t edges,
                      std::vector<std::uint8_t>& takes) {
@@ -49,7 +50,7 @@ void choose_subtrees(std::size_t count, Deepest&& deepest, std::int32_t edges,
   std::int32_t later = 0;
   for (std::size_t i = count; i-- > 0;) {
     if (std::int64_t{below(i)} + later >= edges) takes[i] |= kMerges;
-    if (deepest(i) >= edges) takes[i] |= kReaches;
+    if (!one_question && deepest(i) >= edges) takes[i] |= kReaches;
     later = std::max(later, below(i));
   }
   std::int32_t earlier = 0;

@@ -29,7 +29,7 @@
 // and stars (fuzzed).
 //
 // `get` is declared with the rest of the state in state.hpp and defined in
-// decompose.cpp. How a component is split and its pieces handed to tasks is
+// decompose.cpp. How a component is split and its pieces handed to threads is
 // split_tasks.hpp; how the pairs through a centroid are found, on one thread
 // centroid_pairs.hpp, on the whole team team_pairs.hpp.
 #pragma once
@@ -70,8 +70,9 @@ std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t paren
 
 // What dfs does with vertex `v` at (sum, len) from centroid c: keeps its
 // record, or pairs it with c, raising `deepest` (the caller's
-// state.scratch.deepest_recorded) to the edges of a path kept; returns
-// whether to walk on below it.
+// state.scratch.deepest_recorded) to the edges of its path; returns whether
+// to walk on below it. So `deepest` reaches `limit` only where the walk
+// stopped short of going deeper.
 template <class Keep>
 [[gnu::always_inline]] inline bool record_vertex(SplitState& state, std::int32_t& deepest,
                                                  std::int32_t c, std::int32_t v, std::int64_t sum,
@@ -85,6 +86,7 @@ template <class Keep>
         state.offer(id_of[c], id_of[v]);
         if (counting) state.count(1);
       }
+      deepest = len;
       return false;
     }
     keep(path_rec{sum, len, id_of[v]});
@@ -121,7 +123,7 @@ void dfs_below(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t
 // which pairs of subtrees can meet at all.
 // `sum` and `len` describe the path from the centroid to `u`. Reads g, del,
 // NS, one_question and id_of; writes state.scratch.deepest_recorded, the
-// most edges of a path it recorded, and walks with state.scratch.walk_stack.
+// most edges of a path it walked, and walks with state.scratch.walk_stack.
 // Precondition (checked in debug builds): 1 <= len <= limit, `u` not
 // removed and `parent` removed.
 template <class Keep>

@@ -22,7 +22,9 @@ struct WalkFrame {
 // they reach.
 struct Segment {
   std::uint32_t last;    // one past its last record
-  std::int32_t deepest;  // most edges of a record's path
+  // Most edges of a path walked: the walk's limit where it went no deeper,
+  // though with one question no record that far is kept.
+  std::int32_t deepest;
   // With many questions, where its row of SplitScratch::up_to starts.
   std::uint32_t levels = 0;
 };
@@ -38,7 +40,7 @@ struct SplitScratch {
   std::vector<std::uint32_t> up_to;
   // choose_subtrees: whether each subtree is matched and merged.
   std::vector<std::uint8_t> takes;
-  // dfs: the most edges of a path recorded by the current call.
+  // dfs: the most edges of a path walked by the current call.
   std::int32_t deepest_recorded = 0;
   // merge_records: the most edges of a path in `have`, 0 while it is empty.
   std::int32_t have_max_len = 0;

@@ -3,12 +3,16 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "search/centroid_pairs.hpp"
 #include "search/decompose.hpp"
 #include "search/split_state.hpp"
+#include "search/team_loop.hpp"
 #include "search/team_pairs_entry.hpp"
 #include "util/kept_pages.hpp"
 #include "util/team_error.hpp"
@@ -21,24 +25,35 @@ namespace {
 // (16 MiB).
 constexpr std::size_t kKeptRecords = std::size_t{1} << 20;
 
-// The pieces waiting for a task, and what the tasks of a search on several
-// threads found, each task adding its own when it ends. A task carries no
-// data of its own: it takes a piece from here. (The OpenMP runtime reuses a
-// finished task's memory for the next without a synchronisation the thread
-// sanitizer can see, so data carried in a task reads as a race; a mutex it
-// does see.) Tasks are made only for pieces of tuning.task_min_size
-// vertices and more, so the lock is taken seldom.
-struct TaskBoard {
+// The pieces waiting for a thread, the loops open to helpers, and what the
+// threads of a search on several found, each adding its own when it stops.
+// Every thread of the team takes work from here until none is left and none
+// is under way: a loop's items first, as its component's thread waits on
+// them, then the largest of the pieces of a thread's share of the tree or
+// more, whose splits are the longest, then the piece pushed last, whose
+// vertices were the latest walked (a deep tree's pieces taken largest first
+// were 10 % slower on 15 threads). A piece is split by the thread that
+// takes it, never inside another's split, so a thread's stack holds one
+// split's nesting at a time. Pieces are pushed only from
+// tuning.task_min_size vertices on, so the lock is taken seldom.
+struct Pool {
   std::mutex lock;
-  std::vector<std::int32_t> pieces;
+  std::condition_variable wake;
+  std::vector<std::pair<std::int32_t, std::int32_t>> large;  // a heap of (size, piece)
+  std::vector<std::int32_t> pieces;                          // the others, last on top
+  std::int32_t large_from = 0;                               // a thread's share
+  std::vector<SharedLoop*> loops;
+  int busy = 0;                   // threads splitting a piece
+  std::int64_t shared_from = 0;   // see shared_from()
   std::vector<FoundPairs> found;  // one a question
-  // Set only while a team of threads runs the search: tasks made outside
-  // one would run at once, and what they found would be lost.
-  bool in_team = false;
-  // What a task threw, thrown again once the team is done.
+  // What a split threw, thrown again once the team is done.
   TeamError error;
 };
-TaskBoard board;
+Pool pool;
+
+// Set on the threads of the pool while they take work from it: pieces
+// pushed from anywhere else would never be taken.
+constinit thread_local bool pool_thread = false;
 
 // Many small subtrees (a star's leaves) cost the team more to share out
 // than one thread takes over them.
@@ -101,10 +116,37 @@ std::int32_t remove_centroid(SplitTables<Value>& state, std::int32_t entry, std:
   del[c] = 1;
   if (on_threads && subtrees_large_enough_to_share(c, size)) {
     pair_through_on_threads(state, c, above, size);
+    state.scratch.segments.clear();  // the team keeps no segments
   } else {
     pair_through(state, c, size);
   }
   return c;
+}
+
+// Removes whole each piece left by centroid c that its walks from c took
+// in entirely (none went `limit` edges deep) and found too shallow for every
+// question: each of its vertices lies within deepest - 1 edges of its top,
+// the neighbour of c, so no path in it has more than 2 * (deepest - 1)
+// edges. In a random tree the components below some thousands of vertices
+// are such pieces: split level by level, they were walked at every level
+// for pairs that no two of their subtrees could make. Reads the segments
+// pair_through left.
+template <class Value>
+void remove_shallow_pieces(SplitTables<Value>& state, std::int32_t c, std::int32_t limit) {
+  const std::vector<Segment>& segments = state.scratch.segments;
+  if (segments.empty()) return;  // its pairs were the team's
+  const std::int64_t shortest = question_list[by_length.front()].NL;
+  std::size_t k = 0;
+  for (const auto& [v, w] : g[c]) {
+    if (del[v] != 0) continue;
+    const std::int32_t deepest = segments[k++].deepest;
+    if (deepest >= limit || 2 * (std::int64_t{deepest} - 1) >= shortest) continue;
+    if (deepest == 1) {
+      del[v] = 1;  // a piece of one vertex, a star's leaf
+    } else {
+      remove_all(state, v);
+    }
+  }
 }
 
 // The pieces left by removing c from the component entered at `entry`: each
@@ -119,75 +161,142 @@ void for_each_piece(std::int32_t entry, std::int32_t c, std::int32_t above, Fn&&
 template <class Value>
 void split(SplitTables<Value>& state, std::int32_t entry);
 
-template <class Value>
-void split_a_waiting_piece();
+// Puts a piece in the pool, under its lock.
+void push_piece_held(std::int32_t piece) {
+  if (S[piece] >= pool.large_from) {
+    pool.large.emplace_back(S[piece], piece);
+    std::push_heap(pool.large.begin(), pool.large.end());
+  } else {
+    pool.pieces.push_back(piece);
+  }
+}
 
-// Splits a piece: a large one, when several threads run, as a task of its
-// own, with the tables of the thread that runs it and a FoundPairs a
-// question of its own. Each task writes S and del of its piece only, and reads them
-// elsewhere only of removed vertices, whose flags were set before it was
-// made. Whatever thread runs a task, and in whatever order, the best pair is
-// the smallest of all found and the count their sum.
+void push_piece(std::int32_t piece) {
+  const std::lock_guard<std::mutex> hold(pool.lock);
+  push_piece_held(piece);
+}
+
+// Splits a piece: a large one, on a thread of the pool, by whichever of
+// its threads takes it, with the tables of that thread. Each split writes S
+// and del of its piece only, and reads them elsewhere only of removed
+// vertices, whose flags were set before the piece was pushed. Whatever
+// thread splits a piece, and in whatever order, the best pair is the
+// smallest of all found and the count their sum.
 template <class Value>
 void split_piece(SplitTables<Value>& state, std::int32_t piece) {
-  if (board.in_team && S[piece] >= tuning.task_min_size) {
-    {
-      const std::lock_guard<std::mutex> hold(board.lock);
-      board.pieces.push_back(piece);
-    }
-#pragma omp task
-    split_a_waiting_piece<Value>();
+  if (pool_thread && S[piece] >= tuning.task_min_size) {
+    push_piece(piece);
+    pool.wake.notify_one();
   } else {
     split(state, piece);
   }
 }
 
-// A task's work: one of the pieces waiting (each task made has one).
+// The processors this process may run on, asked once: libgomp asks the
+// kernel for the affinity mask each time.
+int processors() {
+  static const int count = omp_get_num_procs();
+  return count;
+}
+
+// After a piece taken from the pool: what the thread that split it keeps.
 template <class Value>
-void split_a_waiting_piece() {
-  std::int32_t piece = 0;
-  {
-    const std::lock_guard<std::mutex> hold(board.lock);
-    piece = board.pieces.back();
-    board.pieces.pop_back();
+void let_go_after_piece(SplitTables<Value>& state) {
+  // Pieces split at the same time are apart, so their records together
+  // are no more than the tree's; a thread that kept the room of every
+  // large piece it had split would hold more, and so would many threads
+  // each keeping room past its share of the tree (-j 1024). Let it go for
+  // the next piece, on whatever thread (main has malloc share its memory
+  // among threads).
+  if (state.records.capacity() >= kKeptRecords ||
+      state.records.capacity() * static_cast<std::size_t>(search_threads) >
+          static_cast<std::size_t>(n)) {
+    std::vector<path_rec>().swap(state.records);
   }
-  board.error.run([piece] {
+  // Only large components' records are packed: their room is never kept.
+  std::vector<PackedRecords::Stored>().swap(state.packed_records);
+  // The same for the table once threads outnumber the processors (the
+  // benchmarks' other containers keep theirs): each then keeps room for
+  // its share of the tree alone, as so many tables, each of the largest
+  // component its thread met, add up with -j (10^7 --count at -j 1024
+  // 1.28 -> 0.86 GB). With a thread a processor at most, a table keeps its
+  // room for the next piece: letting it go made the 10^7 path's tasks
+  // touch fresh memory for every table, 1.05 -> 1.30 s.
+  if constexpr (requires { state.table.release_beyond(std::size_t{1}); }) {
+    if (search_threads > processors()) {
+      state.table.release_beyond(static_cast<std::size_t>(std::max(n / search_threads, 1)));
+    }
+  }
+}
+
+// What each thread of the pool does: takes work until there is none and
+// none is under way that could make more, then adds what it found to the
+// pool's. `first` pieces are split by this thread before it takes any.
+template <class Value>
+void work_in_pool(const std::vector<std::int32_t>& first) {
+  std::vector<FoundPairs> found;
+  bool ready = false;
+  pool.error.run([&found, &first, &ready] {
+    found.assign(question_list.size(), FoundPairs{});
     ready_thread();
-    std::vector<FoundPairs> found(question_list.size());
-    SplitTables<Value> task_state(found.data());
-    split(task_state, piece);
-    // Pieces split at the same time are apart, so their records together
-    // are no more than the tree's; a thread that kept the room of every
-    // large piece it had split would hold more, and so would many threads
-    // each keeping room past its share of the tree (-j 1024). Let it go for
-    // the next piece, on whatever thread (main has malloc share its memory
-    // among threads).
-    if (task_state.records.capacity() >= kKeptRecords ||
-        task_state.records.capacity() * static_cast<std::size_t>(search_threads) >
-            static_cast<std::size_t>(n)) {
-      std::vector<path_rec>().swap(task_state.records);
-    }
-    // Only large components' records are packed: their room is never kept.
-    std::vector<PackedRecords::Stored>().swap(task_state.packed_records);
-    // The same for the table once threads outnumber the processors (the
-    // benchmarks' other containers keep theirs): each then keeps room for
-    // its share of the tree alone, as so many tables, each of the largest
-    // component its thread met, add up with -j (10^7 --count at -j 1024
-    // 1.28 -> 0.86 GB). With a thread a processor at most, a table keeps its
-    // room for the next piece: letting it go made the 10^7 path's tasks
-    // touch fresh memory for every table, 1.05 -> 1.30 s.
-    if constexpr (requires { task_state.table.release_beyond(std::size_t{1}); }) {
-      // Asked once: libgomp asks the kernel for the affinity mask each time.
-      static const int processors = omp_get_num_procs();
-      if (search_threads > processors) {
-        task_state.table.release_beyond(static_cast<std::size_t>(std::max(n / search_threads, 1)));
-      }
-    }
-    const std::lock_guard<std::mutex> hold(board.lock);
-    for (std::size_t q = 0; q < found.size(); ++q) {
-      add_found(board.found[q].best, board.found[q].counted, found[q]);
-    }
+    ready = true;
+    SplitTables<Value> state(found.data());
+    for (const std::int32_t piece : first) split(state, piece);
   });
+  std::unique_lock<std::mutex> hold(pool.lock);
+  if (!first.empty()) --pool.busy;
+  // A thread that could not get ready leaves the work to the others.
+  pool_thread = ready;
+  while (ready) {
+    if (!pool.loops.empty()) {
+      SharedLoop* const loop = pool.loops.back();
+      loop->helpers.fetch_add(1, std::memory_order_relaxed);
+      hold.unlock();
+      loop->work();
+      loop->helpers.fetch_sub(1, std::memory_order_release);
+      hold.lock();
+      continue;
+    }
+    if (!pool.large.empty() || !pool.pieces.empty()) {
+      std::int32_t piece = 0;
+      if (!pool.large.empty()) {
+        std::pop_heap(pool.large.begin(), pool.large.end());
+        piece = pool.large.back().second;
+        pool.large.pop_back();
+      } else {
+        piece = pool.pieces.back();
+        pool.pieces.pop_back();
+      }
+      ++pool.busy;
+      hold.unlock();
+      pool.error.run([&found, piece] {
+        ready_thread();
+        SplitTables<Value> state(found.data());
+        split(state, piece);
+        let_go_after_piece(state);
+      });
+      hold.lock();
+      --pool.busy;
+      continue;
+    }
+    if (pool.busy == 0) break;
+    pool.wake.wait(hold);
+  }
+  pool.wake.notify_all();  // none is left for the others either
+  for (std::size_t q = 0; q < found.size() && ready; ++q) {
+    add_found(pool.found[q].best, pool.found[q].counted, found[q]);
+  }
+  pool_thread = false;
+}
+
+// The smallest component inside the pool whose pairs the team shares:
+// some threads' shares of the tree, and never less than the first
+// centroid's own bound.
+std::int64_t shared_from() {
+  // More threads than processors do not make a thread's share smaller.
+  return std::max<std::int64_t>(
+      std::int64_t{tuning.team_pairs_from_tasks} * tuning.task_min_size,
+      std::int64_t{n} / std::min(search_threads, processors()) * tuning.shared_component_shares);
 }
 
 // Splits the component entered at `entry`, whose sizes, rooted there, S
@@ -195,36 +304,66 @@ void split_a_waiting_piece() {
 template <class Value>
 void split(SplitTables<Value>& state, std::int32_t entry) {
   std::int32_t above = -1;
-  const std::int32_t c = remove_centroid(state, entry, above);
+  const std::int32_t size = S[entry];
+  const std::int32_t c =
+      remove_centroid(state, entry, above, pool_thread && size >= pool.shared_from);
   if (c < 0) return;
+  remove_shallow_pieces(state, c, collect_limit(size));
   for_each_piece(entry, c, above, [&state](std::int32_t piece) { split_piece(state, piece); });
 }
 
-// Splits `pieces` on the team, each large one a task, and adds what the
-// tasks found to `state`'s.
+// Splits `pieces` on the team, the large ones through the pool, and adds
+// what the team found to `state`'s.
 template <class Value>
 void split_pieces_on_team(SplitTables<Value>& state, const std::vector<std::int32_t>& pieces) {
+  std::vector<std::int32_t> small;
   {
-    const std::lock_guard<std::mutex> hold(board.lock);
-    board.found.assign(question_list.size(), FoundPairs{});
+    const std::lock_guard<std::mutex> hold(pool.lock);
+    pool.found.assign(question_list.size(), FoundPairs{});
+    pool.shared_from = shared_from();
+    pool.large_from = std::max(n / std::min(search_threads, processors()), 1);
+    for (const std::int32_t piece : pieces) {
+      if (S[piece] >= tuning.task_min_size) {
+        push_piece_held(piece);
+      } else {
+        small.push_back(piece);
+      }
+    }
+    // The first thread splits the small ones first, as one piece under way.
+    if (!small.empty()) pool.busy = 1;
   }
-  board.in_team = true;  // read by the team's tasks, made after it is set
+  const std::vector<std::int32_t> none;
 #pragma omp parallel num_threads(search_threads)
-#pragma omp master
-  {
-#pragma omp taskgroup
-    for (const std::int32_t piece : pieces) split_piece(state, piece);
-  }  // every task, and every task those made, has ended here
-  board.in_team = false;
-  board.error.rethrow();
-  const std::lock_guard<std::mutex> hold(board.lock);
-  for (std::size_t q = 0; q < board.found.size(); ++q) {
+  work_in_pool<Value>(omp_get_thread_num() == 0 ? small : none);
+  pool.error.rethrow();
+  const std::lock_guard<std::mutex> hold(pool.lock);
+  for (std::size_t q = 0; q < pool.found.size(); ++q) {
     state.aim(q);
-    state.add(board.found[q]);
+    state.add(pool.found[q]);
   }
 }
 
 }  // namespace
+
+bool in_search_pool() { return pool_thread; }
+
+void run_in_pool(SharedLoop& loop) {
+  {
+    const std::lock_guard<std::mutex> hold(pool.lock);
+    pool.loops.push_back(&loop);
+  }
+  // As many helpers woken as could take an item beside this thread's.
+  for (std::size_t i = 1; i < std::min(loop.size(), static_cast<std::size_t>(search_threads)); ++i) {
+    pool.wake.notify_one();
+  }
+  loop.work();
+  {
+    const std::lock_guard<std::mutex> hold(pool.lock);
+    pool.loops.erase(std::find(pool.loops.begin(), pool.loops.end(), &loop));
+  }
+  // No helper joins it now; those in it finish the item each has.
+  while (loop.helpers.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+}
 
 // The first centroid is removed here, and a team of threads started only if
 // one of the pieces it leaves is to be a task (not for a star, whose pieces

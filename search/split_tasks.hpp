@@ -1,6 +1,6 @@
 // How a component is split: its centroid removed and the pairs through it
 // found, then each piece it leaves split the same way, a large one, when
-// several threads run, as an OpenMP task of its own.
+// several threads run, by whichever thread of the team takes it from a pool.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,8 @@ namespace vorlin {
 // Splits the component entered at `entry`, whose sizes, rooted there, S
 // holds, on search_threads threads when its pieces are large enough to be
 // worth them, else on the calling thread alone. What it finds for each
-// question is added to found[q], q its place in `question_list`, once all tasks
-// have ended.
+// question is added to found[q], q its place in `question_list`, once all
+// threads are done.
 // Value is the table's value type: SmallestVertex, or VertexAndCount when
 // counting (path_values.hpp).
 template <class Value>

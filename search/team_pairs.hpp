@@ -27,6 +27,7 @@
 #include "search/decompose.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
+#include "search/team_loop.hpp"
 #include "util/bucket_offsets.hpp"
 #include "util/team_error.hpp"
 #include "util/tuning.hpp"
@@ -58,7 +59,7 @@ struct TeamSubtree {
   std::int32_t weight;       // of the edge from the centroid
   std::uint32_t first;       // where its stretch starts
   std::uint32_t vertices;    // the stretch's length: no more records than vertices
-  std::int32_t deepest = 0;  // most edges of a record's path
+  std::int32_t deepest = 0;  // most edges of a path walked
 };
 
 // What one thread collects at a time: a whole subtree, or, of a large one,
@@ -74,7 +75,7 @@ struct TeamPiece {
   std::uint32_t vertices;
   std::uint32_t subtree;
   std::uint32_t count = 0;   // records collected
-  std::int32_t deepest = 0;  // most edges of a record's path
+  std::int32_t deepest = 0;  // most edges of a path walked
 };
 
 // How the team shares the work at one centroid.
@@ -211,16 +212,11 @@ void plan_pieces(TeamPlan& plan, std::int32_t c, std::int32_t size, std::int32_t
   }
   std::vector<std::vector<TeamPiece>> cut(large.size());
   found.assign(large.size(), FoundPairs{});
-  TeamError errors;
-#pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
-  for (std::size_t i = 0; i < large.size(); ++i) {
-    errors.run([&] {
-      ready_thread();
-      SplitState cut_state(&found[i]);
-      cut_subtree(cut_state, plan, large[i], c, size, limit, out, cut[i]);
-    });
-  }
-  errors.rethrow();
+  team_loop(large.size(), [&](std::size_t i) {
+    ready_thread();
+    SplitState cut_state(&found[i]);
+    cut_subtree(cut_state, plan, large[i], c, size, limit, out, cut[i]);
+  });
   for (const std::vector<TeamPiece>& pieces : cut) {
     plan.pieces.insert(plan.pieces.end(), pieces.begin(), pieces.end());
   }
@@ -240,40 +236,35 @@ void collect_on_team(TeamPlan& plan, std::int32_t c, std::int32_t limit, const Q
   const PathKeyHash& spread = plan.spread;
   out.in_part.assign(plan.run_count() * parts, 0);
   found.assign(plan.run_count(), FoundPairs{});
-  TeamError errors;
-#pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
-  for (std::size_t r = 0; r < plan.run_count(); ++r) {
-    errors.run([&] {
-      ready_thread();
-      SplitState run_state(&found[r]);
-      std::uint64_t* const in_part = out.in_part.data() + r * parts;
-      for (std::size_t i = plan.runs[r]; i < plan.runs[r + 1]; ++i) {
-        TeamPiece& piece = plan.pieces[i];
-        if (piece.top < 0) {  // a head, recorded already
-          if (dealing == nullptr) continue;
-          for (std::uint32_t k = piece.first; k < piece.first + piece.count; ++k) {
-            ++in_part[part_of(spread, parts, out.at(k), *dealing)];
-          }
-          continue;
+  team_loop(plan.run_count(), [&](std::size_t r) {
+    ready_thread();
+    SplitState run_state(&found[r]);
+    std::uint64_t* const in_part = out.in_part.data() + r * parts;
+    for (std::size_t i = plan.runs[r]; i < plan.runs[r + 1]; ++i) {
+      TeamPiece& piece = plan.pieces[i];
+      if (piece.top < 0) {  // a head, recorded already
+        if (dealing == nullptr) continue;
+        for (std::uint32_t k = piece.first; k < piece.first + piece.count; ++k) {
+          ++in_part[part_of(spread, parts, out.at(k), *dealing)];
         }
-        std::uint32_t k = piece.first;
-        run_state.scratch.deepest_recorded = 0;
-        if (dealing != nullptr) {
-          dfs_below(run_state, piece.top, piece.sum, piece.len, piece.from, c, limit,
-                    [&](const path_rec& rec) {
-                      out.records[k++] = out.code.encode(rec);
-                      ++in_part[part_of(spread, parts, rec, *dealing)];
-                    });
-        } else {
-          dfs_below(run_state, piece.top, piece.sum, piece.len, piece.from, c, limit,
-                    [&](const path_rec& rec) { out.records[k++] = out.code.encode(rec); });
-        }
-        piece.count = k - piece.first;
-        piece.deepest = run_state.scratch.deepest_recorded;
+        continue;
       }
-    });
-  }
-  errors.rethrow();
+      std::uint32_t k = piece.first;
+      run_state.scratch.deepest_recorded = 0;
+      if (dealing != nullptr) {
+        dfs_below(run_state, piece.top, piece.sum, piece.len, piece.from, c, limit,
+                  [&](const path_rec& rec) {
+                    out.records[k++] = out.code.encode(rec);
+                    ++in_part[part_of(spread, parts, rec, *dealing)];
+                  });
+      } else {
+        dfs_below(run_state, piece.top, piece.sum, piece.len, piece.from, c, limit,
+                  [&](const path_rec& rec) { out.records[k++] = out.code.encode(rec); });
+      }
+      piece.count = k - piece.first;
+      piece.deepest = run_state.scratch.deepest_recorded;
+    }
+  });
   for (const TeamPiece& piece : plan.pieces) {
     TeamSubtree& t = plan.subtrees[piece.subtree];
     t.deepest = std::max(t.deepest, piece.deepest);
@@ -285,18 +276,13 @@ void collect_on_team(TeamPlan& plan, std::int32_t c, std::int32_t limit, const Q
 // row of the counts per part.
 template <class Code, class Visit>
 void for_each_record_by_run(const TeamPlan& plan, TeamRecords<Code>& records, Visit&& visit) {
-  TeamError errors;
-#pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
-  for (std::size_t r = 0; r < plan.run_count(); ++r) {
-    errors.run([&] {
-      std::uint64_t* const row = records.in_part.data() + r * plan.parts;
-      for (std::size_t i = plan.runs[r]; i < plan.runs[r + 1]; ++i) {
-        const TeamPiece& piece = plan.pieces[i];
-        for (std::uint32_t k = piece.first; k < piece.first + piece.count; ++k) visit(row, k);
-      }
-    });
-  }
-  errors.rethrow();
+  team_loop(plan.run_count(), [&](std::size_t r) {
+    std::uint64_t* const row = records.in_part.data() + r * plan.parts;
+    for (std::size_t i = plan.runs[r]; i < plan.runs[r + 1]; ++i) {
+      const TeamPiece& piece = plan.pieces[i];
+      for (std::uint32_t k = piece.first; k < piece.first + piece.count; ++k) visit(row, k);
+    }
+  });
 }
 
 // Counts the records question `q` deals per run and part: those of at most
@@ -411,17 +397,12 @@ void pair_team(SplitTables<Value>& state, std::int32_t c, std::int32_t size, Tea
     choose_subtrees(subtrees.size(), deepest, q.NL, takes);
     deal_on_team(plan, records, q, part_first, dealt.get());
     std::fill(part_found.begin(), part_found.end(), FoundPairs{});
-    TeamError errors;
-#pragma omp parallel for num_threads(search_threads) schedule(dynamic, 1)
-    for (std::size_t p = 0; p < plan.parts; ++p) {
-      errors.run([&] {
-        ready_thread();
-        SplitTables<Value> part_state(&part_found[p]);
-        match_part(part_state, c, q, plan, records, dealt.get(), part_first[p], part_first[p + 1],
-                   takes);
-      });
-    }
-    errors.rethrow();
+    team_loop(plan.parts, [&](std::size_t p) {
+      ready_thread();
+      SplitTables<Value> part_state(&part_found[p]);
+      match_part(part_state, c, q, plan, records, dealt.get(), part_first[p], part_first[p + 1],
+                 takes);
+    });
     state.aim(at);
     for (const FoundPairs& f : part_found) state.add(f);
   }

@@ -57,9 +57,9 @@ struct Tuning {
   std::size_t release_every = std::size_t{1} << 20;
 
   // The search (search/split_tasks.cpp, search/team_pairs.hpp).
-  // Components of at least this many vertices are split as tasks of their
-  // own when more than one thread runs; smaller ones by the task that found
-  // them. [tasks]
+  // Components of at least this many vertices are left in the pool for any
+  // thread when more than one thread runs; smaller ones are split by the
+  // thread that found them. [tasks]
   std::int32_t task_min_size = 1 << 10;
   // A tree of fewer than this many times task_min_size is searched on one
   // thread: starting a team costs about as much as splitting 10,000
@@ -69,6 +69,11 @@ struct Tuning {
   // times task_min_size on: below that its dozens of parts cost more than
   // they save. [the team's shared pairs]
   std::int32_t team_pairs_from_tasks = 128;
+  // A component met while the pieces are split on threads has its pairs
+  // found by the team, the threads free at the time helping its own, from
+  // this many threads' shares of the tree on: one thread walking it would
+  // keep the rest waiting at the end. [the team's shared pairs]
+  std::int32_t shared_component_shares = 4;
   // The fewest vertices a centroid's subtrees must have on average for the
   // team to share its pairs: many small subtrees (a star's leaves) cost the
   // team a cache miss apiece. [the team's shared pairs]

@@ -232,6 +232,23 @@ TEST(Differential, ManyQuestionsOfLongTreesWithSmallWeights) {
   }
 }
 
+// The first component and those of a thread's share of the tree or more
+// met while the pieces are split on threads have their pairs found by the
+// whole team, the loops shared with whichever threads are free at the time;
+// the smaller ones beside them on the thread that took them.
+TEST(Differential, MidSizeTreesWithLargeComponentsSharedByTheTeam) {
+  const test::TuningOverride shared_from_a_share([](Tuning& t) {
+    t.team_pairs_from_tasks = 1;
+    t.shared_component_shares = 1;
+    t.shared_subtree_vertices = 1;
+  });
+  for (std::uint64_t seed = 3100; seed < 3124; ++seed) {
+    const gen::Shape shape = gen::kAllShapes[seed % std::size(gen::kAllShapes)];
+    check_against_brute_force(seed, shape, 300);
+    if (seed % 4 == 0) check_questions(seed, shape, 200);
+  }
+}
+
 TEST(Differential, SmallTreesOfEveryShape) {
   for (std::uint64_t seed = 0; seed < 480; ++seed) {
     const gen::Shape shape = gen::kAllShapes[seed % std::size(gen::kAllShapes)];

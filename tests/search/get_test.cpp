@@ -61,6 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Centroid 2 leaves 3-4, too small for 3 edges, and 1-5-6-7, whose
         // 10 + 20 + 30 is the answer: the small piece is passed over whole.
         SearchCase{"piece_too_small_beside_the_answer", kSpider, 60, 3, {1, 7}},
+        // Centroid 1's walks stop 3 edges down each leg, so they see no
+        // leg whole: 2-3-4-5 (2 + 3 + 4) must still be split for its pair.
+        SearchCase{"pair_inside_a_leg_longer_than_the_walks",
+                   test::tree_of(13, {{1, 2, 1}, {2, 3, 2}, {3, 4, 3}, {4, 5, 4},
+                                      {1, 6, 100}, {6, 7, 100}, {7, 8, 100}, {8, 9, 100},
+                                      {1, 10, 1000}, {10, 11, 1000}, {11, 12, 1000},
+                                      {12, 13, 1000}}),
+                   9,
+                   3,
+                   {2, 5}},
         SearchCase{"negative_edge_count", kSpider, 1, -1, {0, 0}},
         SearchCase{"zero_and_negative_weights",
                    test::tree_of(4, {{1, 2, 0}, {2, 3, -5}, {3, 4, 5}}),
