@@ -60,9 +60,10 @@ constexpr char kStdoutName[] = "<stdout>";
 // The stack of each thread of the team but the calling one. Every walk is
 // iterative; what nests is the split of a piece inside the split of the
 // piece it came from, each half the size of the one before at most, so at
-// most 31 levels for 2^31 - 1 vertices. A level's frames (split, the task it
-// may run inline, libgomp's own) take under 1 KiB (g++ -fstack-usage: 144
-// bytes for split, 128 for the task's function), and the deepest level's
+// most 31 levels for 2^31 - 1 vertices (a piece handed to the pool is split
+// by the thread that takes it, at the bottom of its stack, never inside
+// another's split). A level's frames take under 1 KiB (g++ -fstack-usage:
+// 144 bytes for split when it was measured), and the deepest level's
 // work (collecting, matching, a table's growth, a seed drawn from
 // std::random_device at 5 KiB) under 16 KiB: under 48 KiB in all, with the
 // threads' own variables (800 bytes). 256 KiB leaves five times that, where
