@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "read/bit_count.hpp"
 #include "util/team.hpp"
 #include "util/team_error.hpp"
 
@@ -30,15 +31,6 @@ struct End {
   std::uint32_t id;
   std::uint32_t place;
 };
-
-// The bits set in `word`, inline: without a population count instruction
-// in the build's target, the builtin is a call.
-inline std::uint32_t ones(std::uint64_t word) {
-  word -= (word >> 1) & 0x5555555555555555;
-  word = (word & 0x3333333333333333) + ((word >> 2) & 0x3333333333333333);
-  word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0f;
-  return static_cast<std::uint32_t>((word * 0x0101010101010101) >> 56);
-}
 
 // The ids of one bucket and the first place of each, on one thread: open
 // addressing, kept at most half full. The hash's low bits pick the slot; its

@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "read/bit_count.hpp"
 #include "read/parallel_ids.hpp"
 #include "read/parse_int.hpp"
 #include "read/plain_numbers.hpp"
@@ -74,8 +75,8 @@ void count_range(const char* p, const char* const end, std::int64_t& tokens, lon
     std::uint64_t line_breaks = 0;
     space_bits_64(p, spaces, line_breaks);
     const std::uint64_t solid = ~spaces;
-    found += __builtin_popcountll(solid & ~((solid << 1) | carry));
-    breaks += __builtin_popcountll(line_breaks);
+    found += ones(solid & ~((solid << 1) | carry));
+    breaks += ones(line_breaks);
     carry = solid >> 63;
   }
   in_token = carry != 0;
@@ -172,6 +173,10 @@ class ParallelReader {
     std::size_t end = 0;
     std::int64_t tokens = 0;
     long newlines = 0;
+    // Of the slice the range is cut from, as the thread that read it counted
+    // them: a token at the slice's first byte counted as starting there.
+    std::int64_t slice_tokens = 0;
+    long slice_newlines = 0;
     std::int64_t first_token = 0;  // index among all the input's tokens
     long first_line = 0;           // line of the byte at begin
     LineSteps lines;               // of the edges whose first token is here
@@ -199,8 +204,7 @@ class ParallelReader {
       if (valid > TokenScanner::kMaxToken) return false;
       slice *= 2;
     }
-    split(cut);
-    const std::int64_t found = count();
+    const std::int64_t found = split(slice, valid, cut);
     const std::int64_t tokens_after = tokens_before_ + found;
     if (at_end && tokens_after < needed_) return false;  // the file ends too early
     const std::optional<std::size_t> ahead = make_room(std::min(tokens_after, needed_), cut);
@@ -214,7 +218,9 @@ class ParallelReader {
   }
 
   // Reads the window of a `slice` for each range at offset_ into the buffer,
-  // ending it with a NUL and plain::kReadAhead more bytes.
+  // ending it with a NUL and plain::kReadAhead more bytes. The thread that
+  // reads a slice counts its tokens and line breaks while the bytes are in
+  // its cache: a pass of its own read the whole window back from memory.
   bool fill(std::size_t slice, std::size_t& valid, bool& at_end) {
     const std::size_t size = slice * ranges_.size();
     if (buffer_size_ < size) {
@@ -231,8 +237,15 @@ class ParallelReader {
 #pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
     for (std::int64_t r = 0; r < count; ++r) {
       const auto offset = static_cast<std::size_t>(r) * slice;
-      got[static_cast<std::size_t>(r)] =
-          read_fully_at(fd_, buffer + offset, slice, offset_ + offset);
+      const std::int64_t bytes = read_fully_at(fd_, buffer + offset, slice, offset_ + offset);
+      got[static_cast<std::size_t>(r)] = bytes;
+      Range& range = ranges_[static_cast<std::size_t>(r)];
+      range.slice_tokens = 0;
+      range.slice_newlines = 0;
+      if (bytes > 0) {
+        count_range(buffer + offset, buffer + offset + bytes, range.slice_tokens,
+                    range.slice_newlines);
+      }
     }
     valid = 0;
     at_end = false;
@@ -252,42 +265,61 @@ class ParallelReader {
     return true;
   }
 
-  // Splits [0, cut) into ranges of about equal size, each moved on to white
-  // space.
-  void split(std::size_t cut) {
+  // Cuts [0, cut) of the window, read in slices of `slice` bytes (`valid`
+  // of them), into a range for each slice: from the slice's start moved on
+  // to white space, up to the next range's. Each range's tokens, line breaks,
+  // first token and first line follow from the slices' counts, for the
+  // bytes a start moves over are no white space: they hold no line break,
+  // and a token can start among them only at the slice's first byte. Past
+  // the cut lies one token that the window's end cuts off. Returns the
+  // window's tokens.
+  std::int64_t split(std::size_t slice, std::size_t valid, std::size_t cut) {
+    const char* const bytes = buffer_.get();
     const std::size_t count = ranges_.size();
-    std::size_t begin = 0;
+    // A token that goes on across a slice's start, which that slice counted
+    // too.
+    const auto goes_on = [&](std::size_t at) {
+      return at > 0 && at < valid && !is_space_fast(bytes[at]) && !is_space_fast(bytes[at - 1]);
+    };
+    // First, in first_token and first_line, the tokens and line breaks
+    // before each slice's start.
+    std::int64_t tokens = 0;
+    long newlines = 0;
     for (std::size_t r = 0; r < count; ++r) {
-      std::size_t end = cut;
-      if (r + 1 < count) {
-        end = std::max(begin, cut / count * (r + 1) + cut % count * (r + 1) / count);
-        while (end < cut && !is_space_fast(buffer_[end])) ++end;
-      }
-      ranges_[r].begin = begin;
-      ranges_[r].end = end;
-      begin = end;
-    }
-  }
-
-  // Pass 1: the tokens and line breaks of each range, and from them where
-  // each range's tokens and lines start. Returns the window's tokens.
-  std::int64_t count() {
-    const auto count = static_cast<std::int64_t>(ranges_.size());
-#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
-    for (std::int64_t r = 0; r < count; ++r) {
-      Range& range = ranges_[static_cast<std::size_t>(r)];
-      count_range(buffer_.get() + range.begin, buffer_.get() + range.end, range.tokens,
-                  range.newlines);
-    }
-    std::int64_t tokens = tokens_before_;
-    long line = line_;
-    for (Range& range : ranges_) {
+      Range& range = ranges_[r];
+      const std::size_t start = r * slice;
       range.first_token = tokens;
-      range.first_line = line;
-      tokens += range.tokens;
-      line += range.newlines;
+      range.first_line = newlines;
+      if (start >= valid) continue;
+      tokens += range.slice_tokens - (goes_on(start) ? 1 : 0);
+      newlines += range.slice_newlines;
     }
-    return tokens - tokens_before_;
+    const std::int64_t total = tokens - (cut < valid ? 1 : 0);
+    // Then those before each range's start.
+    std::size_t begin = 0;
+    for (std::size_t r = 1; r < count; ++r) {
+      Range& range = ranges_[r];
+      const std::size_t start = r * slice;
+      std::size_t at = std::min(std::max(begin, start), cut);
+      while (at < cut && !is_space_fast(bytes[at])) ++at;
+      const bool starts_here = at > start && !goes_on(start);
+      range.first_token = at < cut ? range.first_token + (starts_here ? 1 : 0) : total;
+      range.first_line = at < cut ? range.first_line : newlines;
+      range.begin = begin = at;
+    }
+    ranges_[0].begin = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+      Range& range = ranges_[r];
+      const bool last = r + 1 == count;
+      range.end = last ? cut : ranges_[r + 1].begin;
+      range.tokens = (last ? total : ranges_[r + 1].first_token) - range.first_token;
+      range.newlines = (last ? newlines : ranges_[r + 1].first_line) - range.first_line;
+    }
+    for (Range& range : ranges_) {
+      range.first_token += tokens_before_;
+      range.first_line += line_;
+    }
+    return total;
   }
 
   // Room among the edges for every edge that one of the first `tokens`
