@@ -186,8 +186,7 @@ class ParallelReader {
   // own, with each slice's tokens and line breaks as the thread that read it
   // counted them: a token at a slice's first byte counted as starting there.
   struct WindowRead {
-    std::unique_ptr<char[]> buffer;
-    std::size_t capacity = 0;
+    char* buffer = nullptr;  // in buffers_
     std::uint64_t offset = 0;  // of its first byte in the file
     std::size_t slice = 0;
     std::vector<std::int64_t> got;  // bytes read for each slice, or -1
@@ -256,21 +255,24 @@ class ParallelReader {
   }
 
   // Readies `read` for the window of a `slice` for each range from `offset`
-  // on. The buffers have room for the largest window at once: the pages are
-  // touched only as windows are read into them, and the smaller first
-  // windows then use the same ones. Both are made at the first window,
-  // before the edges' room: made later, the second lay past that room, and
-  // the room's next reservation past both, which a limit on address space
-  // refused.
+  // on. The two buffers are one block, made at the first window with room
+  // for the largest windows: the pages are touched only as windows are read
+  // into them, and the smaller first windows then use the same ones. Made
+  // apart, the second lay past the edges' room, and the room's next
+  // reservation past both, which a limit on address space refused; as one
+  // block they lie in the heap as the one buffer of a window twice their
+  // size did. Only a window with no white space asks for more (the one
+  // being read, while the other's window is parsed already), and the block
+  // is then made again.
   void prepare(WindowRead& read, std::uint64_t offset, std::size_t slice) {
     const std::size_t size = slice * ranges_.size();
-    for (WindowRead& each : reads_) {
-      if (&each != &read && each.capacity > 0) continue;
-      if (each.capacity < size) {
-        each.buffer.reset();
-        each.capacity = std::max(size, slice_ * ranges_.size());
-        each.buffer.reset(new char[each.capacity + 1 + plain::kReadAhead]);
-      }
+    if (capacity_ < size) {
+      buffers_.reset();
+      capacity_ = std::max(size, slice_ * ranges_.size());
+      const std::size_t each = capacity_ + 1 + plain::kReadAhead;
+      buffers_.reset(new char[2 * each]);
+      reads_[0].buffer = buffers_.get();
+      reads_[1].buffer = buffers_.get() + each;
     }
     read.offset = offset;
     read.slice = slice;
@@ -283,7 +285,7 @@ class ParallelReader {
   // breaks, while its bytes are in the cache of the thread that read them:
   // a pass of its own read the whole window back from memory.
   void read_slice(WindowRead& read, std::size_t r) const {
-    char* const at = read.buffer.get() + r * read.slice;
+    char* const at = read.buffer + r * read.slice;
     const std::int64_t bytes = read_fully_at(fd_, at, read.slice, read.offset + r * read.slice);
     read.got[r] = bytes;
     if (bytes > 0) count_range(at, at + bytes, read.tokens[r], read.newlines[r]);
@@ -305,7 +307,7 @@ class ParallelReader {
         break;
       }
     }
-    std::memset(read.buffer.get() + read.valid, 0, 1 + plain::kReadAhead);
+    std::memset(read.buffer + read.valid, 0, 1 + plain::kReadAhead);
     read_to_ = std::max(read_to_, read.offset + read.valid);
     if (progress_) progress_(read_to_ - start_, file_size_);
     return true;
@@ -320,7 +322,7 @@ class ParallelReader {
   // the cut lies one token that the window's end cuts off. Returns the
   // window's tokens.
   std::int64_t split(const WindowRead& read, std::size_t cut) {
-    const char* const bytes = read.buffer.get();
+    const char* const bytes = read.buffer;
     const std::size_t slice = read.slice;
     const std::size_t valid = read.valid;
     const std::size_t count = ranges_.size();
@@ -462,7 +464,7 @@ class ParallelReader {
   }
 
   void parse_range(Range& range) {
-    const char* const buffer = reads_[now_].buffer.get();
+    const char* const buffer = reads_[now_].buffer;
     const char* p = buffer + range.begin;
     const char* const end = buffer + range.end;
     Edge* const edges = edges_;
@@ -567,6 +569,8 @@ class ParallelReader {
   std::uint64_t read_to_ = 0;       // offset of the first byte not yet read
   // The window being parsed is reads_[now_]; the next one is read into the
   // other meanwhile.
+  std::unique_ptr<char[]> buffers_;
+  std::size_t capacity_ = 0;  // of each buffer, besides the NUL and the bytes after it
   WindowRead reads_[2];
   int now_ = 0;
   bool read_ahead_ = false;  // reads_[now_] holds the next window, read
