@@ -236,9 +236,10 @@ std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads) {
     const auto [lo, hi] = *level;
     add_up(hi, done_from);
     if (threads > 1) {
-      const std::vector<std::size_t> cut = sibling_cuts(above, lo, hi, threads);
-#pragma omp parallel for num_threads(threads) schedule(static, 1)
-      for (int t = 0; t < threads; ++t) add_up(cut[t], cut[t + 1]);
+      const int pieces = static_cast<int>(kPiecesPerThread) * threads;
+      const std::vector<std::size_t> cut = sibling_cuts(above, lo, hi, pieces);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+      for (int p = 0; p < pieces; ++p) add_up(cut[p], cut[p + 1]);
     } else {
       add_up(lo, hi);
     }
@@ -273,9 +274,10 @@ void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int
     number_run(done_to, lo);
     if (threads > 1) {
       // Cut before any thread overwrites the parents the cuts are found by.
-      const std::vector<std::size_t> cut = sibling_cuts(number, lo, hi, threads);
-#pragma omp parallel for num_threads(threads) schedule(static, 1)
-      for (int t = 0; t < threads; ++t) number_run(cut[t], cut[t + 1]);
+      const int pieces = static_cast<int>(kPiecesPerThread) * threads;
+      const std::vector<std::size_t> cut = sibling_cuts(number, lo, hi, pieces);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+      for (int p = 0; p < pieces; ++p) number_run(cut[p], cut[p + 1]);
     } else {
       number_run(lo, hi);
     }
