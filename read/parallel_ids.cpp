@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "read/bit_count.hpp"
 #include "util/team.hpp"
 #include "util/team_error.hpp"
 
@@ -22,6 +23,10 @@ constexpr std::size_t kAhead = 16;
 // an id, stays within a core's cache.
 constexpr std::size_t kIdsPerBucket = std::size_t{1} << 14;
 
+// Runs of the edges for each thread, sent to the buckets as the threads come
+// free: one held up on a busy machine leaves its share to the others.
+constexpr std::size_t kRunsPerThread = 4;
+
 // An end of an edge on its way through the buckets: its place (2 i for the
 // first end of edge i, 2 i + 1 for the second) and, first, its id; once its
 // bucket is done, the first place of that id instead, unless the end is
@@ -30,15 +35,6 @@ struct End {
   std::uint32_t id;
   std::uint32_t place;
 };
-
-// The bits set in `word`, inline: without a population count instruction
-// in the build's target, the builtin is a call.
-inline std::uint32_t ones(std::uint64_t word) {
-  word -= (word >> 1) & 0x5555555555555555;
-  word = (word & 0x3333333333333333) + ((word >> 2) & 0x3333333333333333);
-  word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0f;
-  return static_cast<std::uint32_t>((word * 0x0101010101010101) >> 56);
-}
 
 // The ids of one bucket and the first place of each, on one thread: open
 // addressing, kept at most half full. The hash's low bits pick the slot; its
@@ -113,30 +109,33 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   };
   const auto most_team = static_cast<std::size_t>(std::max(threads, 1));
 
-  // Pass 1: the ends each thread's run sends to each bucket, counted; then
-  // where each run's ends go in each bucket, runs in order within a bucket,
-  // so that every bucket holds its ends in the order of their places.
-  // Pass 2: the ends sent there.
-  std::vector<std::uint32_t> at(buckets * most_team + 1);
+  // Pass 1: the ends each run of the edges sends to each bucket, counted;
+  // then where each run's ends go in each bucket, runs in order within a
+  // bucket, so that every bucket holds its ends in the order of their
+  // places. Pass 2: the ends sent there.
+  const std::size_t runs = kRunsPerThread * most_team;
+  const auto run_count = static_cast<std::int64_t>(runs);
+  std::vector<std::uint32_t> at(buckets * runs + 1);
   std::unique_ptr<End[]> ends(new End[places]);  // every entry written in pass 2
   std::size_t team = 1;
 #pragma omp parallel num_threads(threads)
   {
-#pragma omp single
+#pragma omp single nowait
     team = static_cast<std::size_t>(omp_get_num_threads());
-    const auto t = static_cast<std::size_t>(omp_get_thread_num());
-    const Share run = share_of(edges.size(), t, team);
-    std::uint32_t* const mine = at.data() + t * buckets;
-    for (std::size_t i = run.first; i < run.last; ++i) {
-      ++mine[bucket_of(hash(edges[i].u))];
-      ++mine[bucket_of(hash(edges[i].v))];
-    }
-#pragma omp barrier
+#pragma omp for schedule(dynamic, 1)
+    for (std::int64_t r = 0; r < run_count; ++r) {
+      const Share run = share_of(edges.size(), static_cast<std::size_t>(r), runs);
+      std::uint32_t* const mine = at.data() + static_cast<std::size_t>(r) * buckets;
+      for (std::size_t i = run.first; i < run.last; ++i) {
+        ++mine[bucket_of(hash(edges[i].u))];
+        ++mine[bucket_of(hash(edges[i].v))];
+      }
+    }  // the loop's barrier: every run is counted
 #pragma omp single
     {
       std::uint32_t sum = 0;
       for (std::size_t b = 0; b < buckets; ++b) {
-        for (std::size_t r = 0; r < team; ++r) {
+        for (std::size_t r = 0; r < runs; ++r) {
           const std::uint32_t count = at[r * buckets + b];
           at[r * buckets + b] = sum;
           sum += count;
@@ -144,18 +143,23 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
       }
     }
     End* const out = ends.get();
-    for (std::size_t i = run.first; i < run.last; ++i) {
-      const auto place = static_cast<std::uint32_t>(2 * i);
-      const auto u = static_cast<std::uint32_t>(edges[i].u);
-      const auto v = static_cast<std::uint32_t>(edges[i].v);
-      out[mine[bucket_of(hash(edges[i].u))]++] = {u, place};
-      out[mine[bucket_of(hash(edges[i].v))]++] = {v, place + 1};
+#pragma omp for schedule(dynamic, 1)
+    for (std::int64_t r = 0; r < run_count; ++r) {
+      const Share run = share_of(edges.size(), static_cast<std::size_t>(r), runs);
+      std::uint32_t* const mine = at.data() + static_cast<std::size_t>(r) * buckets;
+      for (std::size_t i = run.first; i < run.last; ++i) {
+        const auto place = static_cast<std::uint32_t>(2 * i);
+        const auto u = static_cast<std::uint32_t>(edges[i].u);
+        const auto v = static_cast<std::uint32_t>(edges[i].v);
+        out[mine[bucket_of(hash(edges[i].u))]++] = {u, place};
+        out[mine[bucket_of(hash(edges[i].v))]++] = {v, place + 1};
+      }
     }
   }
   // Where each bucket's ends start, and past the last.
   std::vector<std::uint32_t> bucket_start(buckets + 1);
   for (std::size_t b = 0; b < buckets; ++b) {
-    bucket_start[b + 1] = at[(team - 1) * buckets + b];
+    bucket_start[b + 1] = at[(runs - 1) * buckets + b];
   }
   std::vector<std::uint32_t>().swap(at);
 

@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "read/bit_count.hpp"
 #include "read/parallel_ids.hpp"
 #include "read/parse_int.hpp"
 #include "read/plain_numbers.hpp"
@@ -34,8 +35,9 @@ namespace {
 constexpr std::size_t kRangesPerThread = 4;
 
 // The most a window holds, however many threads: memory beyond the edges'
-// tables stays a window's, even on -j 1024.
-constexpr std::size_t kMaxWindow = std::size_t{64} << 20;
+// tables stays two windows', the one parsed and the next, read meanwhile,
+// 64 MiB in all even on -j 1024.
+constexpr std::size_t kMaxWindow = std::size_t{32} << 20;
 
 #if defined(__SSE2__)
 // Bit i of `spaces` and `newlines` for byte p[i], 0 <= i < 64: fewer
@@ -74,8 +76,8 @@ void count_range(const char* p, const char* const end, std::int64_t& tokens, lon
     std::uint64_t line_breaks = 0;
     space_bits_64(p, spaces, line_breaks);
     const std::uint64_t solid = ~spaces;
-    found += __builtin_popcountll(solid & ~((solid << 1) | carry));
-    breaks += __builtin_popcountll(line_breaks);
+    found += ones(solid & ~((solid << 1) | carry));
+    breaks += ones(line_breaks);
     carry = solid >> 63;
   }
   in_token = carry != 0;
@@ -132,7 +134,7 @@ class ParallelReader {
         threads_(std::max(threads, 1)),
         slice_(std::clamp<std::size_t>(slice, 1,
                                        std::max<std::size_t>(kMaxWindow / ranges_.size(), 1))),
-        next_slice_(std::max<std::size_t>(slice_ / 64, 1)),
+        next_slice_(std::max<std::size_t>(slice_ / 32, 1)),
         progress_(progress) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
@@ -180,114 +182,194 @@ class ParallelReader {
     bool past_n = false;           // an id here lies past n
   };
 
-  // Reads and parses the next window; false to give up.
-  bool window() {
-    std::size_t slice = next_slice_;
+  // A window's bytes as read, a slice for each range, into a buffer of its
+  // own, with each slice's tokens and line breaks as the thread that read it
+  // counted them: a token at a slice's first byte counted as starting there.
+  struct WindowRead {
+    char* buffer = nullptr;  // in buffers_
+    std::uint64_t offset = 0;  // of its first byte in the file
+    std::size_t slice = 0;
+    std::vector<std::int64_t> got;  // bytes read for each slice, or -1
+    std::vector<std::int64_t> tokens;
+    std::vector<long> newlines;
+    std::size_t valid = 0;  // bytes of the window, once finished
+    bool at_end = false;    // the file ends within it
+  };
+
+  // The slice of the next window to be read.
+  std::size_t take_slice() {
+    const std::size_t slice = next_slice_;
     next_slice_ = std::min(2 * next_slice_, slice_);
-    std::size_t valid = 0;
+    return slice;
+  }
+
+  // Reads (unless it was read while the window before was parsed) and
+  // parses the next window; false to give up.
+  bool window() {
+    WindowRead& read = reads_[now_];
+    bool have = read_ahead_;
+    std::size_t slice = have ? read.slice : take_slice();
+    read_ahead_ = false;
     std::size_t cut = 0;
-    bool at_end = false;
     for (;;) {
-      if (!fill(slice, valid, at_end)) return false;
-      cut = valid;
-      if (!at_end) {
-        // A token cut off by the window's end is read with the next window.
-        while (cut > 0 && !is_space_fast(buffer_[cut - 1])) --cut;
+      if (!have) {
+        prepare(read, offset_, slice);
+        const auto count = static_cast<std::int64_t>(ranges_.size());
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
+        for (std::int64_t r = 0; r < count; ++r) read_slice(read, static_cast<std::size_t>(r));
       }
-      if (cut > 0 || at_end) break;
+      have = false;
+      if (!finish(read)) return false;
+      cut = read.valid;
+      if (!read.at_end) {
+        // A token cut off by the window's end is read with the next window.
+        while (cut > 0 && !is_space_fast(read.buffer[cut - 1])) --cut;
+      }
+      if (cut > 0 || read.at_end) break;
       // No white space in the whole window: one token at least this long.
-      if (valid > TokenScanner::kMaxToken) return false;
+      if (read.valid > TokenScanner::kMaxToken) return false;
       slice *= 2;
     }
-    split(cut);
-    const std::int64_t found = count();
+    const std::int64_t found = split(read, cut);
     const std::int64_t tokens_after = tokens_before_ + found;
-    if (at_end && tokens_after < needed_) return false;  // the file ends too early
+    if (read.at_end && tokens_after < needed_) return false;  // the file ends too early
     const std::optional<std::size_t> ahead = make_room(std::min(tokens_after, needed_), cut);
     if (!ahead) return false;
-    parse(*ahead);
+    // The window after this one is read while this one is parsed, unless
+    // this one ends the edges or the file.
+    WindowRead* next = nullptr;
+    if (tokens_after < needed_ && !read.at_end) {
+      next = &reads_[1 - now_];
+      prepare(*next, offset_ + cut, take_slice());
+    }
+    parse(*ahead, next);
     if (!check_and_join()) return false;
     tokens_before_ = tokens_after;
     for (const Range& range : ranges_) line_ += range.newlines;
     offset_ += cut;
+    if (next != nullptr) {
+      now_ = 1 - now_;
+      read_ahead_ = true;
+    }
     return true;
   }
 
-  // Reads the window of a `slice` for each range at offset_ into the buffer,
-  // ending it with a NUL and plain::kReadAhead more bytes.
-  bool fill(std::size_t slice, std::size_t& valid, bool& at_end) {
+  // Readies `read` for the window of a `slice` for each range from `offset`
+  // on. The two buffers are one block, made at the first window with room
+  // for the largest windows: the pages are touched only as windows are read
+  // into them, and the smaller first windows then use the same ones. Made
+  // apart, the second lay past the edges' room, and the room's next
+  // reservation past both, which a limit on address space refused; as one
+  // block they lie in the heap as the one buffer of a window twice their
+  // size did. Only a window with no white space asks for more (the one
+  // being read, while the other's window is parsed already), and the block
+  // is then made again.
+  void prepare(WindowRead& read, std::uint64_t offset, std::size_t slice) {
     const std::size_t size = slice * ranges_.size();
-    if (buffer_size_ < size) {
-      // Room for the largest window at once: the pages are touched only as
-      // windows are read into them, and the smaller first windows then use
-      // the same ones.
-      buffer_.reset();
-      buffer_size_ = std::max(size, slice_ * ranges_.size());
-      buffer_.reset(new char[buffer_size_ + 1 + plain::kReadAhead]);
+    if (capacity_ < size) {
+      buffers_.reset();
+      capacity_ = std::max(size, slice_ * ranges_.size());
+      const std::size_t each = capacity_ + 1 + plain::kReadAhead;
+      buffers_.reset(new char[2 * each]);
+      reads_[0].buffer = buffers_.get();
+      reads_[1].buffer = buffers_.get() + each;
     }
-    std::vector<std::int64_t> got(ranges_.size());
-    char* const buffer = buffer_.get();
-    const auto count = static_cast<std::int64_t>(ranges_.size());
-#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
-    for (std::int64_t r = 0; r < count; ++r) {
-      const auto offset = static_cast<std::size_t>(r) * slice;
-      got[static_cast<std::size_t>(r)] =
-          read_fully_at(fd_, buffer + offset, slice, offset_ + offset);
-    }
-    valid = 0;
-    at_end = false;
-    for (const std::int64_t bytes : got) {
+    read.offset = offset;
+    read.slice = slice;
+    read.got.assign(ranges_.size(), 0);
+    read.tokens.assign(ranges_.size(), 0);
+    read.newlines.assign(ranges_.size(), 0);
+  }
+
+  // Reads slice `r` of `read`'s window and counts its tokens and line
+  // breaks, while its bytes are in the cache of the thread that read them:
+  // a pass of its own read the whole window back from memory.
+  void read_slice(WindowRead& read, std::size_t r) const {
+    char* const at = read.buffer + r * read.slice;
+    const std::int64_t bytes = read_fully_at(fd_, at, read.slice, read.offset + r * read.slice);
+    read.got[r] = bytes;
+    if (bytes > 0) count_range(at, at + bytes, read.tokens[r], read.newlines[r]);
+  }
+
+  // Takes the slices of `read` up to the first that ended early, and ends
+  // them with a NUL and plain::kReadAhead more bytes; false when a read
+  // failed.
+  bool finish(WindowRead& read) {
+    read.valid = 0;
+    read.at_end = false;
+    for (const std::int64_t bytes : read.got) {
       if (bytes < 0) return false;
-      valid += static_cast<std::size_t>(bytes);
+      read.valid += static_cast<std::size_t>(bytes);
       // A slice that ends early ends the file; what later ones hold (should
       // the file have grown meanwhile) is not taken.
-      if (static_cast<std::size_t>(bytes) < slice) {
-        at_end = true;
+      if (static_cast<std::size_t>(bytes) < read.slice) {
+        read.at_end = true;
         break;
       }
     }
-    std::memset(buffer + valid, 0, 1 + plain::kReadAhead);
-    read_to_ = std::max(read_to_, offset_ + valid);
+    std::memset(read.buffer + read.valid, 0, 1 + plain::kReadAhead);
+    read_to_ = std::max(read_to_, read.offset + read.valid);
     if (progress_) progress_(read_to_ - start_, file_size_);
     return true;
   }
 
-  // Splits [0, cut) into ranges of about equal size, each moved on to white
-  // space.
-  void split(std::size_t cut) {
+  // Cuts [0, cut) of the window `read` holds into a range for each of its
+  // slices: from the slice's start moved on
+  // to white space, up to the next range's. Each range's tokens, line breaks,
+  // first token and first line follow from the slices' counts, for the
+  // bytes a start moves over are no white space: they hold no line break,
+  // and a token can start among them only at the slice's first byte. Past
+  // the cut lies one token that the window's end cuts off. Returns the
+  // window's tokens.
+  std::int64_t split(const WindowRead& read, std::size_t cut) {
+    const char* const bytes = read.buffer;
+    const std::size_t slice = read.slice;
+    const std::size_t valid = read.valid;
     const std::size_t count = ranges_.size();
-    std::size_t begin = 0;
+    // A token that goes on across a slice's start, which that slice counted
+    // too.
+    const auto goes_on = [&](std::size_t at) {
+      return at > 0 && at < valid && !is_space_fast(bytes[at]) && !is_space_fast(bytes[at - 1]);
+    };
+    // First, in first_token and first_line, the tokens and line breaks
+    // before each slice's start.
+    std::int64_t tokens = 0;
+    long newlines = 0;
     for (std::size_t r = 0; r < count; ++r) {
-      std::size_t end = cut;
-      if (r + 1 < count) {
-        end = std::max(begin, cut / count * (r + 1) + cut % count * (r + 1) / count);
-        while (end < cut && !is_space_fast(buffer_[end])) ++end;
-      }
-      ranges_[r].begin = begin;
-      ranges_[r].end = end;
-      begin = end;
-    }
-  }
-
-  // Pass 1: the tokens and line breaks of each range, and from them where
-  // each range's tokens and lines start. Returns the window's tokens.
-  std::int64_t count() {
-    const auto count = static_cast<std::int64_t>(ranges_.size());
-#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
-    for (std::int64_t r = 0; r < count; ++r) {
-      Range& range = ranges_[static_cast<std::size_t>(r)];
-      count_range(buffer_.get() + range.begin, buffer_.get() + range.end, range.tokens,
-                  range.newlines);
-    }
-    std::int64_t tokens = tokens_before_;
-    long line = line_;
-    for (Range& range : ranges_) {
+      Range& range = ranges_[r];
+      const std::size_t start = r * slice;
       range.first_token = tokens;
-      range.first_line = line;
-      tokens += range.tokens;
-      line += range.newlines;
+      range.first_line = newlines;
+      if (start >= valid) continue;
+      tokens += read.tokens[r] - (goes_on(start) ? 1 : 0);
+      newlines += read.newlines[r];
     }
-    return tokens - tokens_before_;
+    const std::int64_t total = tokens - (cut < valid ? 1 : 0);
+    // Then those before each range's start.
+    std::size_t begin = 0;
+    for (std::size_t r = 1; r < count; ++r) {
+      Range& range = ranges_[r];
+      const std::size_t start = r * slice;
+      std::size_t at = std::min(std::max(begin, start), cut);
+      while (at < cut && !is_space_fast(bytes[at])) ++at;
+      const bool starts_here = at > start && !goes_on(start);
+      range.first_token = at < cut ? range.first_token + (starts_here ? 1 : 0) : total;
+      range.first_line = at < cut ? range.first_line : newlines;
+      range.begin = begin = at;
+    }
+    ranges_[0].begin = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+      Range& range = ranges_[r];
+      const bool last = r + 1 == count;
+      range.end = last ? cut : ranges_[r + 1].begin;
+      range.tokens = (last ? total : ranges_[r + 1].first_token) - range.first_token;
+      range.newlines = (last ? newlines : ranges_[r + 1].first_line) - range.first_line;
+    }
+    for (Range& range : ranges_) {
+      range.first_token += tokens_before_;
+      range.first_line += line_;
+    }
+    return total;
   }
 
   // Room among the edges for every edge that one of the first `tokens`
@@ -335,16 +417,20 @@ class ParallelReader {
     return std::min(edges + static_cast<std::size_t>(next), most);
   }
 
-  // Pass 2: each range's tokens parsed into their places. Meanwhile one
-  // thread makes the room for the next window's edges, `ahead` in all:
+  // Pass 2: each range's tokens parsed into their places, and the slices of
+  // the `next` window, when there is one, read in turn with them: the copy
+  // from the system and the parse each left the team idle at its end, and
+  // they use the machine differently (memory, and the processor). Meanwhile
+  // one thread makes the room for the next window's edges, `ahead` in all:
   // zeroing it is the one share of a window's work that cannot be split.
   // That room lies past every edge the ranges write, within the capacity
   // reserved, so nothing they write moves. The threads that finish their
   // ranges first fault in the pages of the room past it, as much again, for
   // the window after: the kernel clears each fresh page, which took as long
   // as the zeroing itself when it fell to that one thread too.
-  void parse(std::size_t ahead) {
+  void parse(std::size_t ahead, WindowRead* next) {
     const auto count = static_cast<std::int64_t>(ranges_.size());
+    const std::int64_t reads = next != nullptr ? count : 0;
     const std::size_t size = list_.edges.size();  // make_room keeps ahead >= size
     char* const room = reinterpret_cast<char*>(list_.edges.data());
     const std::size_t fault_from = ahead * sizeof(Edge);
@@ -355,14 +441,21 @@ class ParallelReader {
     // The lines of an irregular file may be refused memory.
     TeamError errors;
 #pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
-    for (std::int64_t r = -1; r < count + pieces; ++r) {
+    for (std::int64_t r = -1; r < count + reads + pieces; ++r) {
       errors.run([&] {
         if (r < 0) {
           if (ahead > size) list_.edges.resize(ahead);
-        } else if (r < count) {
-          parse_range(ranges_[static_cast<std::size_t>(r)]);
+        } else if (r < count + reads) {
+          // Ranges and slices alternate when there are both.
+          const auto i = static_cast<std::size_t>(reads == 0 ? r : r / 2);
+          if (reads == 0 || r % 2 == 0) {
+            parse_range(ranges_[i]);
+          } else {
+            read_slice(*next, i);
+          }
         } else {
-          const std::size_t from = fault_from + static_cast<std::size_t>(r - count) * kFaultPiece;
+          const std::size_t from =
+              fault_from + static_cast<std::size_t>(r - count - reads) * kFaultPiece;
           fault_in_pages(room + from, room + std::min(fault_to, from + kFaultPiece));
         }
       });
@@ -371,8 +464,9 @@ class ParallelReader {
   }
 
   void parse_range(Range& range) {
-    const char* p = buffer_.get() + range.begin;
-    const char* const end = buffer_.get() + range.end;
+    const char* const buffer = reads_[now_].buffer;
+    const char* p = buffer + range.begin;
+    const char* const end = buffer + range.end;
     Edge* const edges = edges_;
     const std::int32_t n = list_.n;
     // Any id from 1 up is taken; one past n makes the edges need numbering.
@@ -473,8 +567,13 @@ class ParallelReader {
   std::uint64_t start_ = 0;         // offset the input starts at
   std::uint64_t offset_ = 0;        // of the window
   std::uint64_t read_to_ = 0;       // offset of the first byte not yet read
-  std::unique_ptr<char[]> buffer_;
-  std::size_t buffer_size_ = 0;
+  // The window being parsed is reads_[now_]; the next one is read into the
+  // other meanwhile.
+  std::unique_ptr<char[]> buffers_;
+  std::size_t capacity_ = 0;  // of each buffer, besides the NUL and the bytes after it
+  WindowRead reads_[2];
+  int now_ = 0;
+  bool read_ahead_ = false;  // reads_[now_] holds the next window, read
 };
 
 }  // namespace

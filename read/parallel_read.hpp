@@ -9,13 +9,17 @@
 // has: the messages are the sequential reader's by construction.
 //
 // The file is read with pread(2) in windows of a few slices per thread, the
-// threads reading the slices; memory beyond the edges' tables is one window.
-// The first windows are smaller (slices of a 64th, doubling), so that a
-// fault early in a huge file is given up on after reading little. Each
-// window is cut at white space into ranges of about a slice; the threads
-// count the tokens and line breaks of each range, and, once prefix sums give
-// each range its first token and line, parse its tokens straight into their
-// places among the edges. Two passes over the bytes, each on all threads.
+// threads reading the slices, each window while the one before is parsed;
+// memory beyond the edges' tables is two windows.
+// The first windows are smaller (slices of a 32nd, doubling), so that a
+// fault early in a huge file is given up on after reading little. The thread
+// that reads a slice counts its tokens and line breaks as it comes in; the
+// window is cut at white space into a range for each slice, whose counts
+// follow from the slices', and once prefix sums give each range its first
+// token and line, the threads parse its tokens straight into their places
+// among the edges, and read the next window in between. Two passes over the
+// bytes, on all threads at once: the copy from the system with the count,
+// and the parse.
 //
 // Tested against the sequential reader on many small inputs, with slices of
 // a few bytes so that every boundary and every fault is met

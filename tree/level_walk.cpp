@@ -13,6 +13,11 @@ namespace {
 // lists.
 constexpr std::size_t kAhead = 8;
 
+// Pieces of a wide level for each thread, taken as the threads come free:
+// one held up on a busy machine leaves its share to the others rather than
+// keeping the level's barrier waiting.
+constexpr std::size_t kPiecesPerThread = 4;
+
 // Cuts [lo, hi) of a level into `runs` stretches, none of which splits the
 // children of one parent: each run then sums into, or numbers from, parents
 // no other run touches. A cut moves up to the next change of parent, and
@@ -74,54 +79,58 @@ class Expander {
   }
 
   // The same walk over a whole level [lo, hi), below the start's, on
-  // `threads` threads: each counts the children of a run of the level, the
-  // sums give each run where its children go, and each writes them there in
-  // the order one thread would. The counting keeps each vertex's slice, so
+  // `threads` threads, in pieces: a thread counts the children of a piece of
+  // the level, the sums give each piece where its children go, and a thread
+  // writes them there in the order one thread would. The counting keeps each vertex's slice, so
   // that the writing reads it in order rather than at random once more.
   // Every vertex below the start has the edge to its parent in its list, so
   // its children are one less than its entries; a level with more children
   // than vertices are left fails here, as the one-by-one walk would fail on
   // its way through it.
   bool all_at_once(std::size_t lo, std::size_t hi, std::size_t& reached, int threads) {
-    std::vector<std::size_t> first(static_cast<std::size_t>(threads) + 1, 0);
+    const std::size_t pieces = kPiecesPerThread * static_cast<std::size_t>(threads);
+    const auto piece_count = static_cast<std::int64_t>(pieces);
+    std::vector<std::size_t> first(pieces + 1, 0);
     if (slices_.size() < hi - lo) slices_.resize(hi - lo);
+    // The places [first, last) of piece p.
+    const auto piece = [&](std::int64_t p) {
+      const Share share = share_of(hi - lo, static_cast<std::size_t>(p), pieces);
+      return Share{lo + share.first, lo + share.last};
+    };
     std::size_t total = 0;
     bool fits = true;
 #pragma omp parallel num_threads(threads)
     {
-      const auto t = static_cast<std::size_t>(omp_get_thread_num());
-      const auto team = static_cast<std::size_t>(omp_get_num_threads());
-      const Share share = share_of(hi - lo, t, team);
-      const std::size_t a = lo + share.first;
-      const std::size_t b = lo + share.last;
-      std::size_t children = 0;
-      for (std::size_t at = a; at < b; ++at) {
-        if (at + kAhead < b) __builtin_prefetch(&begin_[order_[at + kAhead]]);
-        const std::int32_t u = order_[at];
-        const Slice slice{begin_[u], begin_[u + 1]};
-        slices_[at - lo] = slice;
-        children += slice.end - slice.first - 1;
-      }
-      first[t + 1] = children;
-      once_all_arrive([&] {
-        running_sums(first.data(), team);
-        total = first[team];
-        fits = total <= count_ - reached;
-      });
-      if (fits) {
-        std::size_t to = reached + first[t];
+#pragma omp for schedule(dynamic, 1)
+      for (std::int64_t p = 0; p < piece_count; ++p) {
+        const auto [a, b] = piece(p);
+        std::size_t children = 0;
         for (std::size_t at = a; at < b; ++at) {
-          if (at + kAhead < b) __builtin_prefetch(lists_.data() + slices_[at + kAhead - lo].first);
-          std::int32_t parent = order_[above_[at]];
-          const Slice slice = slices_[at - lo];
-          for (std::uint32_t i = slice.first; i < slice.end; ++i) {
-            const std::int32_t v = neighbour_of(lists_[i]);
-            if (v == parent) {
-              parent = 0;
-              continue;
+          if (at + kAhead < b) __builtin_prefetch(&begin_[order_[at + kAhead]]);
+          const std::int32_t u = order_[at];
+          const Slice slice{begin_[u], begin_[u + 1]};
+          slices_[at - lo] = slice;
+          children += slice.end - slice.first - 1;
+        }
+        first[static_cast<std::size_t>(p) + 1] = children;
+      }  // the loop's barrier: every piece is counted
+#pragma omp single
+      {
+        running_sums(first.data(), pieces);
+        total = first[pieces];
+        fits = total <= count_ - reached;
+      }
+      if (fits) {
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t p = 0; p < piece_count; ++p) {
+          const auto [a, b] = piece(p);
+          std::size_t to = reached + first[static_cast<std::size_t>(p)];
+          for (std::size_t at = a; at < b; ++at) {
+            if (at + kAhead < b) {
+              __builtin_prefetch(lists_.data() + slices_[at + kAhead - lo].first);
             }
-            above_[to] = static_cast<std::int32_t>(at);
-            order_[to++] = v;
+            const Slice slice = slices_[at - lo];
+            append_children(at, slice.first, slice.end, order_[above_[at]], to);
           }
         }
       }
@@ -148,16 +157,24 @@ class Expander {
     std::int32_t parent = at == 0 ? 0 : order_[above_[at]];
     const std::uint32_t end = begin_[u + 1];
     if (end - begin_[u] > count_ - reached + (parent != 0)) return false;  // more than there are
-    for (std::uint32_t i = begin_[u]; i < end; ++i) {
+    append_children(at, begin_[u], end, parent, reached);
+    return true;
+  }
+
+  // Appends, from place `to` on, the neighbours of the vertex at `at`,
+  // entries [first, end) of the lists, but for `parent` once.
+  [[gnu::always_inline]] void append_children(std::size_t at, std::uint32_t first,
+                                              std::uint32_t end, std::int32_t parent,
+                                              std::size_t& to) {
+    for (std::uint32_t i = first; i < end; ++i) {
       const std::int32_t v = neighbour_of(lists_[i]);
       if (v == parent) {
         parent = 0;
         continue;
       }
-      above_[reached] = static_cast<std::int32_t>(at);
-      order_[reached++] = v;
+      above_[to] = static_cast<std::int32_t>(at);
+      order_[to++] = v;
     }
-    return true;
   }
 
   struct Slice {
@@ -219,9 +236,10 @@ std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads) {
     const auto [lo, hi] = *level;
     add_up(hi, done_from);
     if (threads > 1) {
-      const std::vector<std::size_t> cut = sibling_cuts(above, lo, hi, threads);
-#pragma omp parallel for num_threads(threads) schedule(static, 1)
-      for (int t = 0; t < threads; ++t) add_up(cut[t], cut[t + 1]);
+      const int pieces = static_cast<int>(kPiecesPerThread) * threads;
+      const std::vector<std::size_t> cut = sibling_cuts(above, lo, hi, pieces);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+      for (int p = 0; p < pieces; ++p) add_up(cut[p], cut[p + 1]);
     } else {
       add_up(lo, hi);
     }
@@ -256,9 +274,10 @@ void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int
     number_run(done_to, lo);
     if (threads > 1) {
       // Cut before any thread overwrites the parents the cuts are found by.
-      const std::vector<std::size_t> cut = sibling_cuts(number, lo, hi, threads);
-#pragma omp parallel for num_threads(threads) schedule(static, 1)
-      for (int t = 0; t < threads; ++t) number_run(cut[t], cut[t + 1]);
+      const int pieces = static_cast<int>(kPiecesPerThread) * threads;
+      const std::vector<std::size_t> cut = sibling_cuts(number, lo, hi, pieces);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+      for (int p = 0; p < pieces; ++p) number_run(cut[p], cut[p + 1]);
     } else {
       number_run(lo, hi);
     }

@@ -22,19 +22,17 @@ namespace vorlin {
 
 class LineSteps {
  public:
-  // Records the next edge's line; lines never go down.
+  // Records the next edge's line; lines never go down. The usual step, a
+  // line after the edge before, is kept inline in the reader's loop; the
+  // rest is out of the way (as one function the compiler called it for
+  // every edge: 3 % of the threaded reader's samples).
   void add(long line) {
-    if (count_ == 0) {
-      first_line_ = line;
-    } else {
-      const long step = line - last_;
-      if (step != 1 || !steps_.empty()) {
-        spell_out();
-        push_step(step);
-      }
+    if (line - last_ == 1 && count_ != 0 && steps_.empty()) [[likely]] {
+      last_ = line;
+      ++count_;
+      return;
     }
-    last_ = line;
-    ++count_;
+    add_other(line);
   }
 
   // Room for `edges` steps, taken only should the lines turn out irregular.
@@ -107,6 +105,17 @@ class LineSteps {
 
  private:
   static constexpr std::uint8_t kLong = UINT8_MAX;
+
+  [[gnu::noinline]] void add_other(long line) {
+    if (count_ == 0) {
+      first_line_ = line;
+    } else {
+      spell_out();
+      push_step(line - last_);
+    }
+    last_ = line;
+    ++count_;
+  }
 
   // From the regular form to a byte an edge: a step of one for every edge
   // after the first (whose byte is never read).

@@ -28,13 +28,20 @@ struct End {
 // Buckets span at most 2^kMaxBucketShift vertices.
 inline constexpr unsigned kMaxBucketShift = 14;
 
-// The sort of many edges, on `threads` threads, in three passes. Each thread takes a run
-// of the edges and counts its ends by bucket, a bucket being a range of
-// vertices; then, with the counts summed bucket after bucket and thread
-// after thread, it copies its ends, whole, to where its part of each bucket
-// goes. Each bucket then holds its ends in the order of their edges, and a
-// thread sorts a run of buckets into their slices as one thread would sort
-// the whole. The edges are read twice, once by one thread each, and the
+// Runs of the edges, and pieces of a group's buckets, for each thread: the
+// threads take them as they come, so that one held up on a busy machine
+// leaves its share to the others rather than keeping every barrier waiting.
+inline constexpr std::size_t kRunsPerThread = 4;
+inline constexpr std::size_t kPiecesPerThread = 4;
+
+// The sort of many edges, on `threads` threads, in three passes. The edges
+// are cut into runs, a few a thread; a thread takes a run and counts its
+// ends by bucket, a bucket being a range of vertices; then, with the counts
+// summed bucket after bucket and run after run, it copies a run's ends,
+// whole, to where that run's part of each bucket goes. Each bucket then
+// holds its ends in the order of their edges, and a thread sorts a piece of
+// the buckets into their slices as one thread would sort the whole. The
+// edges are read twice, once a run each, and the
 // scattered writes of the last pass stay in a bucket's range, which makes
 // even one thread faster than a sort straight into the slices of all vertices.
 //
@@ -57,9 +64,10 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
     ++shift;
   }
   const std::size_t buckets = ((slots - 1) >> shift) + 1;
-  // cursor[t * buckets + b]: thread t's count of ends in bucket b, then
-  // where it copies the next of them.
-  std::vector<std::size_t> cursor(static_cast<std::size_t>(threads) * buckets, 0);
+  const std::size_t runs = kRunsPerThread * static_cast<std::size_t>(threads);
+  // cursor[r * buckets + b]: run r's count of ends in bucket b, then where
+  // it copies the next of them.
+  std::vector<std::size_t> cursor(runs * buckets, 0);
   std::vector<std::size_t> bucket_start(buckets + 1, 0);
   const std::size_t groups =
       edges.size() >= tuning.grouped_sort_edges ? std::max<std::size_t>(tuning.sort_groups, 1) : 1;
@@ -67,18 +75,21 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
   std::vector<std::size_t> group_first;
   std::unique_ptr<End[]> copies;  // every slot is written before it is read
   entries.resize(ends);
+  const auto run_count = static_cast<std::int64_t>(runs);
 #pragma omp parallel num_threads(threads)
   {
-    const auto t = static_cast<std::size_t>(omp_get_thread_num());
-    const auto team = static_cast<std::size_t>(omp_get_num_threads());
-    const auto [first, last] = share_of(edges.size(), t, team);
-    std::size_t* const mine = &cursor[t * buckets];
-    for (std::size_t i = first; i < last; ++i) {
-      ++mine[static_cast<std::uint32_t>(edges[i].u) >> shift];
-      ++mine[static_cast<std::uint32_t>(edges[i].v) >> shift];
-    }
-    once_all_arrive([&] {
-      bucket_offsets(cursor, team, buckets, bucket_start);
+#pragma omp for schedule(dynamic, 1)
+    for (std::int64_t r = 0; r < run_count; ++r) {
+      const auto [first, last] = share_of(edges.size(), static_cast<std::size_t>(r), runs);
+      std::size_t* const mine = &cursor[static_cast<std::size_t>(r) * buckets];
+      for (std::size_t i = first; i < last; ++i) {
+        ++mine[static_cast<std::uint32_t>(edges[i].u) >> shift];
+        ++mine[static_cast<std::uint32_t>(edges[i].v) >> shift];
+      }
+    }  // the loop's barrier: every run is counted
+#pragma omp single
+    {
+      bucket_offsets(cursor, runs, buckets, bucket_start);
       // Groups of consecutive buckets, each of about ends / groups.
       group_first.push_back(0);
       for (std::size_t b = 0; b < buckets; ++b) {
@@ -91,42 +102,52 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
         room = std::max(room, bucket_start[group_first[g + 1]] - bucket_start[group_first[g]]);
       }
       copies.reset(new End[room]);
-    });
+    }
+    const auto pieces = static_cast<std::int64_t>(kPiecesPerThread) *
+                        static_cast<std::int64_t>(omp_get_num_threads());
     for (std::size_t g = 0; g + 1 < group_first.size(); ++g) {
       const std::size_t g0 = group_first[g];
       const std::size_t g1 = group_first[g + 1];
       // The group's copies start at the room's start.
       const std::size_t base = bucket_start[g0];
       End* const room = copies.get();
-      for (std::size_t i = first; i < last; ++i) {
-        const Edge& e = edges[i];
-        const std::size_t bu = static_cast<std::uint32_t>(e.u) >> shift;
-        const std::size_t bv = static_cast<std::uint32_t>(e.v) >> shift;
-        if (bu - g0 < g1 - g0) room[mine[bu]++ - base] = End{e.u, e.v, e.w};
-        if (bv - g0 < g1 - g0) room[mine[bv]++ - base] = End{e.v, e.u, e.w};
-      }
-#pragma omp barrier
-      const auto [s0, s1] = share_of(g1 - g0, t, team);
-      const std::size_t b0 = g0 + s0;
-      const std::size_t b1 = g0 + s1;
-      const std::size_t from = bucket_start[b0];
-      const std::size_t to = bucket_start[b1];
-      const std::size_t v_end = std::min(b1 << shift, slots);
-      // Zeroed here, by the thread that counts into them, rather than all at
-      // once on one thread before.
-      std::fill(begin.begin() + static_cast<std::ptrdiff_t>(b0 << shift),
-                begin.begin() + static_cast<std::ptrdiff_t>(v_end), 0);
-      for (std::size_t c = from; c < to; ++c) ++begin[static_cast<std::size_t>(room[c - base].at)];
-      // The bucket's ends are the entries of the vertices before it: its
-      // slices start where they end.
-      auto sum = static_cast<std::uint32_t>(from);
-      for (std::size_t v = b0 << shift; v < v_end; ++v) begin[v] = sum += begin[v];
-      for (std::size_t c = to; c-- > from;) {
-        const End& end = room[c - base];
-        entries[--begin[static_cast<std::size_t>(end.at)]] = make(end.other, end.w);
-      }
-      // The next group's copies take the same room.
-#pragma omp barrier
+#pragma omp for schedule(dynamic, 1)
+      for (std::int64_t r = 0; r < run_count; ++r) {
+        const auto [first, last] = share_of(edges.size(), static_cast<std::size_t>(r), runs);
+        std::size_t* const mine = &cursor[static_cast<std::size_t>(r) * buckets];
+        for (std::size_t i = first; i < last; ++i) {
+          const Edge& e = edges[i];
+          const std::size_t bu = static_cast<std::uint32_t>(e.u) >> shift;
+          const std::size_t bv = static_cast<std::uint32_t>(e.v) >> shift;
+          if (bu - g0 < g1 - g0) room[mine[bu]++ - base] = End{e.u, e.v, e.w};
+          if (bv - g0 < g1 - g0) room[mine[bv]++ - base] = End{e.v, e.u, e.w};
+        }
+      }  // the loop's barrier: the group's ends are all in the room
+#pragma omp for schedule(dynamic, 1)
+      for (std::int64_t p = 0; p < pieces; ++p) {
+        const auto [s0, s1] = share_of(g1 - g0, static_cast<std::size_t>(p),
+                                       static_cast<std::size_t>(pieces));
+        const std::size_t b0 = g0 + s0;
+        const std::size_t b1 = g0 + s1;
+        const std::size_t from = bucket_start[b0];
+        const std::size_t to = bucket_start[b1];
+        const std::size_t v_end = std::min(b1 << shift, slots);
+        // Zeroed here, by the thread that counts into them, rather than all
+        // at once on one thread before.
+        std::fill(begin.begin() + static_cast<std::ptrdiff_t>(b0 << shift),
+                  begin.begin() + static_cast<std::ptrdiff_t>(v_end), 0);
+        for (std::size_t c = from; c < to; ++c) {
+          ++begin[static_cast<std::size_t>(room[c - base].at)];
+        }
+        // The bucket's ends are the entries of the vertices before it: its
+        // slices start where they end.
+        auto sum = static_cast<std::uint32_t>(from);
+        for (std::size_t v = b0 << shift; v < v_end; ++v) begin[v] = sum += begin[v];
+        for (std::size_t c = to; c-- > from;) {
+          const End& end = room[c - base];
+          entries[--begin[static_cast<std::size_t>(end.at)]] = make(end.other, end.w);
+        }
+      }  // the loop's barrier: the next group's copies take the same room
     }
   }
 }

@@ -13,9 +13,10 @@ namespace vorlin {
 
 struct Tuning {
   // Reading (read/parallel_read.hpp).
-  // Bytes of a window each range takes, four ranges a thread: 60 MiB windows
-  // on 15 threads, and never more than 64 MiB. [read slice]
-  std::size_t read_slice = std::size_t{1} << 20;
+  // Bytes of a window each range takes, four ranges a thread: 30 MiB windows
+  // on 15 threads, never more than 32 MiB, and two of them at once (the one
+  // parsed, and the next, read meanwhile). [read slice]
+  std::size_t read_slice = std::size_t{1} << 19;
   // The smallest file (from the offset read from) read on threads: below
   // it the team's start costs what the threads save. [parallel reader]
   std::uint64_t parallel_read_bytes = std::uint64_t{4} << 20;

@@ -83,56 +83,113 @@ std::string run_name(const Setting& run) {
 // depth-first pre-order from vertex 1, each list walked in input order;
 // every list keeps its entries, renamed, in that order; sizes are those of
 // the subtrees hanging from vertex 1.
+void expect_recursive_preorder(std::int32_t n,
+                               const std::vector<std::array<std::int32_t, 3>>& edges) {
+  const EdgeList input = test::edge_list_of(n, edges);
+  AdjacencyLists before;
+  before.build(n, input.edges);
+
+  std::vector<std::int32_t> number(static_cast<std::size_t>(n) + 1, 0);
+  std::vector<std::int32_t> size(static_cast<std::size_t>(n) + 1, 0);
+  std::int32_t next = 0;
+  const std::function<void(std::int32_t, std::int32_t)> visit = [&](std::int32_t u,
+                                                                    std::int32_t above) {
+    number[u] = ++next;
+    size[u] = 1;
+    for (const auto& [v, w] : before[u]) {
+      if (v == above) continue;
+      visit(v, u);
+      size[u] += size[v];
+    }
+  };
+  visit(input.search_start, 0);
+
+  for (const Setting& run : kSettings) {
+    // Ids that are the indices take the renumbering's shortcut.
+    for (const bool ids_are_indices : {false, true}) {
+      SCOPED_TRACE(run_name(run) + (ids_are_indices ? ", ids are indices" : ""));
+      EdgeList list = input;
+      list.ids_are_indices = ids_are_indices;
+      Tree tree;
+      ASSERT_TRUE(relabel_as(run, list, tree));
+      EXPECT_EQ(tree.search_start, 1);
+      EXPECT_TRUE(list.edges.empty());
+      ASSERT_EQ(tree.vertex_count(), n);
+      ASSERT_EQ(tree.sizes.size(), static_cast<std::size_t>(n) + 1);
+      for (std::int32_t u = 1; u <= n; ++u) {
+        const std::int32_t now = number[u];
+        ASSERT_EQ(tree.id_of[now], input.id_of[u]);
+        ASSERT_EQ(tree.sizes[now], size[u]);
+        const auto was = before[u];
+        const auto is = tree.lists[now];
+        ASSERT_EQ(is.size(), was.size());
+        for (std::size_t i = 0; i < was.size(); ++i) {
+          ASSERT_EQ(is[i], (Adjacency{number[was[i].neighbour], was[i].weight}));
+        }
+      }
+    }
+  }
+}
+
 TEST(RelabelPreorder, MatchesARecursivePreorderWalkOnEveryShape) {
   std::mt19937_64 rng(11);
   for (const gen::Shape shape : gen::kAllShapes) {
     for (const std::int32_t n : {1, 2, 3, 8, 61, 2000}) {
       SCOPED_TRACE(std::string(gen::shape_name(shape)) + " " + std::to_string(n));
-      const EdgeList input = test::edge_list_of(n, generated_edges(shape, n, rng));
-      AdjacencyLists before;
-      before.build(n, input.edges);
-
-      std::vector<std::int32_t> number(static_cast<std::size_t>(n) + 1, 0);
-      std::vector<std::int32_t> size(static_cast<std::size_t>(n) + 1, 0);
-      std::int32_t next = 0;
-      const std::function<void(std::int32_t, std::int32_t)> visit = [&](std::int32_t u,
-                                                                        std::int32_t above) {
-        number[u] = ++next;
-        size[u] = 1;
-        for (const auto& [v, w] : before[u]) {
-          if (v == above) continue;
-          visit(v, u);
-          size[u] += size[v];
-        }
-      };
-      visit(input.search_start, 0);
-
-      for (const Setting& run : kSettings) {
-        // Ids that are the indices take the renumbering's shortcut.
-        for (const bool ids_are_indices : {false, true}) {
-          SCOPED_TRACE(run_name(run) + (ids_are_indices ? ", ids are indices" : ""));
-          EdgeList list = input;
-          list.ids_are_indices = ids_are_indices;
-          Tree tree;
-          ASSERT_TRUE(relabel_as(run, list, tree));
-          EXPECT_EQ(tree.search_start, 1);
-          EXPECT_TRUE(list.edges.empty());
-          ASSERT_EQ(tree.vertex_count(), n);
-          ASSERT_EQ(tree.sizes.size(), static_cast<std::size_t>(n) + 1);
-          for (std::int32_t u = 1; u <= n; ++u) {
-            const std::int32_t now = number[u];
-            ASSERT_EQ(tree.id_of[now], input.id_of[u]);
-            ASSERT_EQ(tree.sizes[now], size[u]);
-            const auto was = before[u];
-            const auto is = tree.lists[now];
-            ASSERT_EQ(is.size(), was.size());
-            for (std::size_t i = 0; i < was.size(); ++i) {
-              ASSERT_EQ(is[i], (Adjacency{number[was[i].neighbour], was[i].weight}));
-            }
-          }
-        }
-      }
+      expect_recursive_preorder(n, generated_edges(shape, n, rng));
     }
+  }
+}
+
+// Wide levels, which the threads sum up and number each on a run of its
+// own, among narrow ones, which go one by one: runs of wide levels with a
+// narrow waist between them, wide levels whose width all hangs from one
+// vertex, and families of many leaves, which a cut between runs must not
+// split.
+TEST(RelabelPreorder, MatchesARecursivePreorderWalkAcrossRunsOfWideLevels) {
+  struct Case {
+    const char* name;
+    std::int32_t top_depth;  // of a binary tree from vertex 1
+    std::int32_t waist;      // vertices of a path from its last leaf
+    std::int32_t bottom_depth;  // of a binary tree below the path
+    std::int32_t fan;        // leaves on each vertex of the lower tree's last level
+  };
+  const Case cases[] = {
+      {"two runs of wide levels", 6, 3, 7, 0},
+      {"one family below the waist", 5, 4, 0, 400},
+      {"wide levels all under one vertex", 1, 0, 8, 0},
+      {"families of many leaves", 4, 1, 3, 37},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::array<std::int32_t, 3>> edges;
+    std::int32_t n = 1;
+    const auto add = [&](std::int32_t above) {
+      ++n;
+      edges.push_back({above, n, n % 7 - 3});
+      return n;
+    };
+    // The last level of a binary tree of `depth` below the vertices of `level`.
+    const auto binary = [&](std::vector<std::int32_t> level, std::int32_t depth) {
+      for (std::int32_t d = 0; d < depth; ++d) {
+        std::vector<std::int32_t> below;
+        for (const std::int32_t u : level) {
+          below.push_back(add(u));
+          below.push_back(add(u));
+        }
+        level = below;
+      }
+      return level;
+    };
+    std::int32_t end = binary({1}, c.top_depth).back();
+    for (std::int32_t i = 0; i < c.waist; ++i) end = add(end);
+    for (const std::int32_t u : binary({end}, c.bottom_depth)) {
+      for (std::int32_t i = 0; i < c.fan; ++i) add(u);
+    }
+    // Edges in an order of their own: lists are not built in walk order.
+    std::mt19937_64 rng(13);
+    std::shuffle(edges.begin(), edges.end(), rng);
+    expect_recursive_preorder(n, edges);
   }
 }
 
