@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "search/decompose.hpp"
+#include "search/packed_pairs_entry.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 #include "util/tuning.hpp"
@@ -305,7 +306,7 @@ void pair_through(SplitTables<Value>& state, std::int32_t c, std::int32_t size) 
     // Every record has 1 to `limit` edges, its sum in the box of a question
     // one edge longer.
     if (const auto packed = PackedRecords::fitting(question_keys(limit + 1), limit)) {
-      pair_through_as(state, c, size, limit, *packed, state.packed_records);
+      pair_through_packed(state, c, size, limit, *packed);
       return;
     }
   }

@@ -1,0 +1,29 @@
+// pair_through for a large component whose records are kept in eight bytes
+// (centroid_pairs.hpp), compiled in a translation unit of its own
+// (packed_pairs.cpp) for the two kinds of value the search keeps. A second
+// copy of the pairing code beside the split took the compiler's room for
+// inlining the one-thread search's walks: 100,099 vertices of a path took
+// 16.0 -> 17.5 ms on one thread (bench/HISTORY.md, "The last bytes a vertex,
+// third scaling round").
+#pragma once
+
+#include <cstdint>
+
+#include "search/path_values.hpp"
+#include "search/record_codes.hpp"
+#include "search/split_state.hpp"
+
+namespace vorlin {
+
+template <class Value>
+void pair_through_packed(SplitTables<Value>& state, std::int32_t c, std::int32_t size,
+                         std::int32_t limit, const PackedRecords& code);
+
+extern template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVertex>&,
+                                                         std::int32_t, std::int32_t,
+                                                         std::int32_t, const PackedRecords&);
+extern template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&,
+                                                         std::int32_t, std::int32_t,
+                                                         std::int32_t, const PackedRecords&);
+
+}  // namespace vorlin
