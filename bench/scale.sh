@@ -100,7 +100,7 @@ load() { cut -d' ' -f1 /proc/loadavg; }
 
 # Bytes of text a tree of $1 vertices takes, and the program's peak memory on
 # a tree of shape $2 with $1 vertices, both with room to spare (10^7 random
-# vertices: 635 MiB; 10^8: 2.04 GB of text and 4.34 GiB; 5*10^8: 21.5 GiB;
+# vertices: 635 MiB; 10^8: 2.04 GB of text and 3.95 GiB; 5*10^8: 19.7 GiB;
 # a path of 10^7: 0.9 GiB). From 10^8 vertices on, the tables are mapped on
 # their own and the heap keeps no more than a few per cent beside them.
 text_bytes() { echo $(($1 * 22)); }
@@ -108,7 +108,7 @@ peak_bytes() {
   if [ "$2" = path ]; then
     echo $(($1 * 100))
   elif [ "$1" -ge 100000000 ]; then
-    echo $(($1 * 47))
+    echo $(($1 * 45))
   else
     echo $(($1 * 72))
   fi
