@@ -145,8 +145,9 @@ inline std::uint32_t vertices_below(std::int32_t u, std::int32_t from, std::int3
   return static_cast<std::uint32_t>(S[u]);
 }
 
-// Cuts subtree t of centroid c into pieces of at most plan.piece_vertices
-// vertices below the vertices of its head, each of which has more: the
+// Cuts subtree t of centroid c into pieces of tuning.team_piece_vertices
+// to plan.piece_vertices vertices below the vertices of its head (each of
+// which has more, or roots fewer than a piece takes): the
 // head's records go to the front of t's stretch, and each piece gets a
 // stretch of its vertices from the back. Pairs the centroid with the head's
 // vertices NS and NL away, one question asked, into `state`.
@@ -179,7 +180,10 @@ void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, s
       const std::int64_t sum = h.sum + w;
       const std::int32_t len = h.len + 1;
       const std::uint32_t below = vertices_below(v, h.u, c, size);
-      if (below <= plan.piece_vertices) {
+      // A piece of a few vertices costs the team more to keep and deal
+      // than the head's thread takes to walk it: a caterpillar's legs, a
+      // piece each, made millions. [the team's shared pairs, pieces]
+      if (below <= plan.piece_vertices && below >= tuning.team_piece_vertices) {
         back -= below;
         pieces.push_back({v, h.u, sum, len, back, below, index});
       } else if (record_vertex(state, state.scratch.deepest_recorded, c, v, sum, len, limit,

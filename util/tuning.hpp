@@ -79,6 +79,10 @@ struct Tuning {
   // team to share its pairs: many small subtrees (a star's leaves) cost the
   // team a cache miss apiece. [the team's shared pairs]
   std::int32_t shared_subtree_vertices = 64;
+  // The fewest vertices of a piece the team's cut makes of a large subtree;
+  // smaller ones are walked with the head above them. [the team's shared
+  // pairs, pieces]
+  std::uint32_t team_piece_vertices = 64;
   // Parts the team's shared pairs are cut into per thread, so that a thread
   // that finishes early takes another, and at most in all: the count table
   // is runs times parts, summed on one thread. [the team's shared pairs]

@@ -235,17 +235,23 @@ TEST(Differential, ManyQuestionsOfLongTreesWithSmallWeights) {
 // The first component and those of a thread's share of the tree or more
 // met while the pieces are split on threads have their pairs found by the
 // whole team, the loops shared with whichever threads are free at the time;
-// the smaller ones beside them on the thread that took them.
+// the smaller ones beside them on the thread that took them. The team cuts
+// large subtrees into pieces of a vertex or more, or of four or more, the
+// smaller subtrees then walked with the head above them.
 TEST(Differential, MidSizeTreesWithLargeComponentsSharedByTheTeam) {
-  const test::TuningOverride shared_from_a_share([](Tuning& t) {
-    t.team_pairs_from_tasks = 1;
-    t.shared_component_shares = 1;
-    t.shared_subtree_vertices = 1;
-  });
-  for (std::uint64_t seed = 3100; seed < 3124; ++seed) {
-    const gen::Shape shape = gen::kAllShapes[seed % std::size(gen::kAllShapes)];
-    check_against_brute_force(seed, shape, 300);
-    if (seed % 4 == 0) check_questions(seed, shape, 200);
+  for (const std::uint32_t piece_vertices : {1u, 4u}) {
+    SCOPED_TRACE(testing::Message() << "pieces of " << piece_vertices << " vertices or more");
+    const test::TuningOverride shared_from_a_share([piece_vertices](Tuning& t) {
+      t.team_pairs_from_tasks = 1;
+      t.shared_component_shares = 1;
+      t.shared_subtree_vertices = 1;
+      t.team_piece_vertices = piece_vertices;
+    });
+    for (std::uint64_t seed = 3100; seed < 3124; ++seed) {
+      const gen::Shape shape = gen::kAllShapes[seed % std::size(gen::kAllShapes)];
+      check_against_brute_force(seed, shape, 300);
+      if (seed % 4 == 0) check_questions(seed, shape, 200);
+    }
   }
 }
 
