@@ -3,6 +3,8 @@
 // allocation for the whole tree, and a walk reads neighbours sequentially.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -44,6 +46,14 @@ class AdjacencyLists {
   std::uint32_t begin(std::int32_t u) const { return begin_[u]; }
   std::uint32_t end(std::int32_t u) const { return begin_[u + 1]; }
   const Adjacency& entry(std::uint32_t at) const { return entries_[at]; }
+
+  // The vertex of 1..vertex_count whose slice holds entry `at`: the last
+  // one starting at or before it, for a walk over the entries that starts
+  // anywhere. Precondition: at < end(vertex_count).
+  std::int32_t vertex_at(std::size_t at) const {
+    const auto after = std::upper_bound(begin_.begin() + 1, begin_.end() - 1, at);
+    return static_cast<std::int32_t>(after - begin_.begin() - 1);
+  }
 
  private:
   std::vector<std::uint32_t> begin_;

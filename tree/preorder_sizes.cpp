@@ -51,20 +51,8 @@ std::vector<std::int32_t> preorder_sizes(const AdjacencyLists& lists, std::size_
     {
       const auto [first, last] = my_share(entries);
       if (first < last) {
-        // The vertex whose list holds `first`: the last one starting at or
-        // before it.
-        std::size_t lo = 1;
-        std::size_t hi = count;
-        while (lo < hi) {
-          const std::size_t mid = lo + (hi - lo + 1) / 2;
-          if (lists.begin(static_cast<std::int32_t>(mid)) <= first) {
-            lo = mid;
-          } else {
-            hi = mid - 1;
-          }
-        }
-        auto x = static_cast<std::int32_t>(lo);
-        std::int32_t at_x = load(size, lo);
+        std::int32_t x = lists.vertex_at(first);
+        std::int32_t at_x = load(size, static_cast<std::size_t>(x));
         for (std::size_t at = first; at < last; ++at) {
           while (lists.end(x) <= at) at_x = load(size, static_cast<std::size_t>(++x));
           if (at + kAhead < last) __builtin_prefetch(&size[lists.entry(at + kAhead).neighbour], 1);
