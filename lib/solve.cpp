@@ -30,7 +30,7 @@ std::vector<std::int32_t> answer_path(const Outcome& outcome) {
     if (id_of[v] == first) from = v;
     if (id_of[v] == second) to = v;
   }
-  std::vector<std::int32_t> path = tree_path(g, n, from, to);
+  std::vector<std::int32_t> path = tree_path(g, from, to);
   for (std::int32_t& v : path) v = id_of[v];
   return path;
 }

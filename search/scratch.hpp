@@ -12,7 +12,7 @@ namespace vorlin {
 // One level of an iterative walk (walk.hpp).
 struct WalkFrame {
   std::int32_t u;
-  std::uint32_t next;  // position in g's entries of the next neighbour to look at
+  std::uint32_t next;  // g's cursor at the next neighbour of u to look at
   std::int64_t sum;    // of the path down to u
   std::int32_t len;    // edges of that path
   std::int32_t above;  // the vertex u was entered from

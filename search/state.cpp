@@ -20,7 +20,7 @@ bool one_question = true;
 std::int32_t direct_through = 0;
 constinit thread_local std::int32_t ROOT = 0;
 
-AdjacencyLists g;
+PreorderLinks g;
 std::vector<std::uint8_t> del;
 std::vector<std::int32_t> S;
 std::int32_t sized_from = 0;
@@ -64,16 +64,18 @@ std::int64_t heaviest = 0;
 void choose_keys_box() {
   lightest = 0;
   heaviest = 0;
-  const std::uint32_t entries = g.end(n);
-  if (entries > 0) lightest = heaviest = g.entry(0).weight;
-  // At 10^8 vertices one thread took a tenth of a second over the lists.
+  // Every vertex but 1, the top, holds the weight of the edge above it.
+  const FillVector<Link>& links = g.links();
+  if (n >= 2) lightest = heaviest = links[2].weight;
+  // At 10^8 vertices one thread took a tenth of a second over the edges.
   std::int64_t low = lightest;
   std::int64_t high = heaviest;
+  const auto vertices = static_cast<std::size_t>(n) + 1;
 #pragma omp parallel for num_threads(search_threads) reduction(min : low) reduction(max : high) \
-    if (entries >= tuning.parallel_scan_entries)
-  for (std::uint32_t at = 1; at < entries; ++at) {
-    low = std::min<std::int64_t>(low, g.entry(at).weight);
-    high = std::max<std::int64_t>(high, g.entry(at).weight);
+    if (vertices >= tuning.parallel_scan_entries)
+  for (std::size_t x = 3; x < vertices; ++x) {
+    low = std::min<std::int64_t>(low, links[x].weight);
+    high = std::max<std::int64_t>(high, links[x].weight);
   }
   lightest = low;
   heaviest = high;
@@ -133,21 +135,28 @@ void sort_by_length(std::int32_t longest) {
   });
 }
 
-void load_tree(Tree tree) {
-  assert(tree.vertex_count() >= 1 && tree.sizes.size() == tree.id_of.size() &&
-         !tree.lists.empty() && tree.search_start >= 1 &&
-         tree.search_start <= tree.vertex_count());
+void load_tree(Tree tree, int thread_count) {
+  search_threads = std::max(thread_count, 1);
+  assert(tree.vertex_count() >= 1 && tree.links.vertex_count() == tree.vertex_count() &&
+         tree.search_start == 1);
   n = tree.vertex_count();
-  g = std::move(tree.lists);
+  g = std::move(tree.links);
   del.assign(static_cast<std::size_t>(n) + 1, 0);
-  S = std::move(tree.sizes);
-  sized_from = tree.search_start;
+  // The sizes of the tree hanging from 1 are where each subtree ends.
+  const FillVector<Link>& links = g.links();
+  S.resize(static_cast<std::size_t>(n) + 1);
+  S[0] = 0;
+  const auto vertices = static_cast<std::size_t>(n) + 1;
+#pragma omp parallel for num_threads(search_threads) if (vertices >= tuning.parallel_scan_entries)
+  for (std::size_t x = 1; x < vertices; ++x) {
+    S[x] = links[x].end - static_cast<std::int32_t>(x);
+  }
+  sized_from = 1;
   id_of = std::move(tree.id_of);
 }
 
-void start(bool count, int thread_count) {
+void start(bool count) {
   counting = count;
-  search_threads = std::max(thread_count, 1);
   choose_keys_box();
   ++search_number;
   prepare_thread();
@@ -159,13 +168,13 @@ KeyBox question_keys(std::int32_t edges) { return record_keys(edges, lightest, h
 
 void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
           int thread_count) {
-  load_tree(std::move(tree));
+  load_tree(std::move(tree), thread_count);
   NS = required_sum;
   NL = required_len;
   question_list.assign(1, Question{NS, NL});
   one_question = true;
   sort_by_length(n - 1);
-  start(count, thread_count);
+  start(count);
 }
 
 void load(Tree tree, std::span<const Question> asked, bool count, int thread_count) {
@@ -173,13 +182,13 @@ void load(Tree tree, std::span<const Question> asked, bool count, int thread_cou
     load(std::move(tree), asked[0].NS, asked[0].NL, count, thread_count);
     return;
   }
-  load_tree(std::move(tree));
+  load_tree(std::move(tree), thread_count);
   NS = 0;
   NL = 0;
   question_list.assign(asked.begin(), asked.end());
   one_question = false;
   sort_by_length(question_list.empty() ? 0 : longest_path());
-  start(count, thread_count);
+  start(count);
 }
 
 void ready_thread() {

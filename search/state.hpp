@@ -22,7 +22,7 @@
 
 #include "search/have_table.hpp"
 #include "search/scratch.hpp"
-#include "tree/adjacency.hpp"
+#include "tree/preorder_links.hpp"
 #include "tree/tree.hpp"
 #include "util/question.hpp"
 
@@ -56,10 +56,10 @@ extern std::int32_t direct_through;
 // Start vertex of the component being split: S[ROOT] is its size.
 extern constinit thread_local std::int32_t ROOT;
 
-extern AdjacencyLists g;               // adjacency in input order
+extern PreorderLinks g;                // the tree, in pre-order from vertex 1
 extern std::vector<std::uint8_t> del;  // 1 once a vertex was a centroid
-// Subtree sizes: set by make_size, then kept up to date by split as it
-// removes centroids.
+// Subtree sizes: those of the tree hanging from vertex 1 at first, then set
+// by make_size and kept up to date by split as it removes centroids.
 extern std::vector<std::int32_t> S;
 // The vertex from which S holds the sizes of its whole component, as the
 // tree came with them (0 once a search has changed S), so that get need not
@@ -129,8 +129,7 @@ inline std::size_t live_questions(std::int32_t size) {
 // Replaces the whole state with a fresh one for `tree` and the two targets,
 // and says whether to count the qualifying pairs as well, and on how many
 // threads to search. Takes the tree's tables over. Precondition (checked in
-// debug builds): the tree has a vertex, its lists and sizes cover every
-// vertex, and its start is one of them.
+// debug builds): the tree has a vertex, and its links cover every vertex.
 void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
           int thread_count = 1);
 

@@ -2,7 +2,7 @@
 //
 // Visits the subtree of `u` (entered from `parent`, which is not visited) in
 // the pre-order a recursive walk would take: a vertex first, then each
-// neighbour in adjacency-list order. Its frames live on the heap, so the depth
+// neighbour in g's order, its parent first. Its frames live on the heap, so the depth
 // of a walk is bounded by memory rather than by the process stack; a path of a
 // million vertices is walked under the default 8 MiB stack.
 //
@@ -15,7 +15,7 @@
 // Reads g and del; keeps its frames in `stack` (the calling thread's
 // scratch.walk_stack: walks never nest).
 //
-// Time: linear in the entries of the visited adjacency lists.
+// Time: linear in the neighbours of the visited vertices.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,9 @@ void walk(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum, std::
   // A leaf's one neighbour is the vertex it was entered from: nothing to go
   // below, so no frame (most subtrees below the later centroids are one).
   const auto is_leaf_below = [](std::int32_t v, std::int32_t from) {
-    return g.end(v) - g.begin(v) == 1 && g.entry(g.begin(v)).neighbour == from;
+    if (!g.single_neighbour(v)) return false;
+    std::uint32_t at = g.begin(v);
+    return g.take(v, at).neighbour == from;
   };
   if (is_leaf_below(u, parent)) return;
   const auto is_below = [](std::int32_t v, const WalkFrame& frame) {
@@ -57,19 +59,19 @@ void walk(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum, std::
     const std::uint32_t end = g.end(top.u);
     bool descended = false;
     while (top.next < end) {
-      const auto [v, w] = g.entry(top.next++);
+      const auto [v, w] = g.take(top.u, top.next);
       if (!is_below(v, top)) continue;
       const WalkFrame child{v, g.begin(v), top.sum + w, top.len + 1, top.u};
       if (!enter(v, child.sum, child.len)) continue;
-      if (g.end(v) - g.begin(v) == 1) {  // a leaf: its one neighbour is `top`
+      if (g.single_neighbour(v)) {  // a leaf: its one neighbour is `top`
         leave(v, top.u);
         continue;
       }
       descended = true;
       if constexpr (kPreOrderOnly) {
         bool last = true;
-        for (std::uint32_t at = top.next; at < end && last; ++at) {
-          last = !is_below(g.entry(at).neighbour, top);
+        for (std::uint32_t at = top.next; at < end && last;) {
+          last = !is_below(g.take(top.u, at).neighbour, top);
         }
         if (last) {
           top = child;

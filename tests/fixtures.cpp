@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tree/relabel.hpp"
 #include "tree_gen.hpp"
 
 namespace vorlin::test {
@@ -28,26 +29,9 @@ EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t,
 }
 
 Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges) {
-  const EdgeList list = edge_list_of(n, edges);
+  EdgeList list = edge_list_of(n, edges);
   Tree tree;
-  tree.id_of = list.id_of;
-  tree.lists.build(n, list.edges);
-  // Sizes from vertex 1: parents come before their children in the order of
-  // a breadth-first walk, so adding it up backwards sums each subtree.
-  tree.sizes.assign(static_cast<std::size_t>(n) + 1, 1);
-  tree.sizes[0] = 0;
-  std::vector<std::int32_t> parent(static_cast<std::size_t>(n) + 1, 0);
-  std::vector<std::int32_t> order{1};
-  for (std::size_t at = 0; at < order.size(); ++at) {
-    for (const auto& [v, w] : tree.lists[order[at]]) {
-      if (v == parent[order[at]]) continue;
-      parent[v] = order[at];
-      order.push_back(v);
-    }
-  }
-  for (std::size_t at = order.size(); at-- > 1;)
-    tree.sizes[parent[order[at]]] += tree.sizes[order[at]];
-  tree.search_start = 1;
+  if (!relabel_preorder(list, tree)) throw std::invalid_argument("tree_of: the edges are no tree");
   return tree;
 }
 

@@ -40,8 +40,9 @@ inline constexpr bool kUnderSanitizer =
 // at 1, as a reader that mapped its ids would hand them on.
 EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
 
-// The same as the search takes it, but in the given numbering rather than
-// renumbered: lists in input order, sizes hanging from vertex 1.
+// The same as the search takes it, renumbered in pre-order from vertex 1,
+// each vertex's edges taken in input order. Tests that name dense vertices
+// use trees whose pre-order is their own numbering.
 Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
 
 // The input file of a chain 1-2-...-1,000,000 (ids in order along it, edges

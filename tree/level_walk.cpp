@@ -249,7 +249,8 @@ std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads) {
   return size;
 }
 
-void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int threads) {
+void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int threads,
+                     FillVector<std::int32_t>* parent_number) {
   // Siblings are neighbours in the order, and parents come before their
   // children: the number of a place follows from its parent's and from the
   // sizes of the siblings before it.
@@ -257,18 +258,22 @@ void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int
                                                   // overwritten
   const auto number_run = [&](std::size_t lo, std::size_t hi) {
     std::int32_t parent = -1;
+    std::int32_t parent_no = 0;
     std::int32_t next = 0;
     for (std::size_t at = lo; at < hi; ++at) {
       if (number[at] != parent) {
         parent = number[at];
-        next = number[parent] + 1;
+        parent_no = number[parent];
+        next = parent_no + 1;
       }
+      if (parent_number != nullptr) (*parent_number)[at] = parent_no;
       number[at] = next;
       next += size[at];
     }
   };
   if (number.empty()) return;
-  number[0] = 1;            // the start: it has no parent to read
+  number[0] = 1;  // the start: it has no parent to read
+  if (parent_number != nullptr) (*parent_number)[0] = 0;
   std::size_t done_to = 1;  // places before it are numbered
   for (const auto& [lo, hi] : walk.wide_levels) {
     number_run(done_to, lo);

@@ -39,7 +39,9 @@ std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads);
 
 // Replaces walk.above by the pre-order number (from 1) of each place: a
 // vertex's first child comes right after it, each later child after the
-// subtrees of the ones before.
-void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int threads);
+// subtrees of the ones before. When `parent_number` is given (with a slot a
+// place), it gets the number of each place's parent, 0 for the start's.
+void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int threads,
+                     FillVector<std::int32_t>* parent_number = nullptr);
 
 }  // namespace vorlin

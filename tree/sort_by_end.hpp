@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tree/adjacency.hpp"
+#include "tree/edge_list.hpp"
 #include "util/bucket_offsets.hpp"
 #include "util/team.hpp"
 #include "util/tuning.hpp"

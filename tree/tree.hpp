@@ -1,24 +1,22 @@
 // A tree as the search takes it: vertices numbered densely as 1..count, so
 // that every per-vertex table is sized by the number of vertices, never by
-// the largest id in the input, as adjacency lists with the sizes of the
-// subtrees hanging from its start. Index 0 stands for "no vertex".
+// the largest id in the input, in pre-order from the start, as links to
+// their parents (preorder_links.hpp). Index 0 stands for "no vertex".
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "tree/adjacency.hpp"
+#include "tree/preorder_links.hpp"
 
 namespace vorlin {
 
 struct Tree {
   // id_of[i] is the input's id of dense vertex i; id_of[0] is 0.
   std::vector<std::int32_t> id_of{0};
-  AdjacencyLists lists;
-  // sizes[v]: the vertices of v's subtree when the tree hangs from
-  // `search_start`; sizes[0] is 0.
-  std::vector<std::int32_t> sizes;
-  // Dense index of the input's vertex 1, where the search starts.
+  PreorderLinks links;
+  // Dense index of the input's vertex 1, where the search starts: the
+  // vertex the pre-order is numbered from, 1.
   std::int32_t search_start = 1;
 
   std::int32_t vertex_count() const { return static_cast<std::int32_t>(id_of.size()) - 1; }

@@ -4,26 +4,19 @@
 
 namespace vorlin {
 
-std::vector<std::int32_t> tree_path(const AdjacencyLists& g, std::int32_t n, std::int32_t from,
-                                    std::int32_t to) {
-  // parent[v] is 0 until the walk reaches v; `from` is its own parent, so
-  // that it is never entered again.
-  std::vector<std::int32_t> parent(static_cast<std::size_t>(n) + 1, 0);
-  parent[from] = from;
-  // In a tree, the first time the walk meets `to` is over its one path.
-  std::vector<std::int32_t> pending{from};
-  while (parent[to] == 0 && !pending.empty()) {
-    const std::int32_t u = pending.back();
-    pending.pop_back();
-    for (const auto& [v, w] : g[u]) {
-      if (parent[v] != 0) continue;
-      parent[v] = u;
-      pending.push_back(v);
-    }
-  }
-  std::vector<std::int32_t> path{to};
-  for (std::int32_t v = to; v != from; v = parent[v]) path.push_back(parent[v]);
-  std::reverse(path.begin(), path.end());
+std::vector<std::int32_t> tree_path(const PreorderLinks& g, std::int32_t from, std::int32_t to) {
+  // The path goes up from `from` to the first vertex whose subtree, a run
+  // of the numbering, holds `to`, and then down to `to`.
+  const auto holds = [&g](std::int32_t top, std::int32_t v) {
+    return top <= v && v < g.link(top).end;
+  };
+  std::vector<std::int32_t> path;
+  std::int32_t top = from;
+  for (; !holds(top, to); top = g.link(top).parent) path.push_back(top);
+  path.push_back(top);
+  const std::size_t up = path.size();
+  for (std::int32_t v = to; v != top; v = g.link(v).parent) path.push_back(v);
+  std::reverse(path.begin() + static_cast<std::ptrdiff_t>(up), path.end());
   return path;
 }
 

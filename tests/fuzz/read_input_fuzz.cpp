@@ -24,12 +24,11 @@ namespace {
 vorlin::gen::GenTree gen_tree(const vorlin::Tree& built) {
   vorlin::gen::GenTree tree;
   tree.n = built.vertex_count();
-  // The reader hands the tree over as adjacency lists; each edge is in the
-  // lists of both its ends.
-  for (std::int32_t u = 1; u <= tree.n; ++u) {
-    for (const auto& [v, w] : built.lists[u]) {
-      if (u < v) tree.edges.push_back({built.id_of[u], built.id_of[v], w});
-    }
+  // The reader hands the tree over as links to parents: every vertex but
+  // the top holds one edge.
+  for (std::int32_t u = 2; u <= tree.n; ++u) {
+    const vorlin::Link& link = built.links.link(u);
+    tree.edges.push_back({built.id_of[link.parent], built.id_of[u], link.weight});
   }
   return tree;
 }

@@ -328,14 +328,8 @@ Outcome outcome_of(Read read, const std::string& name, int threads) {
 
 void expect_same(const Tree& actual, const Tree& expected) {
   EXPECT_EQ(actual.id_of, expected.id_of);
-  EXPECT_EQ(actual.sizes, expected.sizes);
   EXPECT_EQ(actual.search_start, expected.search_start);
-  ASSERT_EQ(actual.vertex_count(), expected.vertex_count());
-  for (std::int32_t v = 1; v <= expected.vertex_count(); ++v) {
-    const auto a = actual.lists[v];
-    const auto b = expected.lists[v];
-    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "vertex " << v;
-  }
+  EXPECT_TRUE(actual.links.links() == expected.links.links());
 }
 
 void expect_same(const Outcome& actual, const Outcome& expected) {
@@ -348,7 +342,7 @@ void expect_same(const Outcome& actual, const Outcome& expected) {
 
 // Through the program's own entry point, faults included that only the
 // whole tree shows (a cycle): the same edges, weights, lines and ids, and
-// from them the same tree (lists, weights, sizes, ids), or the same message,
+// from them the same tree (links, weights, ids), or the same message,
 // line and all, whichever reader took the file; and from where the file's offset
 // stands, as with a file given on standard input.
 TEST(ParallelRead, FileEntryGivesTheSequentialTreeOrMessage) {

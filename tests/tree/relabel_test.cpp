@@ -28,66 +28,59 @@ std::vector<std::array<std::int32_t, 3>> generated_edges(gen::Shape shape, std::
 // Lowers the sizes from which relabel_preorder shares its passes among
 // threads: trees of a few vertices then take the shared paths, levels of
 // three or more vertices included, while levels of one or two (a path's)
-// still go one by one. It takes the way through copied lists, or the one
-// through two sorts, at any size, sorts in `sort_groups` groups of
-// buckets, and on the way through copied lists reads the sizes off the new
-// lists or keeps them from the walk; the pages of the tables spent on the
-// way are handed back as soon as they can be.
-void share_from_few_vertices(Tuning& t, bool copied_lists, std::size_t sort_groups,
-                             bool sizes_from_lists) {
-  t.sizes_from_lists = sizes_from_lists ? 0 : SIZE_MAX;
+// still go one by one. It sorts in `sort_groups` groups of buckets.
+void share_from_few_vertices(Tuning& t, std::size_t sort_groups) {
   t.parallel_sort_edges = 1;
   t.grouped_sort_edges = 1;
   t.sort_groups = sort_groups;
-  t.release_every = 1;
   t.wide_level = 3;
   t.parallel_vertices = 1;
-  t.copied_lists = t.copied_lists_alone = copied_lists ? 0 : SIZE_MAX;
 }
 
 // The ways a test runs the renumbering: on one thread as the program does,
 // and on several with every pass shared, on teams larger than some levels,
-// each way through the lists, the shared sort in one group of buckets or
-// in several (more groups than buckets too), the sizes each way.
+// the shared sort in one group of buckets or in several (more groups than
+// buckets too).
 struct Setting {
   int threads;
   bool shared_from_few;
-  bool copied_lists;
   std::size_t sort_groups = 1;
-  bool sizes_from_lists = true;
 };
-constexpr Setting kSettings[] = {
-    {1, false, false},        {1, true, false},     {1, true, true},  {1, true, true, 1, false},
-    {2, true, false},         {2, true, true},      {2, true, true, 64}, {7, true, false},
-    {7, true, true},          {7, true, false, 3},  {8, true, true},  {15, true, false},
-    {15, true, true},         {15, true, true, 4},  {15, true, true, 1, false}};
+constexpr Setting kSettings[] = {{1, false},    {1, true},  {2, true},     {2, true, 64},
+                                 {7, true},     {7, true, 3}, {8, true},   {15, true},
+                                 {15, true, 4}};
 
 bool relabel_as(const Setting& run, EdgeList& list, Tree& tree) {
   if (!run.shared_from_few) return relabel_preorder(list, tree, run.threads);
   const test::TuningOverride shared(
-      [&run](Tuning& t) {
-        share_from_few_vertices(t, run.copied_lists, run.sort_groups, run.sizes_from_lists);
-      });
+      [&run](Tuning& t) { share_from_few_vertices(t, run.sort_groups); });
   return relabel_preorder(list, tree, run.threads);
 }
 
 std::string run_name(const Setting& run) {
   return std::to_string(run.threads) + " threads" + (run.shared_from_few ? ", shared" : "") +
-         (run.shared_from_few && run.copied_lists ? ", copied lists" : "") +
-         (run.sort_groups > 1 ? ", " + std::to_string(run.sort_groups) + " sort groups" : "") +
-         (run.shared_from_few && run.copied_lists && !run.sizes_from_lists ? ", walk's sizes"
-                                                                            : "");
+         (run.sort_groups > 1 ? ", " + std::to_string(run.sort_groups) + " sort groups" : "");
+}
+
+// Each vertex's edges in input order.
+std::vector<std::vector<Adjacency>> lists_of(std::int32_t n, const std::vector<Edge>& edges) {
+  std::vector<std::vector<Adjacency>> lists(static_cast<std::size_t>(n) + 1);
+  for (const Edge& e : edges) {
+    lists[e.u].push_back({e.v, e.w});
+    lists[e.v].push_back({e.u, e.w});
+  }
+  return lists;
 }
 
 // The renumbering against the plain recursive definition: numbers in
 // depth-first pre-order from vertex 1, each list walked in input order;
-// every list keeps its entries, renamed, in that order; sizes are those of
-// the subtrees hanging from vertex 1.
+// every vertex links to its parent with the edge's weight, its subtree
+// (hanging from vertex 1) ends where the numbering says, and its neighbours
+// come parent first, then its children in input order.
 void expect_recursive_preorder(std::int32_t n,
                                const std::vector<std::array<std::int32_t, 3>>& edges) {
   const EdgeList input = test::edge_list_of(n, edges);
-  AdjacencyLists before;
-  before.build(n, input.edges);
+  const std::vector<std::vector<Adjacency>> before = lists_of(n, input.edges);
 
   std::vector<std::int32_t> number(static_cast<std::size_t>(n) + 1, 0);
   std::vector<std::int32_t> size(static_cast<std::size_t>(n) + 1, 0);
@@ -115,17 +108,24 @@ void expect_recursive_preorder(std::int32_t n,
       EXPECT_EQ(tree.search_start, 1);
       EXPECT_TRUE(list.edges.empty());
       ASSERT_EQ(tree.vertex_count(), n);
-      ASSERT_EQ(tree.sizes.size(), static_cast<std::size_t>(n) + 1);
+      ASSERT_EQ(tree.links.vertex_count(), n);
       for (std::int32_t u = 1; u <= n; ++u) {
         const std::int32_t now = number[u];
         ASSERT_EQ(tree.id_of[now], input.id_of[u]);
-        ASSERT_EQ(tree.sizes[now], size[u]);
-        const auto was = before[u];
-        const auto is = tree.lists[now];
-        ASSERT_EQ(is.size(), was.size());
-        for (std::size_t i = 0; i < was.size(); ++i) {
-          ASSERT_EQ(is[i], (Adjacency{number[was[i].neighbour], was[i].weight}));
+        ASSERT_EQ(tree.links.subtree_size(now), size[u]);
+        // The parent is the neighbour numbered before u.
+        std::vector<Adjacency> was;
+        for (const auto& [v, w] : before[u]) {
+          if (number[v] < now) was.push_back({number[v], w});
         }
+        for (const auto& [v, w] : before[u]) {
+          if (number[v] > now) was.push_back({number[v], w});
+        }
+        ASSERT_EQ(tree.links.link(now).parent, was.empty() || was[0].neighbour > now ? 0 : was[0].neighbour);
+        const auto is = tree.links[now];
+        ASSERT_EQ(is.size(), was.size());
+        ASSERT_TRUE(std::equal(is.begin(), is.end(), was.begin(), was.end()));
+        ASSERT_EQ(tree.links.single_neighbour(now), was.size() == 1);
       }
     }
   }
@@ -205,8 +205,7 @@ void expect_refused(const Setting& run, EdgeList list) {
     EXPECT_EQ(list.edges[i].w, given[i].w);
   }
   EXPECT_EQ(list.id_of, ids);
-  EXPECT_TRUE(tree.lists.empty());
-  EXPECT_TRUE(tree.sizes.empty());
+  EXPECT_TRUE(tree.links.empty());
 }
 
 TEST(RelabelPreorder, RefusesWhatIsNoTreeAndLeavesItAsItWas) {
@@ -244,8 +243,7 @@ TEST(RelabelPreorder, RefusesFaultsDeepInWideLevels) {
     const std::int32_t n = 3000;
     const std::vector<std::array<std::int32_t, 3>> edges = generated_edges(shape, n, rng);
     const EdgeList input = test::edge_list_of(n, edges);
-    AdjacencyLists lists;
-    lists.build(n, input.edges);
+    const std::vector<std::vector<Adjacency>> lists = lists_of(n, input.edges);
     // Parents and breadth-first order from vertex 1.
     std::vector<std::int32_t> parent(static_cast<std::size_t>(n) + 1, 0);
     std::vector<std::int32_t> order{1};
@@ -308,7 +306,7 @@ TEST(RelabelPreorder, RefusesFaultsDeepInWideLevels) {
   }
 }
 
-// On several threads the lists, the numbers, the sizes and the ids are the
+// On several threads the links, the numbers and the ids are the
 // ones a single thread gives, on trees past the size where the sorts split
 // over threads, including a star, whose one vertex holds half the entries.
 TEST(RelabelPreorder, SameTreeOnAnyNumberOfThreads) {
@@ -337,12 +335,7 @@ TEST(RelabelPreorder, SameTreeOnAnyNumberOfThreads) {
       Tree many;
       ASSERT_TRUE(relabel_preorder(for_many, many, threads));
       EXPECT_EQ(many.id_of, one.id_of);
-      EXPECT_EQ(many.sizes, one.sizes);
-      for (std::int32_t v = 1; v <= n; ++v) {
-        const auto a = many.lists[v];
-        const auto b = one.lists[v];
-        ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "vertex " << v;
-      }
+      EXPECT_TRUE(many.links.links() == one.links.links());
     }
   }
 }

@@ -29,7 +29,9 @@ class TreePathTest : public ::testing::TestWithParam<PathCase> {};
 TEST_P(TreePathTest, RunsFromOneEndToTheOther) {
   const PathCase& c = GetParam();
   const Tree tree = test::tree_of(c.n, c.edges);
-  EXPECT_EQ(tree_path(tree.lists, c.n, c.from, c.to), c.path);
+    // Each tree here is numbered in its own pre-order: dense vertices are ids.
+  for (std::int32_t v = 1; v <= c.n; ++v) ASSERT_EQ(tree.id_of[v], v);
+  EXPECT_EQ(tree_path(tree.links, c.from, c.to), c.path);
 }
 
 // 1 has branches 2-3-4 and 5-6; 6 also leads to 7 and 8.

@@ -1,0 +1,145 @@
+// A tree numbered in depth-first pre-order from its start (vertex 1), kept
+// as one link a vertex: its parent, the weight of the edge to it, and where
+// its subtree ends. Every subtree is the run of vertices [x, end(x)), so a
+// vertex's children are x + 1, then each next one where the one before
+// ends: the neighbours of a vertex are its parent and those children, and a
+// walk over a whole subtree reads the links from one end to the other.
+//
+// Twelve bytes a vertex, against sixteen for both ends' entries of every
+// edge and four for where each list starts, and the tree is made by
+// writing each vertex's link once, where lists are gathered in the new
+// order (bench/HISTORY.md, "The tree as links to parents").
+//
+// Neighbours are visited through a cursor: the vertex itself while its
+// parent is still to come, then each child in turn, up to end(x).
+// Time: O(1) a neighbour.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
+#include "tree/adjacency.hpp"
+#include "tree/fill_vector.hpp"
+
+namespace vorlin {
+
+struct Link {
+  std::int32_t parent;  // 0 for the start
+  std::int32_t weight;  // of the edge to the parent; 0 for the start
+  std::int32_t end;     // one past the last vertex of the subtree
+  friend bool operator==(const Link&, const Link&) = default;
+};
+
+class PreorderLinks {
+ public:
+  class Neighbours;
+
+  PreorderLinks() = default;
+  // Takes links[1..n] made elsewhere, numbered as above; links[0] is unused.
+  explicit PreorderLinks(FillVector<Link> links) : links_(std::move(links)) {}
+
+  bool empty() const { return links_.size() < 2; }
+  std::int32_t vertex_count() const { return static_cast<std::int32_t>(links_.size()) - 1; }
+  const Link& link(std::int32_t x) const { return links_[static_cast<std::size_t>(x)]; }
+  const FillVector<Link>& links() const { return links_; }
+
+  // The vertices of x's subtree, itself included, as the tree hangs from 1.
+  std::int32_t subtree_size(std::int32_t x) const { return link(x).end - x; }
+
+  // The cursor before x's first neighbour, and the one past its last.
+  std::uint32_t begin(std::int32_t x) const {
+    return static_cast<std::uint32_t>(link(x).parent == 0 ? x + 1 : x);
+  }
+  std::uint32_t end(std::int32_t x) const { return static_cast<std::uint32_t>(link(x).end); }
+
+  // The neighbour of x at cursor `at`, and the cursor moved past it.
+  // Precondition: begin(x) <= at < end(x), `at` reached from begin(x).
+  Adjacency take(std::int32_t x, std::uint32_t& at) const {
+    assert(at >= begin(x) && at < end(x));
+    if (at == static_cast<std::uint32_t>(x)) {
+      ++at;
+      return {link(x).parent, link(x).weight};
+    }
+    const Link& child = links_[at];
+    const Adjacency a{static_cast<std::int32_t>(at), child.weight};
+    at = static_cast<std::uint32_t>(child.end);
+    return a;
+  }
+
+  // Whether x has exactly one neighbour.
+  bool single_neighbour(std::int32_t x) const {
+    const Link& l = link(x);
+    if (l.parent != 0) return l.end == x + 1;
+    return l.end > x + 1 && link(x + 1).end == l.end;
+  }
+
+  Neighbours operator[](std::int32_t x) const;
+
+ private:
+  FillVector<Link> links_;
+};
+
+// The neighbours of one vertex, parent first, for range-for and the
+// standard algorithms.
+class PreorderLinks::Neighbours {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Adjacency;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Adjacency;
+
+    iterator() = default;
+    iterator(const PreorderLinks* links, std::int32_t x, std::uint32_t at)
+        : links_(links), x_(x), at_(at), next_(at) {
+      if (links_ != nullptr && at_ < links_->end(x_)) current_ = links_->take(x_, next_);
+    }
+    Adjacency operator*() const { return current_; }
+    iterator& operator++() {
+      at_ = next_;
+      if (at_ < links_->end(x_)) current_ = links_->take(x_, next_);
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.at_ == b.at_; }
+
+   private:
+    const PreorderLinks* links_ = nullptr;
+    std::int32_t x_ = 0;
+    std::uint32_t at_ = 0;    // cursor of the current neighbour
+    std::uint32_t next_ = 0;  // cursor past it
+    Adjacency current_{0, 0};
+  };
+
+  Neighbours(const PreorderLinks& links, std::int32_t x) : links_(&links), x_(x) {}
+  iterator begin() const { return {links_, x_, links_->begin(x_)}; }
+  iterator end() const { return {nullptr, x_, links_->end(x_)}; }
+  // Counts them: O(the vertex's degree).
+  std::size_t size() const {
+    std::size_t count = 0;
+    for (std::uint32_t at = links_->begin(x_); at < links_->end(x_);) {
+      links_->take(x_, at);
+      ++count;
+    }
+    return count;
+  }
+
+ private:
+  const PreorderLinks* links_;
+  std::int32_t x_;
+};
+
+inline PreorderLinks::Neighbours PreorderLinks::operator[](std::int32_t x) const {
+  return {*this, x};
+}
+
+}  // namespace vorlin
