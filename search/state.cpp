@@ -72,7 +72,7 @@ void choose_keys_box() {
   std::int64_t high = heaviest;
   const auto vertices = static_cast<std::size_t>(n) + 1;
 #pragma omp parallel for num_threads(search_threads) reduction(min : low) reduction(max : high) \
-    if (vertices >= tuning.parallel_scan_entries)
+    if (vertices >= tuning.parallel_scan_vertices)
   for (std::size_t x = 3; x < vertices; ++x) {
     low = std::min<std::int64_t>(low, links[x].weight);
     high = std::max<std::int64_t>(high, links[x].weight);
@@ -147,7 +147,7 @@ void load_tree(Tree tree, int thread_count) {
   S.resize(static_cast<std::size_t>(n) + 1);
   S[0] = 0;
   const auto vertices = static_cast<std::size_t>(n) + 1;
-#pragma omp parallel for num_threads(search_threads) if (vertices >= tuning.parallel_scan_entries)
+#pragma omp parallel for num_threads(search_threads) if (vertices >= tuning.parallel_scan_vertices)
   for (std::size_t x = 1; x < vertices; ++x) {
     S[x] = links[x].end - static_cast<std::int32_t>(x);
   }

@@ -36,19 +36,18 @@ std::vector<std::size_t> sibling_cuts(const FillVector<std::int32_t>& above, std
   return cut;
 }
 
-inline std::int32_t neighbour_of(const Adjacency& entry) {
-  return entry.neighbour;
-}
-inline std::int32_t neighbour_of(std::int32_t entry) {
-  return entry;
-}
-
-template <class Entry>
+// kWeights: whether the walk keeps the weight of each place's edge up.
+template <bool kWeights>
 class Expander {
  public:
   Expander(std::size_t count, std::span<const std::uint32_t> begin,
-           const FillVector<Entry>& lists, LevelWalk& walk)
-      : count_(count), begin_(begin), lists_(lists), order_(walk.order), above_(walk.above) {}
+           const FillVector<Adjacency>& lists, LevelWalk& walk)
+      : count_(count),
+        begin_(begin),
+        lists_(lists),
+        order_(walk.order),
+        above_(walk.above),
+        weight_(walk.weight) {}
 
   // The walk as one thread takes it, over the places [lo, hi).
   bool one_by_one(std::size_t lo, std::size_t hi, std::size_t& reached) {
@@ -162,13 +161,15 @@ class Expander {
   }
 
   // Appends, from place `to` on, the neighbours of the vertex at `at`,
-  // entries [first, end) of the lists, but for `parent` once.
+  // entries [first, end) of the lists, but for `parent` once, whose entry
+  // holds the weight of the edge up.
   [[gnu::always_inline]] void append_children(std::size_t at, std::uint32_t first,
                                               std::uint32_t end, std::int32_t parent,
                                               std::size_t& to) {
     for (std::uint32_t i = first; i < end; ++i) {
-      const std::int32_t v = neighbour_of(lists_[i]);
+      const std::int32_t v = lists_[i].neighbour;
       if (v == parent) {
+        if constexpr (kWeights) weight_[at] = lists_[i].weight;
         parent = 0;
         continue;
       }
@@ -183,24 +184,18 @@ class Expander {
 
   std::size_t count_;
   std::span<const std::uint32_t> begin_;
-  const FillVector<Entry>& lists_;
+  const FillVector<Adjacency>& lists_;
   FillVector<std::int32_t>& order_;
   FillVector<std::int32_t>& above_;
+  FillVector<std::int32_t>& weight_;
   FillVector<Slice> slices_;  // of the vertices of the level being expanded, in order
 };
 
-}  // namespace
-
-template <class Entry>
-bool walk_levels(std::int32_t start, std::size_t count, std::span<const std::uint32_t> begin,
-                 const FillVector<Entry>& lists, int threads, std::size_t wide, LevelWalk& walk) {
-  // Places past the end of the walk are never read.
-  walk.order.resize(count);
-  walk.above.resize(count);
-  walk.wide_levels.clear();
-  walk.order[0] = start;
-  walk.above[0] = 0;
-  Expander<Entry> expand(count, begin, lists, walk);
+template <bool kWeights>
+bool walk_with(std::size_t count, std::span<const std::uint32_t> begin,
+               const FillVector<Adjacency>& lists, int threads, std::size_t wide,
+               LevelWalk& walk) {
+  Expander<kWeights> expand(count, begin, lists, walk);
   std::size_t reached = 1;
   std::size_t lo = 0;
   while (lo < reached) {
@@ -218,10 +213,22 @@ bool walk_levels(std::int32_t start, std::size_t count, std::span<const std::uin
   return reached == count;
 }
 
-template bool walk_levels(std::int32_t, std::size_t, std::span<const std::uint32_t>,
-                          const FillVector<Adjacency>&, int, std::size_t, LevelWalk&);
-template bool walk_levels(std::int32_t, std::size_t, std::span<const std::uint32_t>,
-                          const FillVector<std::int32_t>&, int, std::size_t, LevelWalk&);
+}  // namespace
+
+bool walk_levels(std::int32_t start, std::size_t count, std::span<const std::uint32_t> begin,
+                 const FillVector<Adjacency>& lists, int threads, std::size_t wide,
+                 bool weights, LevelWalk& walk) {
+  // Places past the end of the walk are never read.
+  walk.order.resize(count);
+  walk.above.resize(count);
+  walk.weight.resize(weights ? count : 0);
+  walk.wide_levels.clear();
+  walk.order[0] = start;
+  walk.above[0] = 0;
+  if (weights) walk.weight[0] = 0;
+  return weights ? walk_with<true>(count, begin, lists, threads, wide, walk)
+                 : walk_with<false>(count, begin, lists, threads, wide, walk);
+}
 
 std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads) {
   const FillVector<std::int32_t>& above = walk.above;

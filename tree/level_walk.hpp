@@ -19,19 +19,23 @@ namespace vorlin {
 struct LevelWalk {
   FillVector<std::int32_t> order;  // vertices, breadth first
   FillVector<std::int32_t> above;  // place of each one's parent in `order`
+  // The weight of each one's edge to its parent (0 for the start), when
+  // the walk was asked to keep it; empty otherwise.
+  FillVector<std::int32_t> weight;
   // The levels of at least `wide` vertices, as [first, last) places in
   // `order`, top down; the start's own level is never among them.
   std::vector<std::pair<std::size_t, std::size_t>> wide_levels;
 };
 
-// Walks the lists (`begin` as sort_by_end leaves it, entries Adjacency or
-// bare neighbours) breadth first from `start`, each list in its order. Returns false when the walk
-// does not meet exactly `count` vertices, so that the lists are no tree on them. Levels of at least
-// `wide` vertices are expanded on `threads` threads; the walk and its outcome are the same for any
-// number.
-template <class Entry>
+// Walks the lists (`begin` as sort_by_end leaves it) breadth first from
+// `start`, each list in its order, keeping the weights up when `weights`.
+// Returns false when the walk does not meet exactly `count` vertices, so
+// that the lists are no tree on them. Levels of at least `wide` vertices
+// are expanded on `threads` threads; the walk and its outcome are the same
+// for any number.
 bool walk_levels(std::int32_t start, std::size_t count, std::span<const std::uint32_t> begin,
-                 const FillVector<Entry>& lists, int threads, std::size_t wide, LevelWalk& walk);
+                 const FillVector<Adjacency>& lists, int threads, std::size_t wide, bool weights,
+                 LevelWalk& walk);
 
 // size[at]: the vertices of the subtree below the vertex at `at` in the
 // walk's order, itself included.

@@ -19,9 +19,8 @@ namespace {
 constexpr std::size_t kAhead = 16;
 
 // The weight of the edge from each place of the walk to its parent's, found
-// in the place's own list: the walk reads only the parents' lists, and
-// writing the weights as it went would put one more table beside the edges
-// and both lists at the run's peak. Place 0, the start, has none.
+// in the place's own list, for a walk that did not keep them. Place 0, the
+// start, has none.
 FillVector<std::int32_t> weights_up(const LevelWalk& walk, const FillVector<std::uint32_t>& begin,
                                     const FillVector<Adjacency>& lists, int threads,
                                     bool parallel) {
@@ -56,7 +55,11 @@ bool relabel_preorder(EdgeList& list, Tree& tree, int threads) {
   if (count < tuning.parallel_vertices) threads = 1;
   const bool parallel = threads > 1;
   LevelWalk walk;
-  FillVector<std::int32_t> weight;
+  // The walk meets each edge up as it skips it, but a table of its weights
+  // beside the walk's would lie beside the edges and both lists too, the
+  // run's peak: a large tree's are found after the walk, once the edges
+  // are freed. [weights after the walk]
+  const bool weights_apart = count >= tuning.weights_apart_vertices;
   {
     FillVector<std::uint32_t> begin;
     FillVector<Adjacency> lists;
@@ -71,19 +74,21 @@ bool relabel_preorder(EdgeList& list, Tree& tree, int threads) {
     // fetched early; each vertex's children then lie together in the order,
     // in list order, and the pre-order numbers follow from the subtree
     // sizes, in passes that read the order from one end to the other.
-    if (!walk_levels(list.search_start, count, begin, lists, threads, tuning.wide_level, walk)) {
+    if (!walk_levels(list.search_start, count, begin, lists, threads, tuning.wide_level,
+                     !weights_apart, walk)) {
       return false;
     }
     // A tree now: the lists hold every edge, and no fault is left to place.
     std::vector<Edge>().swap(list.edges);
     list.lines = LineSteps{};
-    weight = weights_up(walk, begin, lists, threads, parallel);
+    if (weights_apart) walk.weight = weights_up(walk, begin, lists, threads, parallel);
   }  // the lists are spent: the tables below take their room
   const std::vector<std::int32_t> size = subtree_sizes(walk, threads);
   FillVector<std::int32_t> parent_number(count);
   number_preorder(walk, size, threads, &parent_number);
   const FillVector<std::int32_t>& order = walk.order;
   const FillVector<std::int32_t>& number = walk.above;
+  const FillVector<std::int32_t>& weight = walk.weight;
 
   // Each place writes its own vertex's link and id, at random: their slots
   // are fetched ahead. Every link but the unused vertex 0's is written.

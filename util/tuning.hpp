@@ -42,20 +42,11 @@ struct Tuning {
   // team for a star's one wide level costs more than the level.
   // [renumbering on threads]
   std::size_t parallel_vertices = std::size_t{1} << 17;
-  // Vertices from which the walk's lists carry the weights and become the
-  // final lists, on several threads and on one; smaller trees are sorted
-  // twice, the second sort in cache. [copied lists]
-  std::size_t copied_lists = std::size_t{1} << 17;
-  std::size_t copied_lists_alone = std::size_t{1} << 21;
-  // Vertices from which the subtree sizes are read off the renumbered
-  // lists rather than kept from the walk: from there the table of sizes is
-  // a large block of its own (256 MiB), and kept, it would lie beside both
-  // lists while they are gathered. [sizes from the lists]
-  std::size_t sizes_from_lists = std::size_t{1} << 26;
-  // Vertices whose list starts a thread reads in order, while it gathers
-  // the lists in the new order, between handing back their pages: 4 MiB,
-  // fewer calls to the system than pages. [gathering the lists]
-  std::size_t release_every = std::size_t{1} << 20;
+  // Vertices from which the weights of the edges up are found after the
+  // walk rather than kept by it: from there their table is a large block
+  // of its own (256 MiB), which would lie beside the edges and both lists.
+  // [weights after the walk]
+  std::size_t weights_apart_vertices = std::size_t{1} << 26;
 
   // The search (search/split_tasks.cpp, search/team_pairs.hpp).
   // Components of at least this many vertices are left in the pool for any
@@ -92,9 +83,10 @@ struct Tuning {
   // in eight bytes where their keys fit, not sixteen: from there the
   // records take 8 MiB and more. [packed records]
   std::size_t packed_records_vertices = std::size_t{1} << 20;
-  // Adjacency entries from which the search's one pass over the weights
-  // (the box of its keys) is shared among threads. [the weights' pass]
-  std::size_t parallel_scan_entries = std::size_t{1} << 20;
+  // Vertices from which the search's passes over the whole tree (the box
+  // of its keys, the first sizes) are shared among threads. [the weights'
+  // pass]
+  std::size_t parallel_scan_vertices = std::size_t{1} << 20;
   // Keys a centroid's table makes room for before it grows at once to room
   // for every record to merge: a star has a key per weight, not per leaf.
   // [the table's first room]

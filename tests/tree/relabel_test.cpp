@@ -28,8 +28,10 @@ std::vector<std::array<std::int32_t, 3>> generated_edges(gen::Shape shape, std::
 // Lowers the sizes from which relabel_preorder shares its passes among
 // threads: trees of a few vertices then take the shared paths, levels of
 // three or more vertices included, while levels of one or two (a path's)
-// still go one by one. It sorts in `sort_groups` groups of buckets.
-void share_from_few_vertices(Tuning& t, std::size_t sort_groups) {
+// still go one by one. It sorts in `sort_groups` groups of buckets, and
+// finds the weights of the edges up after the walk or in it.
+void share_from_few_vertices(Tuning& t, std::size_t sort_groups, bool weights_apart) {
+  t.weights_apart_vertices = weights_apart ? 0 : SIZE_MAX;
   t.parallel_sort_edges = 1;
   t.grouped_sort_edges = 1;
   t.sort_groups = sort_groups;
@@ -40,26 +42,28 @@ void share_from_few_vertices(Tuning& t, std::size_t sort_groups) {
 // The ways a test runs the renumbering: on one thread as the program does,
 // and on several with every pass shared, on teams larger than some levels,
 // the shared sort in one group of buckets or in several (more groups than
-// buckets too).
+// buckets too), the weights up found each way.
 struct Setting {
   int threads;
   bool shared_from_few;
   std::size_t sort_groups = 1;
+  bool weights_apart = false;
 };
-constexpr Setting kSettings[] = {{1, false},    {1, true},  {2, true},     {2, true, 64},
-                                 {7, true},     {7, true, 3}, {8, true},   {15, true},
-                                 {15, true, 4}};
+constexpr Setting kSettings[] = {
+    {1, false},   {1, true},    {1, true, 1, true}, {2, true},  {2, true, 64}, {7, true},
+    {7, true, 3}, {8, true, 1, true}, {15, true},   {15, true, 4}, {15, true, 1, true}};
 
 bool relabel_as(const Setting& run, EdgeList& list, Tree& tree) {
   if (!run.shared_from_few) return relabel_preorder(list, tree, run.threads);
   const test::TuningOverride shared(
-      [&run](Tuning& t) { share_from_few_vertices(t, run.sort_groups); });
+      [&run](Tuning& t) { share_from_few_vertices(t, run.sort_groups, run.weights_apart); });
   return relabel_preorder(list, tree, run.threads);
 }
 
 std::string run_name(const Setting& run) {
   return std::to_string(run.threads) + " threads" + (run.shared_from_few ? ", shared" : "") +
-         (run.sort_groups > 1 ? ", " + std::to_string(run.sort_groups) + " sort groups" : "");
+         (run.sort_groups > 1 ? ", " + std::to_string(run.sort_groups) + " sort groups" : "") +
+         (run.weights_apart ? ", weights after the walk" : "");
 }
 
 // Each vertex's edges in input order.
