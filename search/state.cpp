@@ -24,7 +24,7 @@ PreorderLinks g;
 std::vector<std::uint8_t> del;
 std::vector<std::int32_t> S;
 std::int32_t sized_from = 0;
-std::vector<std::int32_t> id_of;
+FillVector<std::int32_t> id_of;
 
 constinit thread_local std::pair<std::int32_t, std::int32_t> ans{0, 0};
 thread_local HaveTable<SmallestVertex> have;

@@ -65,7 +65,7 @@ extern std::vector<std::int32_t> S;
 // tree came with them (0 once a search has changed S), so that get need not
 // walk it again.
 extern std::int32_t sized_from;
-extern std::vector<std::int32_t> id_of;  // dense index -> input id
+extern FillVector<std::int32_t> id_of;  // dense index -> input id
 
 // Best pair so far, (0, 0) for none.
 extern constinit thread_local std::pair<std::int32_t, std::int32_t> ans;

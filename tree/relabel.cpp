@@ -94,7 +94,8 @@ bool relabel_preorder(EdgeList& list, Tree& tree, int threads) {
   // are fetched ahead. Every link but the unused vertex 0's is written.
   FillVector<Link> links(count + 1);
   links[0] = Link{0, 0, 0};
-  std::vector<std::int32_t> id_of(count + 1, 0);
+  FillVector<std::int32_t> id_of(count + 1);
+  id_of[0] = 0;
   // Each lookup of an id is a cache miss; ids that are indices need none.
   const std::int32_t* const input_id = list.ids_are_indices ? nullptr : list.id_of.data();
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)

@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "tree/fill_vector.hpp"
 #include "tree/preorder_links.hpp"
 
 namespace vorlin {
 
 struct Tree {
-  // id_of[i] is the input's id of dense vertex i; id_of[0] is 0.
-  std::vector<std::int32_t> id_of{0};
+  // id_of[i] is the input's id of dense vertex i; id_of[0] is 0. Left
+  // unset as it grows: the threads that renumber the tree write every slot.
+  FillVector<std::int32_t> id_of{0};
   PreorderLinks links;
   // Dense index of the input's vertex 1, where the search starts: the
   // vertex the pre-order is numbered from, 1.
