@@ -149,7 +149,7 @@ void load_tree(Tree tree, int thread_count) {
   const auto vertices = static_cast<std::size_t>(n) + 1;
 #pragma omp parallel for num_threads(search_threads) if (vertices >= tuning.parallel_scan_vertices)
   for (std::size_t x = 1; x < vertices; ++x) {
-    S[x] = links[x].end - static_cast<std::int32_t>(x);
+    S[x] = static_cast<std::int32_t>(links[x].end - static_cast<std::uint32_t>(x));
   }
   sized_from = 1;
   id_of = std::move(tree.id_of);

@@ -29,7 +29,9 @@ namespace vorlin {
 struct Link {
   std::int32_t parent;  // 0 for the start
   std::int32_t weight;  // of the edge to the parent; 0 for the start
-  std::int32_t end;     // one past the last vertex of the subtree
+  // One past the last vertex of the subtree: n + 1 for the top, which for
+  // 2^31 - 1 vertices is past the 32-bit signed numbers.
+  std::uint32_t end;
   friend bool operator==(const Link&, const Link&) = default;
 };
 
@@ -47,13 +49,15 @@ class PreorderLinks {
   const FillVector<Link>& links() const { return links_; }
 
   // The vertices of x's subtree, itself included, as the tree hangs from 1.
-  std::int32_t subtree_size(std::int32_t x) const { return link(x).end - x; }
+  std::int32_t subtree_size(std::int32_t x) const {
+    return static_cast<std::int32_t>(link(x).end - static_cast<std::uint32_t>(x));
+  }
 
   // The cursor before x's first neighbour, and the one past its last.
   std::uint32_t begin(std::int32_t x) const {
     return static_cast<std::uint32_t>(link(x).parent == 0 ? x + 1 : x);
   }
-  std::uint32_t end(std::int32_t x) const { return static_cast<std::uint32_t>(link(x).end); }
+  std::uint32_t end(std::int32_t x) const { return link(x).end; }
 
   // The neighbour of x at cursor `at`, and the cursor moved past it.
   // Precondition: begin(x) <= at < end(x), `at` reached from begin(x).
@@ -65,15 +69,16 @@ class PreorderLinks {
     }
     const Link& child = links_[at];
     const Adjacency a{static_cast<std::int32_t>(at), child.weight};
-    at = static_cast<std::uint32_t>(child.end);
+    at = child.end;
     return a;
   }
 
   // Whether x has exactly one neighbour.
   bool single_neighbour(std::int32_t x) const {
     const Link& l = link(x);
-    if (l.parent != 0) return l.end == x + 1;
-    return l.end > x + 1 && link(x + 1).end == l.end;
+    const auto next = static_cast<std::uint32_t>(x) + 1;
+    if (l.parent != 0) return l.end == next;
+    return l.end > next && link(x + 1).end == l.end;
   }
 
   Neighbours operator[](std::int32_t x) const;

@@ -106,7 +106,8 @@ bool relabel_preorder(EdgeList& list, Tree& tree, int threads) {
       if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
     }
     const std::int32_t x = number[at];
-    links[x] = Link{parent_number[at], weight[at], x + size[at]};
+    links[x] = Link{parent_number[at], weight[at],
+                    static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(size[at])};
     const std::int32_t u = order[at];
     id_of[x] = input_id == nullptr ? u : input_id[u];
   }
