@@ -12,7 +12,6 @@
 
 #include "tree/adjacency.hpp"
 #include "tree/edge_list.hpp"
-#include "tree/fill_vector.hpp"
 #include "util/bucket_offsets.hpp"
 #include "util/team.hpp"
 #include "util/tuning.hpp"
@@ -36,6 +35,10 @@ inline constexpr unsigned kMaxBucketShift = 14;
 inline constexpr std::size_t kRunsPerThread = 4;
 inline constexpr std::size_t kPiecesPerThread = 4;
 
+// A thread's own room for the buckets it sorts holds up to this fraction of
+// its share of the ends.
+inline constexpr std::size_t kOwnRoomShare = 4;
+
 // The sort of many edges, on `threads` threads, in three passes. The edges
 // are cut into runs, a few a thread; a thread takes a run and counts its
 // ends by bucket, a bucket being a range of vertices; then, with the counts
@@ -50,9 +53,11 @@ inline constexpr std::size_t kPiecesPerThread = 4;
 // bucket's range, which makes even one thread faster than a sort straight
 // into the slices of all vertices.
 //
-// A bucket of at most tuning.sort_own_room_ends ends is copied aside into
-// the thread's own room, which stays in the processor's cache; larger ones
-// (a star's centre holds half the entries) into one room for them all, in
+// A bucket of at most tuning.sort_own_room_ends ends, or of a quarter of a
+// thread's share of them, is copied aside into the thread's own room, which
+// mostly stays in the processor's cache (the buckets of the lowest ids of a
+// random tree hold a few times the others' ends); larger ones (a star's
+// centre holds half the entries) into one room for them all, in
 // groups from tuning.grouped_sort_edges edges on: tuning.sort_groups groups
 // of about equal ends, so that the room takes a group's share, or the
 // largest bucket's.
@@ -77,7 +82,11 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
   // it writes the next of them.
   std::vector<std::size_t> cursor(runs * buckets, 0);
   std::vector<std::size_t> bucket_start(buckets + 1, 0);
-  const std::size_t own_most = tuning.sort_own_room_ends;
+  // The threads' own rooms, one block for the team, hold the largest bucket
+  // that goes to them: together no more than a quarter of the ends, or
+  // tuning.sort_own_room_ends a thread.
+  const std::size_t own_most = std::max(
+      tuning.sort_own_room_ends, ends / (kOwnRoomShare * static_cast<std::size_t>(threads)));
   const std::size_t groups =
       edges.size() >= tuning.grouped_sort_edges ? std::max<std::size_t>(tuning.sort_groups, 1) : 1;
   // The buckets too large for a thread's own room, in order, and where each
@@ -86,6 +95,8 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
   std::vector<std::size_t> large_at;  // where each one's copies start in the room
   std::vector<std::size_t> group_first;
   std::unique_ptr<Entry[]> shared_room;  // every slot is written before it is read
+  std::size_t own_room = 0;              // entries of each thread's own room
+  std::unique_ptr<Entry[]> own_rooms;
   // place[c]: the place of entry c's vertex in its bucket.
   std::unique_ptr<std::uint16_t[]> place(new std::uint16_t[ends]);
   entries.resize(ends);
@@ -128,7 +139,10 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
       std::size_t large_ends = 0;
       for (std::size_t b = 0; b < buckets; ++b) {
         const std::size_t size = bucket_start[b + 1] - bucket_start[b];
-        if (size <= own_most) continue;
+        if (size <= own_most) {
+          own_room = std::max(own_room, size);
+          continue;
+        }
         large.push_back(b);
         largest = std::max(largest, size);
         large_ends += size;
@@ -150,6 +164,10 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
       }
       group_first.push_back(large.size());
       if (room > 0) shared_room.reset(new Entry[room]);
+      // Made once for all: rooms that each thread grew as it went were
+      // strewn over the heap, whose free room no longer held the walk's
+      // tables (10^8 vertices: 76 MiB more at the walk).
+      own_rooms.reset(new Entry[own_room * static_cast<std::size_t>(omp_get_num_threads())]);
     }
 #pragma omp for schedule(dynamic, 1)
     for (std::int64_t r = 0; r < run_count; ++r) {
@@ -169,16 +187,14 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
     }  // the loop's barrier: every end is in its bucket
     const auto pieces = static_cast<std::int64_t>(kPiecesPerThread) *
                         static_cast<std::int64_t>(omp_get_num_threads());
-    FillVector<Entry> own;  // this thread's room
+    Entry* const own = own_rooms.get() + own_room * static_cast<std::size_t>(omp_get_thread_num());
 #pragma omp for schedule(dynamic, 1)
     for (std::int64_t p = 0; p < pieces; ++p) {
       const auto [b0, b1] =
           share_of(buckets, static_cast<std::size_t>(p), static_cast<std::size_t>(pieces));
       for (std::size_t b = b0; b < b1; ++b) {
         const std::size_t size = bucket_start[b + 1] - bucket_start[b];
-        if (size > own_most) continue;
-        if (own.size() < size) own.resize(std::max(size, std::min(own_most, 2 * own.size())));
-        sort_bucket(b, own.data());
+        if (size <= own_most) sort_bucket(b, own);
       }
     }
     for (std::size_t g = 0; g + 1 < group_first.size(); ++g) {

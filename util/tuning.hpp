@@ -36,10 +36,10 @@ struct Tuning {
   std::size_t grouped_sort_edges = std::size_t{1} << 22;
   std::size_t sort_groups = 4;
   // Ends of a bucket up to which the sort's last pass copies it aside into
-  // the thread's own room, 512 KiB of entries that stay in the processor's
-  // cache; larger buckets (a star's centre) share one room, in groups as
-  // above. [the sort's own rooms]
-  std::size_t sort_own_room_ends = std::size_t{1} << 16;
+  // the thread's own room whatever the thread's share of the ends, 32 KiB
+  // of entries a thread even on -j 1024; larger buckets (a star's centre)
+  // share one room, in groups as above. [the sort's own rooms]
+  std::size_t sort_own_room_ends = std::size_t{1} << 12;
   // Vertices of a level of the breadth-first walk from which the whole team
   // expands it. [renumbering on threads]
   std::size_t wide_level = std::size_t{1} << 13;
