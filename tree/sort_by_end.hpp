@@ -19,24 +19,17 @@
 namespace vorlin {
 namespace sort_detail {
 
-// One end of an edge on its way to the slice of vertex `at`.
-struct End {
-  std::int32_t at;
-  std::int32_t other;
-  std::int32_t w;
-};
-
 // Buckets span at most 2^kMaxBucketShift vertices.
 inline constexpr unsigned kMaxBucketShift = 14;
 
-// Runs of the edges, and pieces of a group's buckets, for each thread: the
+// Runs of the edges, and pieces of the buckets, for each thread: the
 // threads take them as they come, so that one held up on a busy machine
 // leaves its share to the others rather than keeping every barrier waiting.
 inline constexpr std::size_t kRunsPerThread = 4;
 inline constexpr std::size_t kPiecesPerThread = 4;
 
-// A thread's own room for the buckets it sorts holds up to this fraction of
-// its share of the ends.
+// A thread's own room for the buckets it sorts holds up to this part (a
+// quarter) of its share of the ends.
 inline constexpr std::size_t kOwnRoomShare = 4;
 
 // The sort of many edges, on `threads` threads, in three passes. The edges
