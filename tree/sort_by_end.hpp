@@ -90,9 +90,12 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
   std::unique_ptr<Entry[]> shared_room;  // every slot is written before it is read
   std::size_t own_room = 0;              // entries of each thread's own room
   std::unique_ptr<Entry[]> own_rooms;
-  // place[c]: the place of entry c's vertex in its bucket.
-  std::unique_ptr<std::uint16_t[]> place(new std::uint16_t[ends]);
   entries.resize(ends);
+  // place[c]: the place of entry c's vertex in its bucket. Made after the
+  // entries, as the copies were: made first, the places took the heap's
+  // room that the reader's tables had left for the entries, and 10^7
+  // scattered ids peaked 40 MiB higher.
+  std::unique_ptr<std::uint16_t[]> place(new std::uint16_t[ends]);
   Entry* const out = entries.data();
   // Sorts bucket b's entries into their slices, through `room`, which
   // holds them all; the bucket's slice starts are zeroed here, by the
