@@ -90,7 +90,11 @@ class Expander {
     const std::size_t pieces = kPiecesPerThread * static_cast<std::size_t>(threads);
     const auto piece_count = static_cast<std::int64_t>(pieces);
     std::vector<std::size_t> first(pieces + 1, 0);
-    if (slices_.size() < hi - lo) slices_.resize(hi - lo);
+    if (slices_.size() < hi - lo) {
+      // The last level's slices are spent: freed first, and not copied.
+      FillVector<Slice>().swap(slices_);
+      slices_.resize(hi - lo);
+    }
     // The places [first, last) of piece p.
     const auto piece = [&](std::int64_t p) {
       const Share share = share_of(hi - lo, static_cast<std::size_t>(p), pieces);

@@ -19,42 +19,46 @@
 namespace vorlin {
 namespace sort_detail {
 
-// One end of an edge on its way to the slice of vertex `at`.
-struct End {
-  std::int32_t at;
-  std::int32_t other;
-  std::int32_t w;
-};
-
 // Buckets span at most 2^kMaxBucketShift vertices.
 inline constexpr unsigned kMaxBucketShift = 14;
 
-// Runs of the edges, and pieces of a group's buckets, for each thread: the
+// Runs of the edges, and pieces of the buckets, for each thread: the
 // threads take them as they come, so that one held up on a busy machine
 // leaves its share to the others rather than keeping every barrier waiting.
 inline constexpr std::size_t kRunsPerThread = 4;
 inline constexpr std::size_t kPiecesPerThread = 4;
 
+// A thread's own room for the buckets it sorts holds up to this part (a
+// quarter) of its share of the ends.
+inline constexpr std::size_t kOwnRoomShare = 4;
+
 // The sort of many edges, on `threads` threads, in three passes. The edges
 // are cut into runs, a few a thread; a thread takes a run and counts its
 // ends by bucket, a bucket being a range of vertices; then, with the counts
-// summed bucket after bucket and run after run, it copies a run's ends,
-// whole, to where that run's part of each bucket goes. Each bucket then
-// holds its ends in the order of their edges, and a thread sorts a piece of
-// the buckets into their slices as one thread would sort the whole. The
-// edges are read twice, once a run each, and the
-// scattered writes of the last pass stay in a bucket's range, which makes
-// even one thread faster than a sort straight into the slices of all vertices.
+// summed bucket after bucket and run after run, it writes a run's ends,
+// whole, as entries where that run's part of each bucket goes among the
+// entries, each with the place of its vertex within the bucket (two bytes)
+// beside it. Each bucket then holds its ends in the order of their edges,
+// and a thread takes a piece of the buckets and sorts each into its slices
+// as one thread would sort the whole: it copies the bucket's entries aside
+// and writes them back in their slices' order. The edges are read twice,
+// once a run each, and the scattered writes of the last pass stay in a
+// bucket's range, which makes even one thread faster than a sort straight
+// into the slices of all vertices.
 //
-// The copies cost one end's three numbers for each entry: for many edges,
-// more than the edges and the lists together. From tuning.grouped_sort_edges
-// on, the buckets are therefore taken in tuning.sort_groups groups of about
-// equal ends, the copy and last passes once a group into one group's room:
-// the edges are read once more a group, and the copies take a group's share
-// (bench/HISTORY.md, "Sorting in groups").
+// A bucket of at most tuning.sort_own_room_ends ends, or of a quarter of a
+// thread's share of them, is copied aside into the thread's own room, which
+// mostly stays in the processor's cache (the buckets of the lowest ids of a
+// random tree hold a few times the others' ends); larger ones (a star's
+// centre holds half the entries) into one room for them all, in
+// groups from tuning.grouped_sort_edges edges on: tuning.sort_groups groups
+// of about equal ends, so that the room takes a group's share, or the
+// largest bucket's.
 template <class Begin, class Entries, class Make>
 void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, Make make,
                 int threads) {
+  using Entry = typename Entries::value_type;
+  static_assert(kMaxBucketShift <= 16, "a vertex's place in its bucket takes two bytes");
   const std::size_t slots = begin.size();
   const std::size_t ends = 2 * edges.size();
   // Eight buckets or more for each thread keep the runs of the last pass
@@ -64,18 +68,54 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
   while (shift < kMaxBucketShift && (slots >> shift) > 8 * static_cast<std::size_t>(threads)) {
     ++shift;
   }
+  const std::uint32_t in_bucket = (std::uint32_t{1} << shift) - 1;
   const std::size_t buckets = ((slots - 1) >> shift) + 1;
   const std::size_t runs = kRunsPerThread * static_cast<std::size_t>(threads);
   // cursor[r * buckets + b]: run r's count of ends in bucket b, then where
-  // it copies the next of them.
+  // it writes the next of them.
   std::vector<std::size_t> cursor(runs * buckets, 0);
   std::vector<std::size_t> bucket_start(buckets + 1, 0);
+  // The threads' own rooms, one block for the team, hold the largest bucket
+  // that goes to them: together no more than a quarter of the ends, or
+  // tuning.sort_own_room_ends a thread.
+  const std::size_t own_most = std::max(
+      tuning.sort_own_room_ends, ends / (kOwnRoomShare * static_cast<std::size_t>(threads)));
   const std::size_t groups =
       edges.size() >= tuning.grouped_sort_edges ? std::max<std::size_t>(tuning.sort_groups, 1) : 1;
-  // group_first[g]: the first bucket of group g; the buckets' end last.
+  // The buckets too large for a thread's own room, in order, and where each
+  // group of them starts in that list; the list's end last.
+  std::vector<std::size_t> large;
+  std::vector<std::size_t> large_at;  // where each one's copies start in the room
   std::vector<std::size_t> group_first;
-  std::unique_ptr<End[]> copies;  // every slot is written before it is read
+  std::unique_ptr<Entry[]> shared_room;  // every slot is written before it is read
+  std::size_t own_room = 0;              // entries of each thread's own room
+  std::unique_ptr<Entry[]> own_rooms;
   entries.resize(ends);
+  // place[c]: the place of entry c's vertex in its bucket. Made after the
+  // entries, as the copies were: made first, the places took the heap's
+  // room that the reader's tables had left for the entries, and 10^7
+  // scattered ids peaked 40 MiB higher.
+  std::unique_ptr<std::uint16_t[]> place(new std::uint16_t[ends]);
+  Entry* const out = entries.data();
+  // Sorts bucket b's entries into their slices, through `room`, which
+  // holds them all; the bucket's slice starts are zeroed here, by the
+  // thread that counts into them.
+  const auto sort_bucket = [&](std::size_t b, Entry* room) {
+    const std::size_t from = bucket_start[b];
+    const std::size_t to = bucket_start[b + 1];
+    const std::size_t v0 = b << shift;
+    const std::size_t v1 = std::min(v0 + in_bucket + 1, slots);
+    std::fill(begin.begin() + static_cast<std::ptrdiff_t>(v0),
+              begin.begin() + static_cast<std::ptrdiff_t>(v1), 0);
+    std::copy(out + from, out + to, room);
+    auto* const counts = &begin[v0];
+    for (std::size_t c = from; c < to; ++c) ++counts[place[c]];
+    // The bucket's ends are the entries of the vertices before it: its
+    // slices start where they end.
+    auto sum = static_cast<std::uint32_t>(from);
+    for (std::size_t v = 0; v < v1 - v0; ++v) counts[v] = sum += counts[v];
+    for (std::size_t c = to; c-- > from;) out[--counts[place[c]]] = room[c - from];
+  };
   const auto run_count = static_cast<std::int64_t>(runs);
 #pragma omp parallel num_threads(threads)
   {
@@ -91,63 +131,75 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
 #pragma omp single
     {
       bucket_offsets(cursor, runs, buckets, bucket_start);
-      // Groups of consecutive buckets, each of about ends / groups.
-      group_first.push_back(0);
+      std::size_t largest = 0;
+      std::size_t large_ends = 0;
       for (std::size_t b = 0; b < buckets; ++b) {
-        const std::size_t g = group_first.size();
-        if (g < groups && bucket_start[b + 1] >= g * ends / groups) group_first.push_back(b + 1);
+        const std::size_t size = bucket_start[b + 1] - bucket_start[b];
+        if (size <= own_most) {
+          own_room = std::max(own_room, size);
+          continue;
+        }
+        large.push_back(b);
+        largest = std::max(largest, size);
+        large_ends += size;
       }
-      if (group_first.back() != buckets) group_first.push_back(buckets);
+      // Groups of consecutive large buckets, each of about a group's share
+      // of all ends, or one bucket.
+      const std::size_t share = std::max(ends / groups, largest);
       std::size_t room = 0;
-      for (std::size_t g = 0; g + 1 < group_first.size(); ++g) {
-        room = std::max(room, bucket_start[group_first[g + 1]] - bucket_start[group_first[g]]);
+      std::size_t in_group = 0;
+      for (std::size_t k = 0; k < large.size(); ++k) {
+        const std::size_t size = bucket_start[large[k] + 1] - bucket_start[large[k]];
+        if (k == 0 || in_group + size > share) {
+          group_first.push_back(k);
+          in_group = 0;
+        }
+        large_at.push_back(in_group);
+        in_group += size;
+        room = std::max(room, in_group);
       }
-      copies.reset(new End[room]);
+      group_first.push_back(large.size());
+      if (room > 0) shared_room.reset(new Entry[room]);
+      // Made once for all: rooms that each thread grew as it went were
+      // strewn over the heap, whose free room no longer held the walk's
+      // tables (10^8 vertices: 76 MiB more at the walk).
+      own_rooms.reset(new Entry[own_room * static_cast<std::size_t>(omp_get_num_threads())]);
     }
+#pragma omp for schedule(dynamic, 1)
+    for (std::int64_t r = 0; r < run_count; ++r) {
+      const auto [first, last] = share_of(edges.size(), static_cast<std::size_t>(r), runs);
+      std::size_t* const mine = &cursor[static_cast<std::size_t>(r) * buckets];
+      for (std::size_t i = first; i < last; ++i) {
+        const Edge& e = edges[i];
+        const auto u = static_cast<std::uint32_t>(e.u);
+        const auto v = static_cast<std::uint32_t>(e.v);
+        const std::size_t at_u = mine[u >> shift]++;
+        out[at_u] = make(e.v, e.w);
+        place[at_u] = static_cast<std::uint16_t>(u & in_bucket);
+        const std::size_t at_v = mine[v >> shift]++;
+        out[at_v] = make(e.u, e.w);
+        place[at_v] = static_cast<std::uint16_t>(v & in_bucket);
+      }
+    }  // the loop's barrier: every end is in its bucket
     const auto pieces = static_cast<std::int64_t>(kPiecesPerThread) *
                         static_cast<std::int64_t>(omp_get_num_threads());
+    Entry* const own = own_rooms.get() + own_room * static_cast<std::size_t>(omp_get_thread_num());
+#pragma omp for schedule(dynamic, 1)
+    for (std::int64_t p = 0; p < pieces; ++p) {
+      const auto [b0, b1] =
+          share_of(buckets, static_cast<std::size_t>(p), static_cast<std::size_t>(pieces));
+      for (std::size_t b = b0; b < b1; ++b) {
+        const std::size_t size = bucket_start[b + 1] - bucket_start[b];
+        if (size <= own_most) sort_bucket(b, own);
+      }
+    }
     for (std::size_t g = 0; g + 1 < group_first.size(); ++g) {
-      const std::size_t g0 = group_first[g];
-      const std::size_t g1 = group_first[g + 1];
-      // The group's copies start at the room's start.
-      const std::size_t base = bucket_start[g0];
-      End* const room = copies.get();
+      const auto k0 = static_cast<std::int64_t>(group_first[g]);
+      const auto k1 = static_cast<std::int64_t>(group_first[g + 1]);
 #pragma omp for schedule(dynamic, 1)
-      for (std::int64_t r = 0; r < run_count; ++r) {
-        const auto [first, last] = share_of(edges.size(), static_cast<std::size_t>(r), runs);
-        std::size_t* const mine = &cursor[static_cast<std::size_t>(r) * buckets];
-        for (std::size_t i = first; i < last; ++i) {
-          const Edge& e = edges[i];
-          const std::size_t bu = static_cast<std::uint32_t>(e.u) >> shift;
-          const std::size_t bv = static_cast<std::uint32_t>(e.v) >> shift;
-          if (bu - g0 < g1 - g0) room[mine[bu]++ - base] = End{e.u, e.v, e.w};
-          if (bv - g0 < g1 - g0) room[mine[bv]++ - base] = End{e.v, e.u, e.w};
-        }
-      }  // the loop's barrier: the group's ends are all in the room
-#pragma omp for schedule(dynamic, 1)
-      for (std::int64_t p = 0; p < pieces; ++p) {
-        const auto [s0, s1] = share_of(g1 - g0, static_cast<std::size_t>(p),
-                                       static_cast<std::size_t>(pieces));
-        const std::size_t b0 = g0 + s0;
-        const std::size_t b1 = g0 + s1;
-        const std::size_t from = bucket_start[b0];
-        const std::size_t to = bucket_start[b1];
-        const std::size_t v_end = std::min(b1 << shift, slots);
-        // Zeroed here, by the thread that counts into them, rather than all
-        // at once on one thread before.
-        std::fill(begin.begin() + static_cast<std::ptrdiff_t>(b0 << shift),
-                  begin.begin() + static_cast<std::ptrdiff_t>(v_end), 0);
-        for (std::size_t c = from; c < to; ++c) {
-          ++begin[static_cast<std::size_t>(room[c - base].at)];
-        }
-        // The bucket's ends are the entries of the vertices before it: its
-        // slices start where they end.
-        auto sum = static_cast<std::uint32_t>(from);
-        for (std::size_t v = b0 << shift; v < v_end; ++v) begin[v] = sum += begin[v];
-        for (std::size_t c = to; c-- > from;) {
-          const End& end = room[c - base];
-          entries[--begin[static_cast<std::size_t>(end.at)]] = make(end.other, end.w);
-        }
+      for (std::int64_t k = k0; k < k1; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        sort_bucket(large[i], shared_room.get() + large_at[i]);
       }  // the loop's barrier: the next group's copies take the same room
     }
   }

@@ -29,12 +29,17 @@ struct Tuning {
   // them the slices of all vertices are near enough in cache for the
   // straight sort to be faster. [sort by buckets alone]
   std::size_t buckets_alone_edges = std::size_t{1} << 21;
-  // Edges from which the sort copies its ends a group of buckets at a time,
-  // and the groups: the copies, 24 bytes an edge at once, then take a
-  // group's share, for one more read of the edges a group. [sorting in
+  // Edges from which the sort's buckets too large for a thread's own room
+  // are copied aside a group at a time, and the groups: the copies then
+  // take a group's share of the ends, or the largest bucket's. [sorting in
   // groups]
   std::size_t grouped_sort_edges = std::size_t{1} << 22;
   std::size_t sort_groups = 4;
+  // Ends of a bucket up to which the sort's last pass copies it aside into
+  // the thread's own room whatever the thread's share of the ends, 32 KiB
+  // of entries a thread even on -j 1024; larger buckets (a star's centre)
+  // share one room, in groups as above. [the sort's own rooms]
+  std::size_t sort_own_room_ends = std::size_t{1} << 12;
   // Vertices of a level of the breadth-first walk from which the whole team
   // expands it. [renumbering on threads]
   std::size_t wide_level = std::size_t{1} << 13;

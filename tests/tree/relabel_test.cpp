@@ -28,13 +28,17 @@ std::vector<std::array<std::int32_t, 3>> generated_edges(gen::Shape shape, std::
 // Lowers the sizes from which relabel_preorder shares its passes among
 // threads: trees of a few vertices then take the shared paths, levels of
 // three or more vertices included, while levels of one or two (a path's)
-// still go one by one. It sorts in `sort_groups` groups of buckets, and
-// finds the weights of the edges up after the walk or in it.
+// still go one by one. With `sort_groups` above one, the sort's buckets of
+// more than a quarter of a thread's share of the ends share a room, in that
+// many groups (the rest take the threads' own), and with one, every bucket
+// takes its thread's own. It finds the weights of the edges up after the walk or in
+// it.
 void share_from_few_vertices(Tuning& t, std::size_t sort_groups, bool weights_apart) {
   t.weights_apart_vertices = weights_apart ? 0 : SIZE_MAX;
   t.parallel_sort_edges = 1;
   t.grouped_sort_edges = 1;
   t.sort_groups = sort_groups;
+  t.sort_own_room_ends = sort_groups > 1 ? 0 : SIZE_MAX;
   t.wide_level = 3;
   t.parallel_vertices = 1;
 }
