@@ -109,7 +109,7 @@ void dfs_below(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t
                                                          std::int32_t path_len) {
     return record_vertex(state, deepest, c, v, path_sum, path_len, limit, keep);
   };
-  walk_pre_order(state.scratch.walk_stack, u, sum, len, from, enter);
+  walk_runs(state.scratch.walk_stack, u, sum, len, from, enter);
 }
 
 // Hands `keep` a record of every vertex of `u`'s subtree below the current

@@ -47,9 +47,6 @@ struct SplitScratch {
   // walk: the frames of the walk under way; walks never nest, and reusing
   // the stack keeps its capacity from one walk to the next.
   std::vector<WalkFrame> walk_stack;
-  // remove_all: the vertices marked removed whose neighbours are still to
-  // be marked.
-  std::vector<std::int32_t> to_remove;
 
   // Empties every part, keeping capacity.
   void reset() {
@@ -60,7 +57,6 @@ struct SplitScratch {
     deepest_recorded = 0;
     have_max_len = 0;
     walk_stack.clear();
-    to_remove.clear();
   }
 };
 

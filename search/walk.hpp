@@ -96,3 +96,67 @@ void walk_pre_order(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t 
 }
 
 }  // namespace vorlin
+
+namespace vorlin {
+
+// The same visits as walk_pre_order, made by reading the links in the
+// order of the numbering: below a vertex entered from its parent lies the
+// run [v, end(v)) of the numbering, less the runs of the removed vertices
+// in it (nothing past a removed vertex is reachable), so the walk reads
+// the links, `del` and what `enter` reads of each vertex from one end of
+// the run to the other instead of following each vertex's children. A
+// vertex entered from one of its children is visited with the runs of its
+// other children, then its own parent, if not removed, the same way. So
+// the order differs from walk_pre_order's (a vertex's parent comes after
+// its children), but each vertex still comes after the one it is entered
+// from, and the depths still grow one at a time.
+//
+// Its frames in `stack` are the visited vertices above the one at hand
+// that have children, each with the end of its run: the top one whose run
+// holds the next vertex is that vertex's parent.
+template <class Enter>
+void walk_runs(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum, std::int32_t len,
+               std::int32_t from, Enter&& enter) {
+  // Visits the run of x's children, x at (x_sum, x_len), less `skip`'s run
+  // (the child x was entered from, else none).
+  const auto below = [&stack, &enter](std::int32_t x, std::int64_t x_sum, std::int32_t x_len,
+                                      std::int32_t skip) {
+    const std::int32_t end = g.link(x).end;
+    stack.clear();
+    stack.push_back({x, static_cast<std::uint32_t>(end), x_sum, x_len, 0});
+    for (std::int32_t v = x + 1; v < end;) {
+      const Link& l = g.link(v);
+      if (del[v] != 0 || v == skip) {
+        v = l.end;
+        continue;
+      }
+      while (static_cast<std::uint32_t>(v) >= stack.back().next) stack.pop_back();
+      const WalkFrame& parent = stack.back();
+      const std::int64_t v_sum = parent.sum + l.weight;
+      const std::int32_t v_len = parent.len + 1;
+      if (!enter(v, v_sum, v_len)) {
+        v = l.end;
+        continue;
+      }
+      if (l.end > v + 1) stack.push_back({v, static_cast<std::uint32_t>(l.end), v_sum, v_len, 0});
+      ++v;
+    }
+  };
+  const std::int32_t skip = g.link(u).parent == from ? 0 : from;
+  if (!enter(u, sum, len)) return;
+  below(u, sum, len, skip);
+  if (skip == 0) return;
+  // Entered from below: on up the way to the top of the component.
+  for (;;) {
+    const Link& l = g.link(u);
+    if (l.parent == 0 || del[l.parent] != 0) return;
+    sum += l.weight;
+    ++len;
+    const std::int32_t child = u;
+    u = l.parent;
+    if (!enter(u, sum, len)) return;
+    below(u, sum, len, child);
+  }
+}
+
+}  // namespace vorlin
