@@ -101,8 +101,9 @@ template <class Keep>
 // dfs for the part of a subtree of centroid c below `from`, the vertex `u`
 // is entered from: the team walks a large subtree in such parts at once.
 template <class Keep>
-void dfs_below(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t len,
-               std::int32_t from, std::int32_t c, std::int32_t limit, Keep&& keep) {
+[[gnu::always_inline]] inline void dfs_below(SplitState& state, std::int32_t u, std::int64_t sum,
+                                             std::int32_t len, std::int32_t from, std::int32_t c,
+                                             std::int32_t limit, Keep&& keep) {
   assert(len >= 1 && len <= limit && del[u] == 0 && del[c] != 0);
   std::int32_t& deepest = state.scratch.deepest_recorded;
   const auto enter = [c, limit, &state, &keep, &deepest](std::int32_t v, std::int64_t path_sum,
@@ -127,8 +128,9 @@ void dfs_below(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t
 // Precondition (checked in debug builds): 1 <= len <= limit, `u` not
 // removed and `parent` removed.
 template <class Keep>
-void dfs(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent,
-         std::int32_t limit, Keep&& keep) {
+[[gnu::always_inline]] inline void dfs(SplitState& state, std::int32_t u, std::int64_t sum,
+                                       std::int32_t len, std::int32_t parent, std::int32_t limit,
+                                       Keep&& keep) {
   dfs_below(state, u, sum, len, parent, parent, limit, keep);
 }
 

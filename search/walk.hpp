@@ -113,38 +113,52 @@ namespace vorlin {
 //
 // Its frames in `stack` are the visited vertices above the one at hand
 // that have children, each with the end of its run: the top one whose run
-// holds the next vertex is that vertex's parent.
+// holds the next vertex is that vertex's parent. The stack's size is its
+// room, not its depth.
+// Visits the run of x's children, x at (x_sum, x_len), less `skip`'s run
+// (the child x was entered from, else 0 for none).
 template <class Enter>
-void walk_runs(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum, std::int32_t len,
-               std::int32_t from, Enter&& enter) {
-  // Visits the run of x's children, x at (x_sum, x_len), less `skip`'s run
-  // (the child x was entered from, else none).
-  const auto below = [&stack, &enter](std::int32_t x, std::int64_t x_sum, std::int32_t x_len,
-                                      std::int32_t skip) {
-    const std::int32_t end = g.link(x).end;
-    stack.clear();
-    stack.push_back({x, static_cast<std::uint32_t>(end), x_sum, x_len, 0});
-    for (std::int32_t v = x + 1; v < end;) {
-      const Link& l = g.link(v);
-      if (del[v] != 0 || v == skip) {
-        v = l.end;
-        continue;
-      }
-      while (static_cast<std::uint32_t>(v) >= stack.back().next) stack.pop_back();
-      const WalkFrame& parent = stack.back();
-      const std::int64_t v_sum = parent.sum + l.weight;
-      const std::int32_t v_len = parent.len + 1;
-      if (!enter(v, v_sum, v_len)) {
-        v = l.end;
-        continue;
-      }
-      if (l.end > v + 1) stack.push_back({v, static_cast<std::uint32_t>(l.end), v_sum, v_len, 0});
-      ++v;
+[[gnu::always_inline]] inline void walk_runs_below(std::vector<WalkFrame>& stack, std::int32_t x,
+                                                   std::int64_t x_sum, std::int32_t x_len,
+                                                   std::int32_t skip, Enter& enter) {
+  const std::int32_t end = g.link(x).end;
+  // The frames are written in place, the vector grown only when full: a
+  // push a vertex with children.
+  if (stack.size() < 16) stack.resize(16);
+  WalkFrame* frames = stack.data();
+  std::size_t top = 0;
+  frames[0] = {x, static_cast<std::uint32_t>(end), x_sum, x_len, 0};
+  for (std::int32_t v = x + 1; v < end;) {
+    const Link& l = g.link(v);
+    if (del[v] != 0 || v == skip) {
+      v = l.end;
+      continue;
     }
-  };
+    while (static_cast<std::uint32_t>(v) >= frames[top].next) --top;
+    const std::int64_t v_sum = frames[top].sum + l.weight;
+    const std::int32_t v_len = frames[top].len + 1;
+    if (!enter(v, v_sum, v_len)) {
+      v = l.end;
+      continue;
+    }
+    if (l.end > v + 1) {
+      if (++top == stack.size()) {
+        stack.resize(stack.size() * 2);
+        frames = stack.data();
+      }
+      frames[top] = {v, static_cast<std::uint32_t>(l.end), v_sum, v_len, 0};
+    }
+    ++v;
+  }
+}
+
+template <class Enter>
+[[gnu::always_inline]] inline void walk_runs(std::vector<WalkFrame>& stack, std::int32_t u,
+                                             std::int64_t sum, std::int32_t len,
+                                             std::int32_t from, Enter&& enter) {
   const std::int32_t skip = g.link(u).parent == from ? 0 : from;
   if (!enter(u, sum, len)) return;
-  below(u, sum, len, skip);
+  walk_runs_below(stack, u, sum, len, skip, enter);
   if (skip == 0) return;
   // Entered from below: on up the way to the top of the component.
   for (;;) {
@@ -155,7 +169,7 @@ void walk_runs(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum, 
     const std::int32_t child = u;
     u = l.parent;
     if (!enter(u, sum, len)) return;
-    below(u, sum, len, child);
+    walk_runs_below(stack, u, sum, len, child, enter);
   }
 }
 
