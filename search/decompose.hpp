@@ -106,8 +106,10 @@ template <class Keep>
                                              std::int32_t limit, Keep&& keep) {
   assert(len >= 1 && len <= limit && del[u] == 0 && del[c] != 0);
   std::int32_t& deepest = state.scratch.deepest_recorded;
-  const auto enter = [c, limit, &state, &keep, &deepest](std::int32_t v, std::int64_t path_sum,
-                                                         std::int32_t path_len) {
+  // Inlined into the walk's loop: a call a vertex was a tenth of the walk.
+  const auto enter = [c, limit, &state, &keep, &deepest](
+                         std::int32_t v, std::int64_t path_sum,
+                         std::int32_t path_len) __attribute__((always_inline)) {
     return record_vertex(state, deepest, c, v, path_sum, path_len, limit, keep);
   };
   walk_runs(state.scratch.walk_stack, u, sum, len, from, enter);
