@@ -21,8 +21,8 @@ std::int32_t direct_through = 0;
 constinit thread_local std::int32_t ROOT = 0;
 
 PreorderLinks g;
-std::vector<std::uint8_t> del;
-std::vector<std::int32_t> S;
+FillVector<std::uint8_t> del;
+FillVector<std::int32_t> S;
 std::int32_t sized_from = 0;
 std::vector<std::int32_t> id_of;
 
@@ -141,15 +141,19 @@ void load_tree(Tree tree, int thread_count) {
          tree.search_start == 1);
   n = tree.vertex_count();
   g = std::move(tree.links);
-  del.assign(static_cast<std::size_t>(n) + 1, 0);
-  // The sizes of the tree hanging from 1 are where each subtree ends.
+  // The sizes of the tree hanging from 1 are where each subtree ends. Both
+  // tables are written whole by the threads, which then touch their pages
+  // first: one thread clearing them took most of the load.
   const FillVector<Link>& links = g.links();
-  S.resize(static_cast<std::size_t>(n) + 1);
-  S[0] = 0;
   const auto vertices = static_cast<std::size_t>(n) + 1;
+  del.resize(vertices);
+  S.resize(vertices);
+  S[0] = 0;
+  del[0] = 0;
 #pragma omp parallel for num_threads(search_threads) if (vertices >= tuning.parallel_scan_vertices)
   for (std::size_t x = 1; x < vertices; ++x) {
     S[x] = links[x].end - static_cast<std::int32_t>(x);
+    del[x] = 0;
   }
   sized_from = 1;
   id_of = std::move(tree.id_of);
