@@ -141,7 +141,11 @@ template <class Enter>
       v = l.end;
       continue;
     }
-    if (l.end > v + 1) {
+    // A last child's run ends where its parent's does: its frame takes the
+    // parent's place, and a path is walked in one frame.
+    if (l.end > v + 1 && static_cast<std::uint32_t>(l.end) == frames[top].next) {
+      frames[top] = {v, static_cast<std::uint32_t>(l.end), v_sum, v_len, 0};
+    } else if (l.end > v + 1) {
       if (++top == stack.size()) {
         stack.resize(stack.size() * 2);
         frames = stack.data();
