@@ -55,7 +55,9 @@ TEST_P(WalkRunsTest, VisitsWhatTheNeighbourWalkVisits) {
     if (del[u] != 0) continue;
     // Entered from each neighbour in turn, removed or not, as the team
     // enters the pieces it cut below a vertex it keeps.
-    for (const auto& [from, w] : g[u]) {
+    for (const Adjacency entered : g[u]) {
+      const std::int32_t from = entered.neighbour;
+      const std::int32_t w = entered.weight;
       const auto collect = [&](auto&& how) {
         std::vector<Visit> seen;
         how([&seen, limit = c.limit](std::int32_t v, std::int64_t sum, std::int32_t len) {
