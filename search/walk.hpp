@@ -121,16 +121,22 @@ template <class Enter>
 [[gnu::always_inline]] inline void walk_runs_below(std::vector<WalkFrame>& stack, std::int32_t x,
                                                    std::int64_t x_sum, std::int32_t x_len,
                                                    std::int32_t skip, Enter& enter) {
-  const std::int32_t end = g.link(x).end;
+  // The tables' starts and the stack's room are held here: the records
+  // written as the walk goes could alias them, which had them read again
+  // at every vertex.
+  const Link* const links = g.links().data();
+  const std::uint8_t* const removed = del.data();
+  const std::int32_t end = links[x].end;
   // The frames are written in place, the vector grown only when full: a
   // push a vertex with children.
   if (stack.size() < 16) stack.resize(16);
   WalkFrame* frames = stack.data();
+  std::size_t room = stack.size();
   std::size_t top = 0;
   frames[0] = {x, static_cast<std::uint32_t>(end), x_sum, x_len, 0};
   for (std::int32_t v = x + 1; v < end;) {
-    const Link& l = g.link(v);
-    if (del[v] != 0 || v == skip) {
+    const Link& l = links[v];
+    if (removed[v] != 0 || v == skip) {
       v = l.end;
       continue;
     }
@@ -146,9 +152,10 @@ template <class Enter>
     if (l.end > v + 1 && static_cast<std::uint32_t>(l.end) == frames[top].next) {
       frames[top] = {v, static_cast<std::uint32_t>(l.end), v_sum, v_len, 0};
     } else if (l.end > v + 1) {
-      if (++top == stack.size()) {
-        stack.resize(stack.size() * 2);
+      if (++top == room) {
+        stack.resize(room * 2);
         frames = stack.data();
+        room = stack.size();
       }
       frames[top] = {v, static_cast<std::uint32_t>(l.end), v_sum, v_len, 0};
     }
