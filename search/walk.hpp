@@ -127,6 +127,9 @@ template <class Enter>
   const Link* const links = g.links().data();
   const std::uint8_t* const removed = del.data();
   const std::int32_t end = links[x].end;
+  // A leaf has no run below it (most subtrees below a star's centre and
+  // the later centroids are one): no frame.
+  if (end == x + 1) return;
   // The frames are written in place, the vector grown only when full: a
   // push a vertex with children.
   if (stack.size() < 16) stack.resize(16);
