@@ -101,15 +101,18 @@ template <class Keep>
 // dfs for the part of a subtree of centroid c below `from`, the vertex `u`
 // is entered from: the team walks a large subtree in such parts at once.
 template <class Keep>
-void dfs_below(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t len,
-               std::int32_t from, std::int32_t c, std::int32_t limit, Keep&& keep) {
+[[gnu::always_inline]] inline void dfs_below(SplitState& state, std::int32_t u, std::int64_t sum,
+                                             std::int32_t len, std::int32_t from, std::int32_t c,
+                                             std::int32_t limit, Keep&& keep) {
   assert(len >= 1 && len <= limit && del[u] == 0 && del[c] != 0);
   std::int32_t& deepest = state.scratch.deepest_recorded;
-  const auto enter = [c, limit, &state, &keep, &deepest](std::int32_t v, std::int64_t path_sum,
-                                                         std::int32_t path_len) {
+  // Inlined into the walk's loop: a call a vertex was a tenth of the walk.
+  const auto enter = [c, limit, &state, &keep, &deepest](
+                         std::int32_t v, std::int64_t path_sum,
+                         std::int32_t path_len) __attribute__((always_inline)) {
     return record_vertex(state, deepest, c, v, path_sum, path_len, limit, keep);
   };
-  walk_pre_order(state.scratch.walk_stack, u, sum, len, from, enter);
+  walk_runs(state.scratch.walk_stack, u, sum, len, from, enter);
 }
 
 // Hands `keep` a record of every vertex of `u`'s subtree below the current
@@ -127,8 +130,9 @@ void dfs_below(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t
 // Precondition (checked in debug builds): 1 <= len <= limit, `u` not
 // removed and `parent` removed.
 template <class Keep>
-void dfs(SplitState& state, std::int32_t u, std::int64_t sum, std::int32_t len, std::int32_t parent,
-         std::int32_t limit, Keep&& keep) {
+[[gnu::always_inline]] inline void dfs(SplitState& state, std::int32_t u, std::int64_t sum,
+                                       std::int32_t len, std::int32_t parent, std::int32_t limit,
+                                       Keep&& keep) {
   dfs_below(state, u, sum, len, parent, parent, limit, keep);
 }
 

@@ -12,7 +12,9 @@ namespace vorlin {
 // One level of an iterative walk (walk.hpp).
 struct WalkFrame {
   std::int32_t u;
-  std::uint32_t next;  // g's cursor at the next neighbour of u to look at
+  // g's cursor at the next neighbour of u to look at; in walk_runs, the
+  // end of u's run
+  std::uint32_t next;
   std::int64_t sum;    // of the path down to u
   std::int32_t len;    // edges of that path
   std::int32_t above;  // the vertex u was entered from
@@ -44,12 +46,10 @@ struct SplitScratch {
   std::int32_t deepest_recorded = 0;
   // merge_records: the most edges of a path in `have`, 0 while it is empty.
   std::int32_t have_max_len = 0;
-  // walk: the frames of the walk under way; walks never nest, and reusing
-  // the stack keeps its capacity from one walk to the next.
+  // walk and walk_runs: the frames of the walk under way; walks never
+  // nest, and reusing the stack keeps its capacity from one walk to the
+  // next.
   std::vector<WalkFrame> walk_stack;
-  // remove_all: the vertices marked removed whose neighbours are still to
-  // be marked.
-  std::vector<std::int32_t> to_remove;
 
   // Empties every part, keeping capacity.
   void reset() {
@@ -60,7 +60,6 @@ struct SplitScratch {
     deepest_recorded = 0;
     have_max_len = 0;
     walk_stack.clear();
-    to_remove.clear();
   }
 };
 

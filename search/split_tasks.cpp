@@ -63,22 +63,25 @@ bool subtrees_large_enough_to_share(std::int32_t c, std::int32_t size) {
   return subtrees <= size / tuning.shared_subtree_vertices;
 }
 
-// Removes every vertex of the component entered at `entry` at once, with no
-// centroid looked for: one pass instead of a split at each level. A vertex
-// is marked as it is reached, so the marks themselves keep the pass from
-// turning back; no path sums or depths are needed, so no walk frames (the
-// walk's frames cost more than the splits they saved on one thread).
-inline void remove_all(SplitState& state, std::int32_t entry) {
-  std::vector<std::int32_t>& to_remove = state.scratch.to_remove;
-  del[entry] = 1;
-  to_remove.push_back(entry);
-  while (!to_remove.empty()) {
-    const std::int32_t u = to_remove.back();
-    to_remove.pop_back();
-    for (const auto& [v, w] : g[u]) {
-      if (del[v] != 0) continue;
+// Removes every vertex of the component that holds `entry` at once, with no
+// centroid looked for: one pass instead of a split at each level. The
+// component is the run of the numbering below its top, less the runs below
+// the removed vertices in it, whose vertices lie in other components: one
+// pass from one end of the run to the other, which needs no list of
+// vertices still to look at.
+inline void remove_all(std::int32_t entry) {
+  std::int32_t top = entry;
+  for (std::int32_t up = g.link(top).parent; up != 0 && del[up] == 0; up = g.link(top).parent) {
+    top = up;
+  }
+  // Unsigned, as the top's run ends at n + 1.
+  const std::uint32_t end = g.end(top);
+  for (auto v = static_cast<std::uint32_t>(top); v < end;) {
+    if (del[v] != 0) {
+      v = g.end(static_cast<std::int32_t>(v));
+    } else {
       del[v] = 1;
-      to_remove.push_back(v);
+      ++v;
     }
   }
 }
@@ -105,7 +108,7 @@ std::int32_t remove_centroid(SplitTables<Value>& state, std::int32_t entry, std:
   // No path in a component is longer than its vertex count less one: one
   // too small for every question holds no pair, nor does any piece of it.
   if (live_questions(size) == 0) {
-    remove_all(state, entry);
+    remove_all(entry);
     return -1;
   }
   ROOT = entry;
@@ -144,7 +147,7 @@ void remove_shallow_pieces(SplitTables<Value>& state, std::int32_t c, std::int32
     if (deepest == 1) {
       del[v] = 1;  // a piece of one vertex, a star's leaf
     } else {
-      remove_all(state, v);
+      remove_all(v);
     }
   }
 }

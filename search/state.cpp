@@ -21,8 +21,8 @@ std::int32_t direct_through = 0;
 constinit thread_local std::int32_t ROOT = 0;
 
 PreorderLinks g;
-std::vector<std::uint8_t> del;
-std::vector<std::int32_t> S;
+FillVector<std::uint8_t> del;
+FillVector<std::int32_t> S;
 std::int32_t sized_from = 0;
 FillVector<std::int32_t> id_of;
 
@@ -55,30 +55,14 @@ KeyBox record_keys(std::int32_t asked, std::int64_t lightest, std::int64_t heavi
 // else of the longest of all, hashed.
 KeyBox keys_box{0, -1, 0};
 
-// Chooses keys_box and direct_through. The tables of several threads
-// together keep to the direct array's bound for one.
-// The lightest and the heaviest edge's weight, 0 for none.
+// The lightest and the heaviest edge's weight, 0 for none (found by
+// load_tree).
 std::int64_t lightest = 0;
 std::int64_t heaviest = 0;
 
+// Chooses keys_box and direct_through. The tables of several threads
+// together keep to the direct array's bound for one.
 void choose_keys_box() {
-  lightest = 0;
-  heaviest = 0;
-  // Every vertex but 1, the top, holds the weight of the edge above it.
-  const FillVector<Link>& links = g.links();
-  if (n >= 2) lightest = heaviest = links[2].weight;
-  // At 10^8 vertices one thread took a tenth of a second over the edges.
-  std::int64_t low = lightest;
-  std::int64_t high = heaviest;
-  const auto vertices = static_cast<std::size_t>(n) + 1;
-#pragma omp parallel for num_threads(search_threads) reduction(min : low) reduction(max : high) \
-    if (vertices >= tuning.parallel_scan_vertices)
-  for (std::size_t x = 3; x < vertices; ++x) {
-    low = std::min<std::int64_t>(low, links[x].weight);
-    high = std::max<std::int64_t>(high, links[x].weight);
-  }
-  lightest = low;
-  heaviest = high;
   const std::uint64_t most_cells =
       PathTableOf<SmallestVertex>::direct_cells_limit(std::max(n / search_threads, 1));
   direct_through = 0;
@@ -141,16 +125,32 @@ void load_tree(Tree tree, int thread_count) {
          tree.search_start == 1);
   n = tree.vertex_count();
   g = std::move(tree.links);
-  del.assign(static_cast<std::size_t>(n) + 1, 0);
-  // The sizes of the tree hanging from 1 are where each subtree ends.
+  // The sizes of the tree hanging from 1 are where each subtree ends. Both
+  // tables are written whole by the threads, which then touch their pages
+  // first: one thread clearing them took most of the load.
+  // The same pass finds the lightest and the heaviest edge (every vertex
+  // but 1, the top, holds the weight of the edge above it): at 10^8
+  // vertices one thread took a tenth of a second over the edges.
   const FillVector<Link>& links = g.links();
-  S.resize(static_cast<std::size_t>(n) + 1);
-  S[0] = 0;
   const auto vertices = static_cast<std::size_t>(n) + 1;
-#pragma omp parallel for num_threads(search_threads) if (vertices >= tuning.parallel_scan_vertices)
-  for (std::size_t x = 1; x < vertices; ++x) {
+  del.resize(vertices);
+  S.resize(vertices);
+  S[0] = 0;
+  del[0] = 0;
+  S[1] = static_cast<std::int32_t>(links[1].end - 1);
+  del[1] = 0;
+  std::int64_t low = n >= 2 ? links[2].weight : 0;
+  std::int64_t high = low;
+#pragma omp parallel for num_threads(search_threads) reduction(min : low) reduction(max : high) \
+    if (vertices >= tuning.parallel_scan_vertices)
+  for (std::size_t x = 2; x < vertices; ++x) {
     S[x] = static_cast<std::int32_t>(links[x].end - static_cast<std::uint32_t>(x));
+    del[x] = 0;
+    low = std::min<std::int64_t>(low, links[x].weight);
+    high = std::max<std::int64_t>(high, links[x].weight);
   }
+  lightest = low;
+  heaviest = high;
   sized_from = 1;
   id_of = std::move(tree.id_of);
 }

@@ -22,6 +22,7 @@
 
 #include "search/have_table.hpp"
 #include "search/scratch.hpp"
+#include "tree/fill_vector.hpp"
 #include "tree/preorder_links.hpp"
 #include "tree/tree.hpp"
 #include "util/question.hpp"
@@ -57,10 +58,10 @@ extern std::int32_t direct_through;
 extern constinit thread_local std::int32_t ROOT;
 
 extern PreorderLinks g;                // the tree, in pre-order from vertex 1
-extern std::vector<std::uint8_t> del;  // 1 once a vertex was a centroid
+extern FillVector<std::uint8_t> del;  // 1 once a vertex was a centroid
 // Subtree sizes: those of the tree hanging from vertex 1 at first, then set
 // by make_size and kept up to date by split as it removes centroids.
-extern std::vector<std::int32_t> S;
+extern FillVector<std::int32_t> S;
 // The vertex from which S holds the sizes of its whole component, as the
 // tree came with them (0 once a search has changed S), so that get need not
 // walk it again.

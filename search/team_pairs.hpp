@@ -41,15 +41,15 @@ inline constexpr std::size_t kRecordsAhead = 32;
 // comes first: a record and its partners share it, so a table that holds
 // only the keys of one share can match them. A record of q.NL edges or more
 // has no partner: its own key, which puts it anywhere.
-inline PathKey shared_key(const path_rec& r, const Question& q) {
+[[gnu::always_inline]] inline PathKey shared_key(const path_rec& r, const Question& q) {
   const PathKey own_key{r.sum, r.len};
   if (r.len >= q.NL) return own_key;
   return std::min(own_key, complement(r, q));
 }
 
 // The part of `parts` that `r` is dealt to for question `q`.
-inline std::uint16_t part_of(const PathKeyHash& spread, std::size_t parts, const path_rec& r,
-                             const Question& q) {
+[[gnu::always_inline]] inline std::uint16_t part_of(const PathKeyHash& spread, std::size_t parts,
+                                                   const path_rec& r, const Question& q) {
   return static_cast<std::uint16_t>(((spread(shared_key(r, q)) >> 32) * parts) >> 32);
 }
 

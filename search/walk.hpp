@@ -96,3 +96,99 @@ void walk_pre_order(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t 
 }
 
 }  // namespace vorlin
+
+namespace vorlin {
+
+// The same visits as walk_pre_order, made by reading the links in the
+// order of the numbering: below a vertex entered from its parent lies the
+// run [v, end(v)) of the numbering, less the runs of the removed vertices
+// in it (nothing past a removed vertex is reachable), so the walk reads
+// the links, `del` and what `enter` reads of each vertex from one end of
+// the run to the other instead of following each vertex's children. A
+// vertex entered from one of its children is visited with the runs of its
+// other children, then its own parent, if not removed, the same way. So
+// the order differs from walk_pre_order's (a vertex's parent comes after
+// its children), but each vertex still comes after the one it is entered
+// from, and the depths still grow one at a time.
+//
+// Its frames in `stack` are the visited vertices above the one at hand
+// that have children, each with the end of its run: the top one whose run
+// holds the next vertex is that vertex's parent. The stack's size is its
+// room, not its depth.
+// Visits the run of x's children, x at (x_sum, x_len), less `skip`'s run
+// (the child x was entered from, else 0 for none).
+template <class Enter>
+[[gnu::always_inline]] inline void walk_runs_below(std::vector<WalkFrame>& stack, std::int32_t x,
+                                                   std::int64_t x_sum, std::int32_t x_len,
+                                                   std::int32_t skip, Enter& enter) {
+  // The tables' starts and the stack's room are held here: the records
+  // written as the walk goes could alias them, which had them read again
+  // at every vertex.
+  const Link* const links = g.links().data();
+  const std::uint8_t* const removed = del.data();
+  // Positions in the numbering are unsigned: the top's run ends at n + 1,
+  // past the signed 32-bit numbers for 2^31 - 1 vertices.
+  const std::uint32_t end = links[x].end;
+  // A leaf has no run below it (most subtrees below a star's centre and
+  // the later centroids are one): no frame.
+  if (end == static_cast<std::uint32_t>(x) + 1) return;
+  // The frames are written in place, the vector grown only when full: a
+  // push a vertex with children.
+  if (stack.size() < 16) stack.resize(16);
+  WalkFrame* frames = stack.data();
+  std::size_t room = stack.size();
+  std::size_t top = 0;
+  frames[0] = {x, end, x_sum, x_len, 0};
+  const auto skipped = static_cast<std::uint32_t>(skip);
+  for (std::uint32_t v = static_cast<std::uint32_t>(x) + 1; v < end;) {
+    const Link& l = links[v];
+    if (removed[v] != 0 || v == skipped) {
+      v = l.end;
+      continue;
+    }
+    while (v >= frames[top].next) --top;
+    const std::int64_t v_sum = frames[top].sum + l.weight;
+    const std::int32_t v_len = frames[top].len + 1;
+    const auto vertex = static_cast<std::int32_t>(v);
+    if (!enter(vertex, v_sum, v_len)) {
+      v = l.end;
+      continue;
+    }
+    // A last child's run ends where its parent's does: its frame takes the
+    // parent's place, and a path is walked in one frame.
+    if (l.end > v + 1 && l.end == frames[top].next) {
+      frames[top] = {vertex, l.end, v_sum, v_len, 0};
+    } else if (l.end > v + 1) {
+      if (++top == room) {
+        stack.resize(room * 2);
+        frames = stack.data();
+        room = stack.size();
+      }
+      frames[top] = {vertex, l.end, v_sum, v_len, 0};
+    }
+    ++v;
+  }
+}
+
+template <class Enter>
+[[gnu::always_inline]] inline void walk_runs(std::vector<WalkFrame>& stack, std::int32_t u,
+                                             std::int64_t sum, std::int32_t len,
+                                             std::int32_t from, Enter&& enter) {
+  const std::int32_t skip = g.link(u).parent == from ? 0 : from;
+  if (!enter(u, sum, len)) return;
+  walk_runs_below(stack, u, sum, len, skip, enter);
+  if (skip == 0) return;
+  // Entered from below: on up the way to the top of the component.
+  for (;;) {
+    const Link& l = g.link(u);
+    if (l.parent == 0 || del[l.parent] != 0) return;
+    sum += l.weight;
+    ++len;
+    const std::int32_t child = u;
+    u = l.parent;
+    if (!enter(u, sum, len)) return;
+    walk_runs_below(stack, u, sum, len, child, enter);
+  }
+}
+
+}  // namespace vorlin
