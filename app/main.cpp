@@ -155,7 +155,7 @@ int run(const vorlin::Options& options) {
                  : vorlin::read_input_file(input_name, WarmAsRead(), options.threads,
                                            options.header);
   if (options.questions.empty()) questions.push_back({edges.NS, edges.NL});
-  vorlin::Tree tree = vorlin::build_tree(std::move(edges), input_name, options.threads);
+  vorlin::BuiltTree tree = vorlin::build_tree(std::move(edges), input_name, options.threads);
   // The search remakes few of the building's large tables, and its many
   // smaller ones would grow the heap beside the pages kept: 10^8 vertices
   // peaked 190 MiB higher with them (bench/HISTORY.md, "Heap and huge pages").

@@ -7,7 +7,7 @@
 
 namespace vorlin {
 
-Outcome solve(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
+Outcome solve(BuiltTree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
               int thread_count) {
   if (required_len == 0) {
     if (required_sum != 0) return {{0, 0}, false, 0};
@@ -35,7 +35,7 @@ std::vector<std::int32_t> answer_path(const Outcome& outcome) {
   return path;
 }
 
-std::vector<Outcome> solve(Tree tree, std::span<const Question> questions, bool count, bool paths,
+std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, bool count, bool paths,
                            int threads) {
   const std::int32_t vertices = tree.vertex_count();
   std::int32_t smallest_id = 0;

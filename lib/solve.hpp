@@ -25,7 +25,7 @@ struct Outcome {
 // unordered pairs of distinct vertices whose path has weight sum NS and NL
 // edges are counted too, in the same search. The search runs on
 // `thread_count` threads; 1 runs it on the calling thread alone.
-Outcome solve(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
+Outcome solve(BuiltTree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
               int thread_count = 1);
 
 // The input ids on the path of the pair `solve` just returned, from its first
@@ -40,7 +40,7 @@ std::vector<std::int32_t> answer_path(const Outcome& outcome);
 // smallest id's vertex with itself, (1, 1) whenever the tree holds vertex 1
 // (as it must with a header), and its path that vertex alone: every id
 // written is one of the tree's. The answers never depend on `threads`.
-std::vector<Outcome> solve(Tree tree, std::span<const Question> questions, bool count, bool paths,
+std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, bool count, bool paths,
                            int threads = 1);
 
 }  // namespace vorlin

@@ -15,7 +15,7 @@
 namespace vorlin::detail {
 
 struct TreeData {
-  Tree tree;
+  BuiltTree tree;
   bool has_question = false;
   std::int32_t NS = 0;
   std::int32_t NL = 0;
@@ -141,7 +141,7 @@ std::vector<Found> answer(const TreeData& data,
     // hold no second tree each.
     static std::mutex search;
     const std::lock_guard<std::mutex> lock(search);
-    outcomes = solve(Tree(data.tree), asked, count, paths, threads);
+    outcomes = solve(BuiltTree(data.tree), asked, count, paths, threads);
   }
   std::vector<Found> found;
   found.reserve(outcomes.size());

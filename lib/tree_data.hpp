@@ -1,5 +1,5 @@
 // What the public API (include/vorlin/vorlin.hpp) holds and calls, in terms
-// that need none of the layers' own types: their Tree, Edge and Question
+// that need none of the layers' own types: their BuiltTree, Edge and Question
 // share names with the public ones, so the two never meet in one file. Faults
 // throw the layers' Failure.
 #pragma once

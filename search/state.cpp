@@ -119,7 +119,7 @@ void sort_by_length(std::int32_t longest) {
   });
 }
 
-void load_tree(Tree tree, int thread_count) {
+void load_tree(BuiltTree tree, int thread_count) {
   search_threads = std::max(thread_count, 1);
   assert(tree.vertex_count() >= 1 && tree.links.vertex_count() == tree.vertex_count() &&
          tree.search_start == 1);
@@ -166,7 +166,7 @@ void start(bool count) {
 
 KeyBox question_keys(std::int32_t edges) { return record_keys(edges, lightest, heaviest); }
 
-void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
+void load(BuiltTree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
           int thread_count) {
   load_tree(std::move(tree), thread_count);
   NS = required_sum;
@@ -177,7 +177,7 @@ void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool 
   start(count);
 }
 
-void load(Tree tree, std::span<const Question> asked, bool count, int thread_count) {
+void load(BuiltTree tree, std::span<const Question> asked, bool count, int thread_count) {
   if (asked.size() == 1) {
     load(std::move(tree), asked[0].NS, asked[0].NL, count, thread_count);
     return;

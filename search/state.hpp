@@ -131,13 +131,13 @@ inline std::size_t live_questions(std::int32_t size) {
 // and says whether to count the qualifying pairs as well, and on how many
 // threads to search. Takes the tree's tables over. Precondition (checked in
 // debug builds): the tree has a vertex, and its links cover every vertex.
-void load(Tree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
+void load(BuiltTree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
           int thread_count = 1);
 
 // The same for every question of `asked` at once (one of them is the call
 // above). Questions with NL < 1 are left unanswered, (0, 0) and no pairs:
 // the caller settles NL = 0.
-void load(Tree tree, std::span<const Question> asked, bool count = false, int thread_count = 1);
+void load(BuiltTree tree, std::span<const Question> asked, bool count = false, int thread_count = 1);
 
 // Readies the calling thread's own part of the state (ROOT, `ans`, `pairs`,
 // the tables, `nw`, the scratch) for the search `load` set up.

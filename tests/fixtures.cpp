@@ -28,9 +28,9 @@ EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t,
   return list;
 }
 
-Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges) {
+BuiltTree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges) {
   EdgeList list = edge_list_of(n, edges);
-  Tree tree;
+  BuiltTree tree;
   if (!relabel_preorder(list, tree)) throw std::invalid_argument("tree_of: the edges are no tree");
   return tree;
 }

@@ -43,7 +43,7 @@ EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t,
 // The same as the search takes it, renumbered in pre-order from vertex 1,
 // each vertex's edges taken in input order. Tests that name dense vertices
 // use trees whose pre-order is their own numbering.
-Tree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
+BuiltTree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
 
 // The input file of a chain 1-2-...-1,000,000 (ids in order along it, edges
 // shuffled) whose query is the whole chain: the answer is "1 1000000".

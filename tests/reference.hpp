@@ -32,7 +32,7 @@ struct Input {
   std::int32_t n = 0;
   std::int32_t NS = 0;
   std::int32_t NL = 0;
-  Tree tree;
+  BuiltTree tree;
 };
 
 // read_edges, then build_tree, as main runs them.

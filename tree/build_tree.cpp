@@ -36,7 +36,7 @@ void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::str
   }
 }
 
-Tree build_tree(EdgeList edges, const std::string& name, int threads) {
+BuiltTree build_tree(EdgeList edges, const std::string& name, int threads) {
   if (edges.ids_are_indices) edges.search_start = 1;
   // n - 1 edges on fewer than n vertices must close a cycle.
   if (edges.vertex_count() < edges.n) fail_not_a_tree(edges, name);
@@ -45,7 +45,7 @@ Tree build_tree(EdgeList edges, const std::string& name, int threads) {
   }
   // n - 1 edges on n vertices form a tree exactly when they connect them,
   // which the walk that renumbers the tree for the search finds out.
-  Tree tree;
+  BuiltTree tree;
   if (!relabel_preorder(edges, tree, threads)) fail_not_a_tree(edges, name);
   return tree;
 }

@@ -14,7 +14,7 @@ namespace vorlin {
 // edges are no tree, or the line of the last token when they do not touch
 // vertex 1; `name` is the file name used in messages. Its sorts and
 // renumbering run on `threads` threads when the tree is large.
-Tree build_tree(EdgeList edges, const std::string& name, int threads = 1);
+BuiltTree build_tree(EdgeList edges, const std::string& name, int threads = 1);
 
 // Fails at the first of the first `count` edges that closes a cycle, if one
 // does: "edge U-V is given twice" or "edge U-V closes a cycle". Only faulty

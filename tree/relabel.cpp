@@ -47,7 +47,7 @@ FillVector<std::int32_t> weights_up(const LevelWalk& walk, const FillVector<std:
 
 }  // namespace
 
-bool relabel_preorder(EdgeList& list, Tree& tree, int threads) {
+bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
   const std::int32_t n = list.vertex_count();
   const auto count = static_cast<std::size_t>(n);
   // A smaller tree is renumbered on the calling thread alone: waking a team

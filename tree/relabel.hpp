@@ -20,6 +20,6 @@ namespace vorlin {
 // edges and ids. The sorts into lists and the renumbering passes run on
 // `threads` threads when the tree is large (util/tuning.hpp); the result is
 // the same for any number.
-bool relabel_preorder(EdgeList& list, Tree& tree, int threads = 1);
+bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads = 1);
 
 }  // namespace vorlin

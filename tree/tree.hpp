@@ -2,6 +2,11 @@
 // that every per-vertex table is sized by the number of vertices, never by
 // the largest id in the input, in pre-order from the start, as links to
 // their parents (preorder_links.hpp). Index 0 stands for "no vertex".
+//
+// Named apart from the library's public vorlin::Tree (include/vorlin): two
+// classes of one name in one namespace are one class to the linker, and a
+// debug build's library tests linked the inline member of one in place of
+// the other's exported one.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +17,7 @@
 
 namespace vorlin {
 
-struct Tree {
+struct BuiltTree {
   // id_of[i] is the input's id of dense vertex i; id_of[0] is 0. Left
   // unset as it grows: the threads that renumber the tree write every slot.
   FillVector<std::int32_t> id_of{0};

@@ -21,7 +21,7 @@
 
 namespace {
 
-vorlin::gen::GenTree gen_tree(const vorlin::Tree& built) {
+vorlin::gen::GenTree gen_tree(const vorlin::BuiltTree& built) {
   vorlin::gen::GenTree tree;
   tree.n = built.vertex_count();
   // The reader hands the tree over as links to parents: every vertex but

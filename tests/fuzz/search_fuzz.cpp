@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // smallest id for NS = 0, which is vertex 1 whenever the header is read.
   for (const bool count : {true, false}) {
     const std::vector<vorlin::Outcome> all =
-        vorlin::solve(vorlin::Tree(input.tree), questions, count, false, threads);
+        vorlin::solve(vorlin::BuiltTree(input.tree), questions, count, false, threads);
     for (std::size_t k = 0; k < questions.size(); ++k) {
       if (all[k].answer != expected[k].pair) std::abort();
       if (count && all[k].count != expected[k].count) std::abort();

@@ -310,7 +310,7 @@ test::TuningOverride small_parallel_reads(std::size_t slice) {
 // message either fails with.
 struct Outcome {
   std::optional<EdgeList> edges;
-  std::optional<Tree> tree;
+  std::optional<BuiltTree> tree;
   std::string failure;
 };
 
@@ -326,7 +326,7 @@ Outcome outcome_of(Read read, const std::string& name, int threads) {
   return outcome;
 }
 
-void expect_same(const Tree& actual, const Tree& expected) {
+void expect_same(const BuiltTree& actual, const BuiltTree& expected) {
   EXPECT_EQ(actual.id_of, expected.id_of);
   EXPECT_EQ(actual.search_start, expected.search_start);
   EXPECT_TRUE(actual.links.links() == expected.links.links());

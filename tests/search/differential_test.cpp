@@ -198,7 +198,7 @@ void check_questions(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
       SCOPED_TRACE(testing::Message() << threads << " threads, records packed from "
                                       << packed_from);
       const test::TuningOverride tuned = tuned_for(Run{threads, packed_from});
-      const std::vector<Outcome> outcomes = solve(Tree(input.tree), questions, true, true, threads);
+      const std::vector<Outcome> outcomes = solve(BuiltTree(input.tree), questions, true, true, threads);
       ASSERT_EQ(outcomes.size(), questions.size());
       for (std::size_t i = 0; i < questions.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "question " << questions[i].NS << " " << questions[i].NL);

@@ -10,7 +10,7 @@ namespace {
 
 struct CentroidCase {
   const char* name;
-  Tree tree;
+  BuiltTree tree;
   std::int32_t start;
   std::vector<std::int32_t> removed;  // vertices already taken as centroids
   std::int32_t component_size;
@@ -32,9 +32,9 @@ TEST_P(FindStartTest, SizesTheComponentAndPicksItsCentroid) {
   EXPECT_EQ(find_start(c.start, -1), c.centroid);
 }
 
-const Tree kStar = test::tree_of(5, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}});
-const Tree kPath4 = test::tree_of(4, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}});
-const Tree kPath5 = test::tree_of(5, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}});
+const BuiltTree kStar = test::tree_of(5, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}});
+const BuiltTree kPath4 = test::tree_of(4, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}});
+const BuiltTree kPath5 = test::tree_of(5, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}});
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, FindStartTest,

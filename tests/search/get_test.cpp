@@ -13,7 +13,7 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 struct SearchCase {
   const char* name;
-  Tree tree;
+  BuiltTree tree;
   std::int32_t NS, NL;
   Pair expected;
 };
@@ -36,7 +36,7 @@ TEST_P(GetTest, FindsTheSmallestQualifyingPair) {
 
 // Two paths off vertex 1: 1-2-3-4 and 1-5-6-7. Entered at 1, the first
 // centroid is 2, as a subtree of exactly half the vertices is descended into.
-const Tree kSpider =
+const BuiltTree kSpider =
     test::tree_of(7, {{1, 2, 1}, {2, 3, 2}, {3, 4, 3}, {1, 5, 10}, {5, 6, 20}, {6, 7, 30}});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Get, AnswersInTheInputsIds) {
   // Dense vertices 1..3 carry the ids 900, 5 and 40: a path 900-5-40.
-  Tree tree = test::tree_of(3, {{1, 2, 4}, {2, 3, 6}});
+  BuiltTree tree = test::tree_of(3, {{1, 2, 4}, {2, 3, 6}});
   tree.id_of = {0, 900, 5, 40};
   load(tree, 10, 2);
   get(1);

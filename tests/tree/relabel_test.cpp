@@ -57,7 +57,7 @@ constexpr Setting kSettings[] = {
     {1, false},   {1, true},    {1, true, 1, true}, {2, true},  {2, true, 64}, {7, true},
     {7, true, 3}, {8, true, 1, true}, {15, true},   {15, true, 4}, {15, true, 1, true}};
 
-bool relabel_as(const Setting& run, EdgeList& list, Tree& tree) {
+bool relabel_as(const Setting& run, EdgeList& list, BuiltTree& tree) {
   if (!run.shared_from_few) return relabel_preorder(list, tree, run.threads);
   const test::TuningOverride shared(
       [&run](Tuning& t) { share_from_few_vertices(t, run.sort_groups, run.weights_apart); });
@@ -111,7 +111,7 @@ void expect_recursive_preorder(std::int32_t n,
       SCOPED_TRACE(run_name(run) + (ids_are_indices ? ", ids are indices" : ""));
       EdgeList list = input;
       list.ids_are_indices = ids_are_indices;
-      Tree tree;
+      BuiltTree tree;
       ASSERT_TRUE(relabel_as(run, list, tree));
       EXPECT_EQ(tree.search_start, 1);
       EXPECT_TRUE(list.edges.empty());
@@ -204,7 +204,7 @@ TEST(RelabelPreorder, MatchesARecursivePreorderWalkAcrossRunsOfWideLevels) {
 void expect_refused(const Setting& run, EdgeList list) {
   const std::vector<Edge> given = list.edges;
   const std::vector<std::int32_t> ids = list.id_of;
-  Tree tree;
+  BuiltTree tree;
   EXPECT_FALSE(relabel_as(run, list, tree));
   ASSERT_EQ(list.edges.size(), given.size());
   for (std::size_t i = 0; i < given.size(); ++i) {
@@ -335,12 +335,12 @@ TEST(RelabelPreorder, SameTreeOnAnyNumberOfThreads) {
     };
     for (const gen::GenEdge& e : made.edges) input.edges.push_back({dense(e.u), dense(e.v), e.w});
     EdgeList for_one = input;
-    Tree one;
+    BuiltTree one;
     ASSERT_TRUE(relabel_preorder(for_one, one, 1));
     for (const int threads : {2, 7, 15}) {
       SCOPED_TRACE(threads);
       EdgeList for_many = input;
-      Tree many;
+      BuiltTree many;
       ASSERT_TRUE(relabel_preorder(for_many, many, threads));
       EXPECT_EQ(many.id_of, one.id_of);
       EXPECT_TRUE(many.links.links() == one.links.links());
