@@ -3,13 +3,10 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "read/bit_count.hpp"
 #include "util/team.hpp"
 #include "util/team_error.hpp"
 
@@ -29,15 +26,14 @@ constexpr std::size_t kRunsPerThread = 4;
 
 // An end of an edge on its way through the buckets: its place (2 i for the
 // first end of edge i, 2 i + 1 for the second) and, first, its id; once its
-// bucket is done, the first place of that id instead, unless the end is
-// that first place.
+// bucket is done, its id's number within the bucket instead.
 struct End {
   std::uint32_t id;
   std::uint32_t place;
 };
 
-// The ids of one bucket and the first place of each, on one thread: open
-// addressing, kept at most half full. The hash's low bits pick the slot; its
+// The ids of one bucket and the number of each within it, from 0 in the
+// order they come, on one thread: open addressing, kept at most half full. The hash's low bits pick the slot; its
 // high bits picked the bucket.
 class BucketIds {
  public:
@@ -53,14 +49,15 @@ class BucketIds {
     size_ = 0;
   }
 
-  // The first place of `id`, which is `place` when the id is new.
-  std::uint32_t first_place(std::uint32_t id, std::uint32_t place) {
+  // The number of `id`, which is size() before the call when the id is new.
+  std::uint32_t number(std::uint32_t id) {
     for (std::size_t at = hash(id) & mask_;; at = (at + 1) & mask_) {
-      if (slots_[at].id == id) return slots_[at].first;
+      if (slots_[at].id == id) return slots_[at].number;
       if (slots_[at].id == 0) {
-        slots_[at] = {id, place};
+        const auto fresh = static_cast<std::uint32_t>(size_);
+        slots_[at] = {id, fresh};
         if (++size_ * 2 > slots_.size()) grow();
-        return place;
+        return fresh;
       }
     }
   }
@@ -70,7 +67,7 @@ class BucketIds {
  private:
   struct Slot {
     std::uint32_t id;  // 0: free (ids are at least 1)
-    std::uint32_t first;
+    std::uint32_t number;
   };
 
   void grow() {
@@ -117,11 +114,8 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   const auto run_count = static_cast<std::int64_t>(runs);
   std::vector<std::uint32_t> at(buckets * runs + 1);
   std::unique_ptr<End[]> ends(new End[places]);  // every entry written in pass 2
-  std::size_t team = 1;
 #pragma omp parallel num_threads(threads)
   {
-#pragma omp single nowait
-    team = static_cast<std::size_t>(omp_get_num_threads());
 #pragma omp for schedule(dynamic, 1)
     for (std::int64_t r = 0; r < run_count; ++r) {
       const Share run = share_of(edges.size(), static_cast<std::size_t>(r), runs);
@@ -163,120 +157,72 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   }
   std::vector<std::uint32_t>().swap(at);
 
-  // Pass 3: each bucket on one thread, its ends in the order of their
-  // places: the first time an id comes marks its first place; each later
-  // time takes that place. The marks are bytes, set by plain stores: an
-  // atomic or into a shared bitmap waits for its cache line, at random, and
-  // took most of the pass. Then the bitmap is made from them, and the marks
-  // before each of its words counted.
-  const std::size_t words = (places + 63) / 64;
-  std::unique_ptr<std::uint8_t[]> marks(new std::uint8_t[64 * words]);
-  // For each 64 places, their marks as bits beside the count of marks
-  // before them: one cache line for the number of a place, not two, as the
-  // numbering looks them up at random (past 10^8 vertices, in memory).
-  struct MarkWord {
-    std::uint64_t bits;
-    std::uint64_t before;
-  };
-  const std::unique_ptr<MarkWord[]> first_places(new MarkWord[words]);
-  // Where the ends of each bucket that are not their id's first start: the
-  // first ones are put before them.
-  std::vector<std::uint32_t> later_start(buckets);
-  std::vector<std::uint32_t> run_start(most_team + 1, 0);
-  std::atomic<std::size_t> ids{0};
+  // Pass 3: each bucket on one thread numbers its ids from 0 in the order
+  // they come, in a table in the core's cache, and keeps them in that order
+  // in its own stretch of `distinct` (as long as its ends); each end takes
+  // its id's number within the bucket.
+  std::unique_ptr<std::uint32_t[]> distinct(new std::uint32_t[places]);
+  std::vector<std::uint32_t> first_number(buckets + 1, 0);  // each bucket's count, until summed
+  // Id 1 lies in one bucket, whose thread alone writes these.
+  std::size_t start_bucket = buckets;
+  std::uint32_t start_number = 0;
   const std::size_t expected = std::min(n, places) / buckets + 1;
   TeamError errors;
 #pragma omp parallel num_threads(threads)
   {
-    const Share own = my_share(words);
-    std::fill(marks.get() + 64 * own.first, marks.get() + 64 * own.last, std::uint8_t{0});
-#pragma omp barrier
     BucketIds table(key);
-    std::vector<End> later;
-    std::size_t found = 0;
 #pragma omp for schedule(dynamic, 1)
     for (std::size_t b = 0; b < buckets; ++b) {
       errors.run([&] {
         table.clear(expected);
-        later.clear();
-        std::uint32_t firsts = bucket_start[b];
+        std::uint32_t* const ids = distinct.get() + bucket_start[b];
         for (std::uint32_t e = bucket_start[b]; e < bucket_start[b + 1]; ++e) {
-          const End end = ends[e];
-          const std::uint32_t first = table.first_place(end.id, end.place);
-          if (first == end.place) {
-            marks[first] = 1;
-            ends[firsts++] = end;
-          } else {
-            later.push_back({first, end.place});
+          const std::uint32_t id = ends[e].id;
+          const std::size_t known = table.size();
+          const std::uint32_t number = table.number(id);
+          if (table.size() != known) {
+            ids[number] = id;
+            if (id == 1) start_bucket = b, start_number = number;
           }
+          ends[e].id = number;
         }
-        std::copy(later.begin(), later.end(), ends.get() + firsts);
-        later_start[b] = firsts;
-        found += table.size();
+        first_number[b + 1] = static_cast<std::uint32_t>(table.size());
       });
-    }  // the loop's barrier: every mark is in
-    ids.fetch_add(found, std::memory_order_relaxed);
-    std::uint32_t sum = 0;
-    for (std::size_t w = own.first; w < own.last; ++w) {
-      std::uint64_t bits = 0;
-      for (unsigned k = 0; k < 64; k += 8) {
-        std::uint64_t bytes;  // eight marks, each 0 or 1
-        std::memcpy(&bytes, marks.get() + 64 * w + k, sizeof bytes);
-        // Bit 56 + j of the product is byte j's mark, and no sum carries.
-        bits |= ((bytes * 0x0102040810204080) >> 56) << k;
-      }
-      first_places[w] = {bits, sum};
-      sum += ones(bits);
     }
-    run_start[static_cast<std::size_t>(omp_get_thread_num()) + 1] = sum;
-    once_all_arrive([&] { running_sums(run_start.data(), team); });
-    const std::uint32_t before = run_start[static_cast<std::size_t>(omp_get_thread_num())];
-    for (std::size_t w = own.first; w < own.last; ++w) first_places[w].before += before;
   }
   errors.rethrow();
-  marks.reset();
-  if (ids.load() > n) return false;
-  const std::size_t count = ids.load();
+  std::size_t count = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    count += first_number[b + 1];
+    if (count > n) return false;
+    first_number[b + 1] = static_cast<std::uint32_t>(count);
+  }
 
-  // Pass 4: each end's number, the count of first places before its id's
-  // own, put in its edge; each id in id_of at its number. The ends that are
-  // their id's first come apart from the rest, so that no branch on a
-  // random end is mispredicted: each would throw away the misses in flight,
-  // which are most of the pass.
-  const auto number_at = [&](std::uint32_t place) {
-    const std::uint64_t below = (std::uint64_t{1} << (place % 64)) - 1;
-    const MarkWord& word = first_places[place / 64];
-    return static_cast<std::int32_t>(word.before + ones(word.bits & below) + 1);
-  };
+  // Pass 4: the ids go to id_of bucket after bucket, each in its order
+  // there, and each end's number, its bucket's first plus its own, is put
+  // in its edge: a write at random an end, asked for ahead.
   constexpr std::int32_t Edge::*kEnd[2] = {&Edge::u, &Edge::v};
-  std::vector<std::int32_t> id_of(count + 1, 0);
-  std::int32_t start = 0;
+  FillVector<std::int32_t> id_of(count + 1);  // every slot written below
+  id_of[0] = 0;
   Edge* const edge = edges.data();
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
   for (std::size_t b = 0; b < buckets; ++b) {
-    const std::size_t middle = later_start[b];
-    const std::size_t last = bucket_start[b + 1];
-    // The lines an end a little further on will need, asked for now: the
-    // stores that miss fill the core's buffers before its loads can run
-    // ahead to them.
-    const auto ask_ahead = [&](std::size_t e, std::uint32_t numbered_by) {
-      __builtin_prefetch(&first_places[numbered_by / 64]);
-      __builtin_prefetch(&edge[ends[e].place / 2], 1);
-    };
-    for (std::size_t e = bucket_start[b]; e < middle; ++e) {
-      if (e + kAhead < middle) ask_ahead(e + kAhead, ends[e + kAhead].place);
-      const End end = ends[e];
-      const std::int32_t number = number_at(end.place);
-      id_of[static_cast<std::size_t>(number)] = static_cast<std::int32_t>(end.id);
-      if (end.id == 1) start = number;  // one end is id 1's first; seldom taken, seldom missed
-      edge[end.place / 2].*kEnd[end.place % 2] = number;
+    const std::uint32_t first = first_number[b] + 1;
+    const std::uint32_t* const ids = distinct.get() + bucket_start[b];
+    for (std::uint32_t k = 0; k < first_number[b + 1] + 1 - first; ++k) {
+      id_of[first + k] = static_cast<std::int32_t>(ids[k]);
     }
-    for (std::size_t e = middle; e < last; ++e) {
-      if (e + kAhead < last) ask_ahead(e + kAhead, ends[e + kAhead].id);
+    const std::size_t last = bucket_start[b + 1];
+    for (std::size_t e = bucket_start[b]; e < last; ++e) {
+      if (e + kAhead < last) __builtin_prefetch(&edge[ends[e + kAhead].place / 2], 1);
       const End end = ends[e];
-      edge[end.place / 2].*kEnd[end.place % 2] = number_at(end.id);
+      edge[end.place / 2].*kEnd[end.place % 2] = static_cast<std::int32_t>(first + end.id);
     }
   }
+  const std::int32_t start =
+      start_bucket == buckets
+          ? 0
+          : static_cast<std::int32_t>(first_number[start_bucket] + 1 + start_number);
   list.id_of = std::move(id_of);
   list.search_start = start;
   list.ids_are_indices = false;

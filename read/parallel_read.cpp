@@ -160,8 +160,8 @@ class ParallelReader {
     while (tokens_before_ < needed_) {
       if (!window()) return std::nullopt;
     }
-    // Ids past n are numbered as the sequential reader numbers them, on
-    // the team; ids within 1..n serve as the dense indices themselves.
+    // Ids past n are numbered on the team; ids within 1..n serve as the
+    // dense indices themselves.
     if (ids_past_n_ && !number_ids_parallel(list_, threads_)) return std::nullopt;
     return std::move(list_);
   }

@@ -2,8 +2,8 @@
 // input nearly every file is: plain 32-bit numbers, n >= 1, vertex ids of at
 // least 1, no edge from a vertex to itself, all n - 1 edges present, and no
 // more than n vertices named. Ids from 1 to n serve as dense indices as they
-// are; when any lies past n, the team numbers them as the sequential reader
-// would (parallel_ids.hpp). Anything else, among the tokens the edges need,
+// are; when any lies past n, the team numbers them (parallel_ids.hpp), not
+// always as the sequential reader would, but to the same tree. Anything else, among the tokens the edges need,
 // makes it give up, and the caller reads the file again from the start one
 // token at a time (read_input.cpp), which names the first fault as it always
 // has: the messages are the sequential reader's by construction.

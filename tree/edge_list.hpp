@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tree/fill_vector.hpp"
 #include "tree/line_steps.hpp"
 
 namespace vorlin {
@@ -29,7 +30,7 @@ struct EdgeList {
   bool ids_are_indices = false;
   // id_of[i] is the input's id of dense vertex i; id_of[0] is 0. Unfilled
   // while ids_are_indices: input_id() says it then.
-  std::vector<std::int32_t> id_of{0};
+  FillVector<std::int32_t> id_of{0};
   // Dense index of the input's vertex 1 (0 while no edge has named it).
   std::int32_t search_start = 0;
   LineSteps lines;     // the line each edge starts on

@@ -112,7 +112,7 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
     id_of[x] = input_id == nullptr ? u : input_id[u];
   }
   tree.id_of = std::move(id_of);
-  std::vector<std::int32_t>().swap(list.id_of);
+  FillVector<std::int32_t>().swap(list.id_of);
   tree.links = PreorderLinks(std::move(links));
   tree.search_start = 1;
   return true;

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "read/parallel_read.hpp"
 #include "read/read_input.hpp"
@@ -18,16 +20,33 @@
 
 namespace {
 
+// The same edges by the input's ids, the same ids each with one number, and
+// the same start: the threaded reader may number the ids apart.
 bool same(const vorlin::EdgeList& a, const vorlin::EdgeList& b) {
   if (a.n != b.n || a.NS != b.NS || a.NL != b.NL || a.last_line != b.last_line ||
-      !(a.lines == b.lines) || a.ids_are_indices != b.ids_are_indices || a.id_of != b.id_of ||
-      a.search_start != b.search_start || a.edges.size() != b.edges.size()) {
+      !(a.lines == b.lines) || a.ids_are_indices != b.ids_are_indices ||
+      a.vertex_count() != b.vertex_count() || a.edges.size() != b.edges.size()) {
     return false;
   }
+  const auto start_id = [](const vorlin::EdgeList& list) {
+    return list.search_start == 0 ? 0 : list.input_id(list.search_start);
+  };
+  if (start_id(a) != start_id(b)) return false;
+  std::vector<std::int32_t> ids_a(a.id_of.begin(), a.id_of.end());
+  std::vector<std::int32_t> ids_b(b.id_of.begin(), b.id_of.end());
+  std::sort(ids_a.begin(), ids_a.end());
+  std::sort(ids_b.begin(), ids_b.end());
+  if (ids_a != ids_b) return false;
+  const auto in_range = [](const vorlin::EdgeList& list, std::int32_t v) {
+    return v >= 1 && v <= list.vertex_count();
+  };
   for (std::size_t i = 0; i < a.edges.size(); ++i) {
     const vorlin::Edge& x = a.edges[i];
     const vorlin::Edge& y = b.edges[i];
-    if (x.u != y.u || x.v != y.v || x.w != y.w) return false;
+    if (!in_range(a, x.u) || !in_range(a, x.v) || !in_range(b, y.u) || !in_range(b, y.v) ||
+        a.input_id(x.u) != b.input_id(y.u) || a.input_id(x.v) != b.input_id(y.v) || x.w != y.w) {
+      return false;
+    }
   }
   return true;
 }

@@ -34,22 +34,41 @@ constexpr int kThreads[] = {1, 2, 8};
 constexpr std::size_t kSlices[] = {1, 2, 3, 7, 16, 4096};
 constexpr std::size_t kFewerSlices[] = {1, 3, 16, 4096};
 
+// The edges by the input's ids, each dense index in range: the tree is
+// built from them, whatever numbers the ids got. The threaded reader
+// numbers the ids of a large file bucket by bucket of their hash, not in
+// the order they first appear.
 std::vector<std::array<std::int32_t, 3>> edges_of(const EdgeList& list) {
   std::vector<std::array<std::int32_t, 3>> edges;
-  for (const Edge& e : list.edges) edges.push_back({e.u, e.v, e.w});
+  for (const Edge& e : list.edges) {
+    EXPECT_TRUE(e.u >= 1 && e.u <= list.vertex_count() && e.v >= 1 && e.v <= list.vertex_count());
+    edges.push_back({list.input_id(e.u), list.input_id(e.v), e.w});
+  }
   return edges;
+}
+
+// The ids sorted: with the edges by their ids, the same ids each with one
+// number make the same tree.
+std::vector<std::int32_t> ids_of(const EdgeList& list) {
+  std::vector<std::int32_t> ids(list.id_of.begin(), list.id_of.end());
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
 void expect_same(const EdgeList& actual, const EdgeList& expected) {
   EXPECT_EQ(actual.n, expected.n);
   EXPECT_EQ(actual.NS, expected.NS);
   EXPECT_EQ(actual.NL, expected.NL);
+  EXPECT_EQ(actual.vertex_count(), expected.vertex_count());
   EXPECT_EQ(edges_of(actual), edges_of(expected));
   EXPECT_TRUE(actual.lines == expected.lines);
   EXPECT_EQ(actual.last_line, expected.last_line);
   EXPECT_EQ(actual.ids_are_indices, expected.ids_are_indices);
-  EXPECT_EQ(actual.id_of, expected.id_of);
-  EXPECT_EQ(actual.search_start, expected.search_start);
+  EXPECT_EQ(ids_of(actual), ids_of(expected));
+  const auto start_id = [](const EdgeList& list) {
+    return list.search_start == 0 ? 0 : list.input_id(list.search_start);
+  };
+  EXPECT_EQ(start_id(actual), start_id(expected));
 }
 
 // The sequential reader's edges, or nullopt when it refuses the text.
@@ -250,9 +269,9 @@ TEST(ParallelRead, RandomInputsWithFaultsAnywhere) {
 
 // A tree of 200,000 vertices with ids spread over all 31 bits, whose edges
 // name a few heavy vertices again and again in every thread's run, so that
-// the threads race to enter the same ids with their first places: the
-// sequential reader's numbering, whatever the thread count and slice.
-TEST(ParallelRead, ScatteredIdsOfALargeTreeAreNumberedAsTheSequentialReaderDoes) {
+// the threads race to number the same ids: the sequential reader's edges,
+// ids and start, whatever the thread count and slice.
+TEST(ParallelRead, ScatteredIdsOfALargeTreeGiveTheSequentialReadersEdges) {
   std::mt19937_64 rng(18);
   constexpr std::int32_t kVertices = 200000;
   std::vector<std::int32_t> ids;

@@ -203,7 +203,7 @@ TEST(RelabelPreorder, MatchesARecursivePreorderWalkAcrossRunsOfWideLevels) {
 
 void expect_refused(const Setting& run, EdgeList list) {
   const std::vector<Edge> given = list.edges;
-  const std::vector<std::int32_t> ids = list.id_of;
+  const FillVector<std::int32_t> ids = list.id_of;
   BuiltTree tree;
   EXPECT_FALSE(relabel_as(run, list, tree));
   ASSERT_EQ(list.edges.size(), given.size());
