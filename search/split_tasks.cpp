@@ -75,10 +75,10 @@ inline void remove_all(std::int32_t entry) {
     top = up;
   }
   // Unsigned, as the top's run ends at n + 1.
-  const std::uint32_t end = g.end(top);
+  const std::uint32_t end = g.subtree_end(top);
   for (auto v = static_cast<std::uint32_t>(top); v < end;) {
     if (del[v] != 0) {
-      v = g.end(static_cast<std::int32_t>(v));
+      v = g.subtree_end(static_cast<std::int32_t>(v));
     } else {
       del[v] = 1;
       ++v;

@@ -2,7 +2,7 @@
 //
 // Visits the subtree of `u` (entered from `parent`, which is not visited) in
 // the pre-order a recursive walk would take: a vertex first, then each
-// neighbour in g's order, its parent first. Its frames live on the heap, so the depth
+// neighbour in g's order, its parent last. Its frames live on the heap, so the depth
 // of a walk is bounded by memory rather than by the process stack; a path of a
 // million vertices is walked under the default 8 MiB stack.
 //

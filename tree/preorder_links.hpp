@@ -10,8 +10,11 @@
 // writing each vertex's link once, where lists are gathered in the new
 // order (bench/HISTORY.md, "The tree as links to parents").
 //
-// Neighbours are visited through a cursor: the vertex itself while its
-// parent is still to come, then each child in turn, up to end(x).
+// Neighbours are visited through a cursor: each child in turn, then, at the
+// end of the subtree, the parent. The parent comes last: a centroid's
+// last subtree is only looked up in the table of the others, never put in
+// it, and the piece above a centroid is often its largest (a binary tree's
+// first centroid put 4 MiB more in its table with the parent first).
 // Time: O(1) a neighbour.
 #pragma once
 
@@ -52,18 +55,18 @@ class PreorderLinks {
   std::int32_t subtree_size(std::int32_t x) const {
     return static_cast<std::int32_t>(link(x).end - static_cast<std::uint32_t>(x));
   }
+  // One past the last vertex of x's subtree, the run [x, subtree_end(x)).
+  std::uint32_t subtree_end(std::int32_t x) const { return link(x).end; }
 
-  // The cursor before x's first neighbour, and the one past its last.
-  std::uint32_t begin(std::int32_t x) const {
-    return static_cast<std::uint32_t>(link(x).parent == 0 ? x + 1 : x);
-  }
-  std::uint32_t end(std::int32_t x) const { return link(x).end; }
+  // The cursor at x's first neighbour, and the one past its last.
+  std::uint32_t begin(std::int32_t x) const { return static_cast<std::uint32_t>(x) + 1; }
+  std::uint32_t end(std::int32_t x) const { return link(x).end + (link(x).parent != 0 ? 1 : 0); }
 
   // The neighbour of x at cursor `at`, and the cursor moved past it.
   // Precondition: begin(x) <= at < end(x), `at` reached from begin(x).
   Adjacency take(std::int32_t x, std::uint32_t& at) const {
     assert(at >= begin(x) && at < end(x));
-    if (at == static_cast<std::uint32_t>(x)) {
+    if (at == link(x).end) {
       ++at;
       return {link(x).parent, link(x).weight};
     }
@@ -87,7 +90,7 @@ class PreorderLinks {
   FillVector<Link> links_;
 };
 
-// The neighbours of one vertex, parent first, for range-for and the
+// The neighbours of one vertex, parent last, for range-for and the
 // standard algorithms.
 class PreorderLinks::Neighbours {
  public:

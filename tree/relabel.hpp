@@ -1,8 +1,8 @@
 // Renumbers a tree's dense vertices in depth-first pre-order from its start
 // vertex, so that every subtree of that walk is a run of consecutive indices
 // and the decomposition's walks touch S, del and g close to sequentially.
-// Each vertex's neighbours keep the order of their edges (its parent first,
-// then its children) and input ids stay attached to their vertices, so
+// Each vertex's children keep the order of their edges (its parent comes
+// after them) and input ids stay attached to their vertices, so
 // nothing observable changes. The result is links to parents
 // (preorder_links.hpp); the edge list is released. Time and memory: O(n).
 #pragma once

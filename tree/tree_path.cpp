@@ -8,7 +8,7 @@ std::vector<std::int32_t> tree_path(const PreorderLinks& g, std::int32_t from, s
   // The path goes up from `from` to the first vertex whose subtree, a run
   // of the numbering, holds `to`, and then down to `to`.
   const auto holds = [&g](std::int32_t top, std::int32_t v) {
-    return top <= v && static_cast<std::uint32_t>(v) < g.end(top);
+    return top <= v && static_cast<std::uint32_t>(v) < g.subtree_end(top);
   };
   std::vector<std::int32_t> path;
   std::int32_t top = from;

@@ -84,7 +84,7 @@ std::vector<std::vector<Adjacency>> lists_of(std::int32_t n, const std::vector<E
 // depth-first pre-order from vertex 1, each list walked in input order;
 // every vertex links to its parent with the edge's weight, its subtree
 // (hanging from vertex 1) ends where the numbering says, and its neighbours
-// come parent first, then its children in input order.
+// come children first, in input order, then the parent.
 void expect_recursive_preorder(std::int32_t n,
                                const std::vector<std::array<std::int32_t, 3>>& edges) {
   const EdgeList input = test::edge_list_of(n, edges);
@@ -124,12 +124,13 @@ void expect_recursive_preorder(std::int32_t n,
         // The parent is the neighbour numbered before u.
         std::vector<Adjacency> was;
         for (const auto& [v, w] : before[u]) {
-          if (number[v] < now) was.push_back({number[v], w});
-        }
-        for (const auto& [v, w] : before[u]) {
           if (number[v] > now) was.push_back({number[v], w});
         }
-        ASSERT_EQ(tree.links.link(now).parent, was.empty() || was[0].neighbour > now ? 0 : was[0].neighbour);
+        std::int32_t parent = 0;
+        for (const auto& [v, w] : before[u]) {
+          if (number[v] < now) was.push_back({parent = number[v], w});
+        }
+        ASSERT_EQ(tree.links.link(now).parent, parent);
         const auto is = tree.links[now];
         ASSERT_EQ(is.size(), was.size());
         ASSERT_TRUE(std::equal(is.begin(), is.end(), was.begin(), was.end()));
