@@ -209,7 +209,7 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   for (std::size_t b = 0; b < buckets; ++b) {
     const std::uint32_t first = first_number[b] + 1;
     const std::uint32_t* const ids = distinct.get() + bucket_start[b];
-    for (std::uint32_t k = 0; k < first_number[b + 1] + 1 - first; ++k) {
+    for (std::uint32_t k = 0; k < first_number[b + 1] - first_number[b]; ++k) {
       id_of[first + k] = static_cast<std::int32_t>(ids[k]);
     }
     const std::size_t last = bucket_start[b + 1];

@@ -137,14 +137,14 @@ void load_tree(BuiltTree tree, int thread_count) {
   S.resize(vertices);
   S[0] = 0;
   del[0] = 0;
-  S[1] = static_cast<std::int32_t>(links[1].end - 1);
+  S[1] = g.subtree_size(1);
   del[1] = 0;
   std::int64_t low = n >= 2 ? links[2].weight : 0;
   std::int64_t high = low;
 #pragma omp parallel for num_threads(search_threads) reduction(min : low) reduction(max : high) \
     if (vertices >= tuning.parallel_scan_vertices)
   for (std::size_t x = 2; x < vertices; ++x) {
-    S[x] = static_cast<std::int32_t>(links[x].end - static_cast<std::uint32_t>(x));
+    S[x] = g.subtree_size(static_cast<std::int32_t>(x));
     del[x] = 0;
     low = std::min<std::int64_t>(low, links[x].weight);
     high = std::max<std::int64_t>(high, links[x].weight);

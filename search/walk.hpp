@@ -95,10 +95,6 @@ void walk_pre_order(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t 
   walk(stack, u, sum, len, parent, enter, NoLeave{});
 }
 
-}  // namespace vorlin
-
-namespace vorlin {
-
 // The same visits as walk_pre_order, made by reading the links in the
 // order of the numbering: below a vertex entered from its parent lies the
 // run [v, end(v)) of the numbering, less the runs of the removed vertices
