@@ -14,7 +14,7 @@
 #error "VORLIN_VERSION must come from the build"
 #endif
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // Values of the options that have no short form, past any character.
@@ -248,4 +248,4 @@ std::string version_text() {
          "License MIT: <https://opensource.org/licenses/MIT>.\n";
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -12,7 +12,7 @@
 
 #include "util/question.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // A question asked with -Q, or a question file to read, where it stands.
 struct QuestionSource {
@@ -68,4 +68,4 @@ std::string help_text();
 // What --version prints: "vorlin VERSION\n".
 std::string version_text();
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -294,13 +294,13 @@ LargeBlocks& large_blocks() {
 
 }  // namespace
 
-namespace vorlin {
+namespace vorlin::internal {
 
 void give_back_kept_pages() {
   if (large_blocks().mapped_any()) large_blocks().give_back_all();
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal
 
 void* operator new(std::size_t size) {
   if (size >= kLarge || (size >= kReused && large_blocks().mapped_any())) {
@@ -325,10 +325,10 @@ void operator delete(void* p, std::size_t) noexcept {
 
 #else
 
-namespace vorlin {
+namespace vorlin::internal {
 
 void give_back_kept_pages() {}
 
-}  // namespace vorlin
+}  // namespace vorlin::internal
 
 #endif

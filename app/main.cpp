@@ -46,7 +46,7 @@ class WarmAsRead {
     if (4 * input < 5 * warmed_for_) return;
     // Marked blocks come from the top of the heap, past what is in use: only
     // the part not yet marked is asked for.
-    vorlin::warm_heap(static_cast<std::size_t>(7 * (input - warmed_for_)));
+    vorlin::internal::warm_heap(static_cast<std::size_t>(7 * (input - warmed_for_)));
     warmed_for_ = input;
   }
 
@@ -98,7 +98,7 @@ std::size_t worker_stack_bytes() {
 #endif
   if (worker_stack_is_ours && !ours_taken) return 0;
   const char* const setting = std::getenv("OMP_STACKSIZE");
-  return setting == nullptr ? 0 : vorlin::stack_bytes_of(setting);
+  return setting == nullptr ? 0 : vorlin::internal::stack_bytes_of(setting);
 }
 
 // Under a limit on memory or threads, the team is cut to the threads that
@@ -108,8 +108,8 @@ std::size_t worker_stack_bytes() {
 // larger. Without limits nothing is started until a pass needs it, as small
 // inputs need none.
 int secure_threads(int threads) {
-  if (threads <= 1 || !vorlin::under_thread_limits()) return threads;
-  const int had = vorlin::threads_to_be_had(threads, worker_stack_bytes());
+  if (threads <= 1 || !vorlin::internal::under_thread_limits()) return threads;
+  const int had = vorlin::internal::threads_to_be_had(threads, worker_stack_bytes());
   if (had > 1) {
 #pragma omp parallel num_threads(had)
     {
@@ -120,7 +120,7 @@ int secure_threads(int threads) {
 
 // One thread per processor the process may run on (its affinity, which
 // taskset or a container may narrow), unless told otherwise.
-int thread_count(const vorlin::Options& options) {
+int thread_count(const vorlin::internal::Options& options) {
   if (options.threads > 0) return options.threads;
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
@@ -130,49 +130,49 @@ int thread_count(const vorlin::Options& options) {
 
 // The questions of the command line, in its order. Question files are read
 // before the tree: a fault in one costs no read of a large tree.
-std::vector<vorlin::Question> asked_questions(const vorlin::Options& options) {
-  std::vector<vorlin::Question> questions;
-  for (const vorlin::QuestionSource& source : options.questions) {
+std::vector<vorlin::internal::Question> asked_questions(const vorlin::internal::Options& options) {
+  std::vector<vorlin::internal::Question> questions;
+  for (const vorlin::internal::QuestionSource& source : options.questions) {
     if (!source.file) {
       questions.push_back(source.question);
       continue;
     }
-    const std::vector<vorlin::Question> read =
-        *source.file == "-" ? vorlin::read_questions_fd(STDIN_FILENO, kStdinName)
-                            : vorlin::read_questions_file(*source.file);
+    const std::vector<vorlin::internal::Question> read =
+        *source.file == "-" ? vorlin::internal::read_questions_fd(STDIN_FILENO, kStdinName)
+                            : vorlin::internal::read_questions_file(*source.file);
     questions.insert(questions.end(), read.begin(), read.end());
   }
   return questions;
 }
 
-int run(const vorlin::Options& options) {
-  std::vector<vorlin::Question> questions = asked_questions(options);
+int run(const vorlin::internal::Options& options) {
+  std::vector<vorlin::internal::Question> questions = asked_questions(options);
   const bool from_stdin = options.input == "-";
   const std::string input_name = from_stdin ? kStdinName : options.input;
-  vorlin::EdgeList edges =
-      from_stdin ? vorlin::read_input_fd(STDIN_FILENO, input_name, WarmAsRead(), options.threads,
+  vorlin::internal::EdgeList edges =
+      from_stdin ? vorlin::internal::read_input_fd(STDIN_FILENO, input_name, WarmAsRead(), options.threads,
                                          options.header)
-                 : vorlin::read_input_file(input_name, WarmAsRead(), options.threads,
+                 : vorlin::internal::read_input_file(input_name, WarmAsRead(), options.threads,
                                            options.header);
   if (options.questions.empty()) questions.push_back({edges.NS, edges.NL});
-  vorlin::BuiltTree tree = vorlin::build_tree(std::move(edges), input_name, options.threads);
+  vorlin::internal::BuiltTree tree = vorlin::internal::build_tree(std::move(edges), input_name, options.threads);
   // The search remakes few of the building's large tables, and its many
   // smaller ones would grow the heap beside the pages kept: 10^8 vertices
   // peaked 190 MiB higher with them (bench/HISTORY.md, "Heap and huge pages").
-  vorlin::give_back_kept_pages();
-  const std::vector<vorlin::Outcome> outcomes =
-      vorlin::solve(std::move(tree), questions, options.count, options.path, options.threads);
-  const bool json = options.format == vorlin::Format::json;
-  std::string text = vorlin::answers_text(questions, outcomes, options.path, options.count, json);
+  vorlin::internal::give_back_kept_pages();
+  const std::vector<vorlin::internal::Outcome> outcomes =
+      vorlin::internal::solve(std::move(tree), questions, options.count, options.path, options.threads);
+  const bool json = options.format == vorlin::internal::Format::json;
+  std::string text = vorlin::internal::answers_text(questions, outcomes, options.path, options.count, json);
   if (options.output == "-") {
     // A terminal or a pipe expects whole lines; JSON lines are whole already.
     if (!json) text += '\n';
-    vorlin::write_answer_fd(STDOUT_FILENO, text, kStdoutName);
+    vorlin::internal::write_answer_fd(STDOUT_FILENO, text, kStdoutName);
   } else {
-    vorlin::write_answer(options.output, text);
+    vorlin::internal::write_answer(options.output, text);
   }
   const bool searched = std::any_of(outcomes.begin(), outcomes.end(),
-                                    [](const vorlin::Outcome& outcome) { return outcome.searched; });
+                                    [](const vorlin::internal::Outcome& outcome) { return outcome.searched; });
   if (searched && !options.quiet) {
     // Whole seconds of processor time, truncated.
     const long long millis = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
@@ -195,27 +195,27 @@ int main(int argc, char** argv) {
   // threads seldom wait on it.
   mallopt(M_ARENA_MAX, 1);
   // The search hands back what its first centroid's records kept.
-  vorlin::set_kept_pages_hand_back(&vorlin::give_back_kept_pages);
+  vorlin::internal::set_kept_pages_hand_back(&vorlin::internal::give_back_kept_pages);
   try {
-    const vorlin::CommandLine command = vorlin::parse_command_line(argc, argv);
+    const vorlin::internal::CommandLine command = vorlin::internal::parse_command_line(argc, argv);
     switch (command.action) {
-      case vorlin::CommandLine::Action::help:
-        vorlin::write_answer_fd(STDOUT_FILENO, vorlin::help_text(), kStdoutName);
+      case vorlin::internal::CommandLine::Action::help:
+        vorlin::internal::write_answer_fd(STDOUT_FILENO, vorlin::internal::help_text(), kStdoutName);
         return 0;
-      case vorlin::CommandLine::Action::version:
-        vorlin::write_answer_fd(STDOUT_FILENO, vorlin::version_text(), kStdoutName);
+      case vorlin::internal::CommandLine::Action::version:
+        vorlin::internal::write_answer_fd(STDOUT_FILENO, vorlin::internal::version_text(), kStdoutName);
         return 0;
-      case vorlin::CommandLine::Action::usage_error:
+      case vorlin::internal::CommandLine::Action::usage_error:
         std::fprintf(stderr, "vorlin: %s (%s%ssee vorlin --help)\n", command.message.c_str(),
                      command.expected.c_str(), command.expected.empty() ? "" : "; ");
         return 2;
-      case vorlin::CommandLine::Action::run:
+      case vorlin::internal::CommandLine::Action::run:
         break;
     }
-    vorlin::Options options = command.options;
+    vorlin::internal::Options options = command.options;
     options.threads = secure_threads(thread_count(options));
     return run(options);
-  } catch (const vorlin::Failure& failure) {
+  } catch (const vorlin::internal::Failure& failure) {
     std::fprintf(stderr, "vorlin: %s\n", failure.what());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "vorlin: out of memory\n");

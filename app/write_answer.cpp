@@ -16,7 +16,7 @@
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // The directory part of a path and the name in it.
@@ -347,4 +347,4 @@ void write_answer_fd(int fd, std::string_view text, const std::string& name) {
   if (error != 0) fail_system(name, error);
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -14,7 +14,7 @@
 #include "lib/solve.hpp"
 #include "util/question.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // The pair as "%d %d"; with `path`, a line break and its ids separated by
 // single spaces follow; with `count`, a line break and the count. No line
@@ -50,4 +50,4 @@ void write_answer(const std::string& path, std::string_view text);
 // messages.
 void write_answer_fd(int fd, std::string_view text, const std::string& name);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 void warm_heap(std::size_t bytes) {
   constexpr std::size_t kHuge = std::size_t{2} << 20;
@@ -41,4 +41,4 @@ void warm_heap(std::size_t bytes) {
   held = kept;
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

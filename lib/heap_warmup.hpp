@@ -13,10 +13,10 @@
 
 #include <cstddef>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Best effort: does nothing when the heap cannot grow by `bytes` or the
 // kernel says no.
 void warm_heap(std::size_t bytes);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -5,7 +5,7 @@
 #include "search/state.hpp"
 #include "tree/tree_path.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 Outcome solve(BuiltTree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
               int thread_count) {
@@ -75,4 +75,4 @@ std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, 
   return outcomes;
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

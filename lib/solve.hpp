@@ -10,7 +10,7 @@
 #include "tree/tree.hpp"
 #include "util/question.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct Outcome {
   std::pair<std::int32_t, std::int32_t> answer;
@@ -43,4 +43,4 @@ std::vector<std::int32_t> answer_path(const Outcome& outcome);
 std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, bool count, bool paths,
                            int threads = 1);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

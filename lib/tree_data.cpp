@@ -14,6 +14,9 @@
 
 namespace vorlin::detail {
 
+// This file joins the public side's calls to the layers' own types.
+using namespace ::vorlin::internal;
+
 struct TreeData {
   BuiltTree tree;
   bool has_question = false;

@@ -18,7 +18,7 @@ template <class Call>
 auto translated(Call call) {
   try {
     return call();
-  } catch (const Failure& failure) {
+  } catch (const internal::Failure& failure) {
     throw Error(failure.what());
   }
 }
@@ -105,7 +105,7 @@ void prepare_heap(std::size_t bytes) {
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_ARENA_MAX, 1);
-  warm_heap(bytes);
+  internal::warm_heap(bytes);
 }
 
 }  // namespace vorlin

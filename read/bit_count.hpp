@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 inline std::uint32_t ones(std::uint64_t word) {
   word -= (word >> 1) & 0x5555555555555555;
@@ -14,4 +14,4 @@ inline std::uint32_t ones(std::uint64_t word) {
   return static_cast<std::uint32_t>((word * 0x0101010101010101) >> 56);
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

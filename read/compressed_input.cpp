@@ -7,7 +7,7 @@
 #include "util/failure.hpp"
 #include "util/message_text.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 struct Magic {
@@ -68,4 +68,4 @@ void fail_if_compressed(TokenScanner& scanner, const std::string& name, std::str
                        (path.empty() ? std::string("FILE") : shell_word(path)) + " | vorlin -");
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -10,7 +10,7 @@
 
 #include "read/token_scanner.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct Compression {
   // The format's name, which is also that of the program whose -dc writes
@@ -35,4 +35,4 @@ bool may_be_compressed(std::string_view head);
 // has sent a whole tree is not waited on for more.
 void fail_if_compressed(TokenScanner& scanner, const std::string& name, std::string_view path);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -14,7 +14,7 @@
 #include "tree/edge_list.hpp"
 #include "util/random_seed.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 class IdIndex {
  public:
@@ -101,4 +101,4 @@ inline std::int32_t dense_vertex(IdIndex& index_of, EdgeList& list, std::int32_t
   return index;
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -10,7 +10,7 @@
 #include "util/team.hpp"
 #include "util/team_error.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // How many ends ahead the numbering asks for the lines it will touch.
@@ -229,4 +229,4 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   return true;
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

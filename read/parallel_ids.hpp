@@ -25,7 +25,7 @@
 #include "tree/edge_list.hpp"
 #include "util/random_seed.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Turns the ids in `list`'s edges (each at least 1) into dense indices from
 // 1, one for each id, and sets id_of, search_start (the index of id 1, 0
@@ -35,4 +35,4 @@ namespace vorlin {
 // tree of n vertices cannot; the list is then left as it was.
 bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed = random_seed());
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -26,7 +26,7 @@
 #include "util/whole_pages.hpp"
 #include "util/team_error.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 namespace {
 
@@ -583,4 +583,4 @@ std::optional<EdgeList> read_edges_parallel(int fd, std::uint64_t offset, int th
   return ParallelReader(fd, threads, slice, progress).read(offset);
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

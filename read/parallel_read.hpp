@@ -32,7 +32,7 @@
 
 #include "read/read_input.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // The edges of `fd`, a regular file, from `offset` on, read on `threads`
 // threads in windows of slices of `slice` bytes (read_input_fd gives it
@@ -42,4 +42,4 @@ namespace vorlin {
 std::optional<EdgeList> read_edges_parallel(int fd, std::uint64_t offset, int threads,
                                             std::size_t slice, const ReadProgress& progress = {});
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

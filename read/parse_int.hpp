@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 enum class Parsed { ok, not_a_number, out_of_range };
 
@@ -48,4 +48,4 @@ inline std::optional<std::uint32_t> parse_count(std::string_view text, std::uint
   return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

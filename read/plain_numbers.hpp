@@ -19,7 +19,7 @@
 
 #include "read/white_space.hpp"
 
-namespace vorlin::plain {
+namespace vorlin::internal::plain {
 
 // Readable bytes a caller keeps past the NUL after its text: a word, or an
 // edge's 32-byte block, may be read from any byte before the NUL.
@@ -213,4 +213,4 @@ inline bool take_plain_triple(const char* p, std::int32_t* values, TriplePlaces&
 
 #endif
 
-}  // namespace vorlin::plain
+}  // namespace vorlin::internal::plain

@@ -18,7 +18,7 @@
 #include "util/message_text.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 std::string quoted_token(std::string_view token) {
   // A token in a message is cut short after this many bytes.
@@ -137,7 +137,7 @@ class Reader {
   }
 
   [[noreturn, gnu::cold]] void fail_number(const TokenScanner::Number& number, const char* what) {
-    vorlin::fail_number(name_, number, what);
+    vorlin::internal::fail_number(name_, number, what);
   }
 
   void edge(std::int32_t expected, std::int32_t found) {
@@ -271,4 +271,4 @@ EdgeList read_input_file(const std::string& path, const ReadProgress& progress, 
   return read_fd(file.get(), path, path, progress, threads, header);
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

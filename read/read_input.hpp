@@ -20,7 +20,7 @@
 #include "read/token_scanner.hpp"
 #include "tree/edge_list.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Reads the header and the edges; `name` is the file name used in messages.
 // Has no effect on the process beyond the memory it returns. Without
@@ -57,4 +57,4 @@ int open_input(const std::string& path);
 EdgeList read_input_file(const std::string& path, const ReadProgress& progress = {},
                          int threads = 1, bool header = true);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -8,7 +8,7 @@
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 using Status = TokenScanner::Number::Status;
@@ -65,4 +65,4 @@ std::vector<Question> read_questions_file(const std::string& path) {
   return read_questions_fd(file.get(), path);
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

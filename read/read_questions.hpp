@@ -14,7 +14,7 @@
 #include "read/token_scanner.hpp"
 #include "util/question.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // `name` is the file name used in messages.
 std::vector<Question> read_questions(TokenScanner& scanner, const std::string& name);
@@ -26,4 +26,4 @@ std::vector<Question> read_questions_fd(int fd, const std::string& name);
 // the system's reason.
 std::vector<Question> read_questions_file(const std::string& path);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

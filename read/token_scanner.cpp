@@ -5,7 +5,7 @@
 
 #include "read/parse_int.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 TokenScanner::TokenScanner(Refill refill, std::size_t chunk)
     : refill_(std::move(refill)),
@@ -133,4 +133,4 @@ TokenScanner::EdgeNumbers TokenScanner::next_edge_one_by_one() {
   return edge;
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

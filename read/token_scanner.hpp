@@ -19,7 +19,7 @@
 
 #include "read/plain_numbers.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 class TokenScanner {
  public:
@@ -157,4 +157,4 @@ class TokenScanner {
   bool at_end_ = false;
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

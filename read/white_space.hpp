@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 constexpr bool is_space(char c) {
   return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -21,4 +21,4 @@ inline bool is_space_fast(char c) {
   return kSpaceTable[static_cast<unsigned char>(c)];
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -16,7 +16,7 @@
 #include "search/split_state.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // How many records ahead a table probe is prefetched.
 inline constexpr std::size_t kProbeAhead = 8;
@@ -313,4 +313,4 @@ void pair_through(SplitTables<Value>& state, std::int32_t c, std::int32_t size) 
   pair_through_as(state, c, size, limit, WideRecords{}, state.records);
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

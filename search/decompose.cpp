@@ -6,7 +6,7 @@
 
 #include "search/split_tasks.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 std::int32_t make_size(std::int32_t u, std::int32_t parent) {
   assert(u >= 1 && u <= n && del[u] == 0);
@@ -62,4 +62,4 @@ void get(std::int32_t entry) {
   for (const FoundPairs& found : get_all(entry)) add_found(ans, pairs, found);
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -43,7 +43,7 @@
 #include "search/state.hpp"
 #include "search/walk.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Sizes the subtree of `u` entered from `parent` (-1 for none) into S and
 // returns S[u]. Reads g and del. Precondition (checked in debug builds): `u`
@@ -136,4 +136,4 @@ template <class Keep>
   dfs_below(state, u, sum, len, parent, parent, limit, keep);
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

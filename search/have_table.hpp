@@ -6,9 +6,9 @@
 
 #include "search/path_table.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 template <class Value>
 using HaveTable = PathTableOf<Value>;
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -1,7 +1,7 @@
 #include "search/centroid_pairs.hpp"
 #include "search/packed_pairs_entry.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 template <class Value>
 void pair_through_packed(SplitTables<Value>& state, std::int32_t c, std::int32_t size,
@@ -16,4 +16,4 @@ template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&, 
                                                   std::int32_t, std::int32_t,
                                                   const PackedRecords&);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -13,7 +13,7 @@
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 template <class Value>
 void pair_through_packed(SplitTables<Value>& state, std::int32_t c, std::int32_t size,
@@ -26,4 +26,4 @@ extern template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCo
                                                          std::int32_t, std::int32_t,
                                                          std::int32_t, const PackedRecords&);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -8,7 +8,7 @@
 
 #include "util/random_seed.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct PathKey {
   std::int64_t sum;  // exact: a path's weights can exceed 32 bits
@@ -64,4 +64,4 @@ class PathKeyHash {
   std::uint64_t len_factor_;
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -26,7 +26,7 @@
 #include "search/path_key.hpp"
 #include "search/path_values.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 template <class Value>
 class PathTableOf {
@@ -248,4 +248,4 @@ class PathTableOf {
   std::size_t most_keys_ = 0;  // prepare's second hint
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

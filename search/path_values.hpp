@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Each also says what one path to a vertex stores (of_path), and how many
 // pairs a path makes with the paths of a value it meets (pairs_with).
@@ -37,4 +37,4 @@ struct VertexAndCount {
   }
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -11,7 +11,7 @@
 #include "search/path_key.hpp"
 #include "search/state.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // How a record is kept: whole, sixteen bytes, when its sums are wide...
 struct WideRecords {
@@ -60,4 +60,4 @@ struct PackedRecords {
 // when their keys fit 32 bits.
 extern thread_local std::vector<PackedRecords::Stored> nw_packed;
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // One level of an iterative walk (walk.hpp).
 struct WalkFrame {
@@ -63,4 +63,4 @@ struct SplitScratch {
   }
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

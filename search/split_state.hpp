@@ -13,7 +13,7 @@
 #include "search/scratch.hpp"
 #include "search/state.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Adds what `found` found to a best pair and a count.
 inline void add_found(std::pair<std::int32_t, std::int32_t>& best, std::uint64_t& counted,
@@ -28,7 +28,7 @@ inline void add_found(std::pair<std::int32_t, std::int32_t>& best, std::uint64_t
 struct SplitState {
   std::vector<path_rec>& records = nw;
   std::vector<PackedRecords::Stored>& packed_records = nw_packed;
-  SplitScratch& scratch = vorlin::scratch;
+  SplitScratch& scratch = vorlin::internal::scratch;
   FoundPairs* found;  // one a question, or the one of a part's question
   FoundPairs* at;     // the question at hand's
 
@@ -59,4 +59,4 @@ struct SplitTables : SplitState {
   }
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -18,7 +18,7 @@
 #include "util/team_error.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // A task keeps the room of its record buffer for the next up to this size
@@ -402,4 +402,4 @@ void split_on_threads(std::int32_t entry, FoundPairs* found) {
 template void split_on_threads<SmallestVertex>(std::int32_t entry, FoundPairs* found);
 template void split_on_threads<VertexAndCount>(std::int32_t entry, FoundPairs* found);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -7,7 +7,7 @@
 
 #include "search/state.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Splits the component entered at `entry`, whose sizes, rooted there, S
 // holds, on search_threads threads when its pieces are large enough to be
@@ -19,4 +19,4 @@ namespace vorlin {
 template <class Value>
 void split_on_threads(std::int32_t entry, FoundPairs* found);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

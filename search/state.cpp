@@ -9,7 +9,7 @@
 #include "search/walk.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 std::int32_t n = 0;
 std::int32_t NS = 0;
@@ -221,4 +221,4 @@ void offer(std::int32_t u, std::int32_t x) {
   keep_smaller_pair(ans, {std::min(u, x), std::max(u, x)});
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

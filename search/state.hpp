@@ -27,7 +27,7 @@
 #include "tree/tree.hpp"
 #include "util/question.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct path_rec {
   std::int64_t sum;     // total weight from the centroid to `vertex`
@@ -170,4 +170,4 @@ void get(std::int32_t entry);
 // each, in the order asked. Precondition as get's.
 std::vector<FoundPairs> get_all(std::int32_t entry);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -12,7 +12,7 @@
 #include "search/state.hpp"
 #include "util/team_error.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // The items of a loop in play, taken one at a time by whoever runs it.
 class SharedLoop {
@@ -68,4 +68,4 @@ void team_loop(std::size_t count, Fn&& fn) {
   errors.rethrow();
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -32,7 +32,7 @@
 #include "util/team_error.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // How many records ahead the parts' scattered records are asked for.
 inline constexpr std::size_t kRecordsAhead = 32;
@@ -430,4 +430,4 @@ void pair_through_on_threads(SplitTables<Value>& state, std::int32_t c, std::int
   }
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

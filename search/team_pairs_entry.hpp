@@ -11,7 +11,7 @@
 #include "search/path_values.hpp"
 #include "search/split_state.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // pair_through on every thread of the team (team_pairs.hpp).
 template <class Value>
@@ -25,4 +25,4 @@ extern template void pair_through_on_threads<VertexAndCount>(SplitTables<VertexA
                                                              std::int32_t, std::int32_t,
                                                              std::int32_t);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

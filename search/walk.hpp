@@ -24,7 +24,7 @@
 
 #include "search/state.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // What walk_pre_order passes for `leave`: nothing to do after a vertex's
 // subtree, which lets the walk drop the frame of a vertex whose neighbours
@@ -187,4 +187,4 @@ template <class Enter>
   }
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -17,7 +17,7 @@
 #include "tree/relabel.hpp"
 #include "tree_gen.hpp"
 
-namespace vorlin::test {
+namespace vorlin::internal::test {
 
 EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges) {
   EdgeList list;
@@ -194,4 +194,4 @@ Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args,
   return run;
 }
 
-}  // namespace vorlin::test
+}  // namespace vorlin::internal::test

@@ -13,7 +13,7 @@
 #include "tree/edge_list.hpp"
 #include "tree/tree.hpp"
 
-namespace vorlin::test {
+namespace vorlin::internal::test {
 
 // Whether the tests run under a sanitizer's runtime, which reserves
 // terabytes of address space, and under the thread sanitizer's, which also
@@ -102,4 +102,4 @@ Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args = {},
                const std::optional<std::string>& input = std::nullopt,
                const RunLimits& limits = {});
 
-}  // namespace vorlin::test
+}  // namespace vorlin::internal::test

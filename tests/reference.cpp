@@ -10,7 +10,7 @@
 #include "read/read_input.hpp"
 #include "tree/build_tree.hpp"
 
-namespace vorlin::test {
+namespace vorlin::internal::test {
 
 Input read_and_build(TokenScanner& scanner, const std::string& name, int threads, bool header) {
   EdgeList edges = read_edges(scanner, name, header);
@@ -163,4 +163,4 @@ Expected caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::
   return best;
 }
 
-}  // namespace vorlin::test
+}  // namespace vorlin::internal::test

@@ -10,7 +10,7 @@
 #include "tree/tree.hpp"
 #include "tree_gen.hpp"
 
-namespace vorlin::test {
+namespace vorlin::internal::test {
 
 using Pair = std::pair<std::int32_t, std::int32_t>;
 
@@ -68,4 +68,4 @@ std::vector<std::int32_t> ids_for(std::size_t n, int style, std::mt19937_64& rng
 // the ends can sit, one lookup by weight finds the smallest partner.
 Expected caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::int32_t NL);
 
-}  // namespace vorlin::test
+}  // namespace vorlin::internal::test

@@ -4,7 +4,7 @@
 
 #include "util/tuning.hpp"
 
-namespace vorlin::test {
+namespace vorlin::internal::test {
 
 class TuningOverride {
  public:
@@ -21,4 +21,4 @@ class TuningOverride {
   Tuning before_;
 };
 
-}  // namespace vorlin::test
+}  // namespace vorlin::internal::test

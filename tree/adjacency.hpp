@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct Adjacency {
   std::int32_t neighbour;
@@ -13,4 +13,4 @@ struct Adjacency {
   friend bool operator==(const Adjacency&, const Adjacency&) = default;
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

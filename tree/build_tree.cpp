@@ -4,7 +4,7 @@
 #include "tree/union_find.hpp"
 #include "util/failure.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 [[noreturn]] void fail_not_a_tree(const EdgeList& edges, const std::string& name) {
@@ -50,4 +50,4 @@ BuiltTree build_tree(EdgeList edges, const std::string& name, int threads) {
   return tree;
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

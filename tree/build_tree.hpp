@@ -8,7 +8,7 @@
 #include "tree/edge_list.hpp"
 #include "tree/tree.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Fails, naming the line of the first edge that closes a cycle, when the
 // edges are no tree, or the line of the last token when they do not touch
@@ -21,4 +21,4 @@ BuiltTree build_tree(EdgeList edges, const std::string& name, int threads = 1);
 // input comes here, so the edges' own path keeps no union-find.
 void fail_at_first_cycle(const EdgeList& edges, std::size_t count, const std::string& name);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -10,7 +10,7 @@
 #include "tree/fill_vector.hpp"
 #include "tree/line_steps.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct Edge {
   std::int32_t u;  // dense index of one end
@@ -47,4 +47,4 @@ struct EdgeList {
   }
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 template <class T>
 struct LeftUnset : std::allocator<T> {
@@ -34,4 +34,4 @@ struct LeftUnset : std::allocator<T> {
 template <class T>
 using FillVector = std::vector<T, LeftUnset<T>>;
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -6,7 +6,7 @@
 
 #include "util/team.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // How many vertices ahead of the one being expanded the walk asks for their
@@ -302,4 +302,4 @@ void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int
   number_run(done_to, number.size());
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -14,7 +14,7 @@
 #include "tree/adjacency.hpp"
 #include "tree/fill_vector.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct LevelWalk {
   FillVector<std::int32_t> order;  // vertices, breadth first
@@ -48,4 +48,4 @@ std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads);
 void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int threads,
                      FillVector<std::int32_t>* parent_number = nullptr);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

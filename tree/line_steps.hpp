@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 class LineSteps {
  public:
@@ -146,4 +146,4 @@ class LineSteps {
   std::size_t room_ = 0;
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

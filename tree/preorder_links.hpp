@@ -27,7 +27,7 @@
 #include "tree/adjacency.hpp"
 #include "tree/fill_vector.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct Link {
   std::int32_t parent;  // 0 for the start
@@ -150,4 +150,4 @@ inline PreorderLinks::Neighbours PreorderLinks::operator[](std::int32_t x) const
   return {*this, x};
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

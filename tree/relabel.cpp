@@ -11,7 +11,7 @@
 #include "util/team.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // How far ahead the passes below ask for the slots they will read or write
@@ -118,4 +118,4 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
   return true;
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -12,7 +12,7 @@
 #include "tree/edge_list.hpp"
 #include "tree/tree.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Precondition: `list` has one edge less than it has vertices and holds its
 // search_start. Returns false, leaving both as they were, when the edges do
@@ -23,4 +23,4 @@ namespace vorlin {
 // the same for any number.
 bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads = 1);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

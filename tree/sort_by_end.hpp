@@ -16,7 +16,7 @@
 #include "util/team.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace sort_detail {
 
 // Buckets span at most 2^kMaxBucketShift vertices.
@@ -240,4 +240,4 @@ void sort_by_end(std::int32_t vertex_count, const std::vector<Edge>& edges, Begi
   }
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -15,7 +15,7 @@
 #include "tree/fill_vector.hpp"
 #include "tree/preorder_links.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct BuiltTree {
   // id_of[i] is the input's id of dense vertex i; id_of[0] is 0. Left
@@ -29,4 +29,4 @@ struct BuiltTree {
   std::int32_t vertex_count() const { return static_cast<std::int32_t>(id_of.size()) - 1; }
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

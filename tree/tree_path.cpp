@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 std::vector<std::int32_t> tree_path(const PreorderLinks& g, std::int32_t from, std::int32_t to) {
   // The path goes up from `from` to the first vertex whose subtree, a run
@@ -20,4 +20,4 @@ std::vector<std::int32_t> tree_path(const PreorderLinks& g, std::int32_t from, s
   return path;
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

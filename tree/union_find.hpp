@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 class UnionFind {
  public:
@@ -42,4 +42,4 @@ class UnionFind {
   std::vector<std::int32_t> size_;
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // `counts[run * buckets + bucket]` becomes where that run's share of that
 // bucket starts; `first` gets where each bucket starts, and the total last
@@ -32,4 +32,4 @@ void bucket_offsets(std::vector<Count>& counts, std::size_t runs, std::size_t bu
   first[buckets] = total;
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -4,7 +4,7 @@
 
 #include "util/message_text.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 void fail_system(const std::string& file, int errnum) {
   fail_about(file, std::strerror(errnum));
@@ -18,4 +18,4 @@ void fail_about(const std::string& file, const std::string& what) {
   throw Failure(name_in_message(file) + ": " + what);
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 class Failure : public std::runtime_error {
  public:
@@ -24,4 +24,4 @@ class Failure : public std::runtime_error {
 // "FILE: what"
 [[noreturn]] void fail_about(const std::string& file, const std::string& what);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // `call()` again for as long as a signal interrupts it before it moves a
@@ -50,4 +50,4 @@ int write_fully(int fd, std::string_view text) {
   return 0;
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

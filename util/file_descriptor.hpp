@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 class FileDescriptor {
  public:
@@ -43,4 +43,4 @@ std::int64_t read_fully_at(int fd, char* to, std::size_t length, std::uint64_t o
 // one that wrote nothing).
 int write_fully(int fd, std::string_view text);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

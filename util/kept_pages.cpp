@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 std::atomic<void (*)()> registered{nullptr};
@@ -17,4 +17,4 @@ void hand_back_kept_pages() {
   if (void (*const hand_back)() = registered.load(std::memory_order_acquire)) hand_back();
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -7,9 +7,9 @@
 // asking does nothing.
 #pragma once
 
-namespace vorlin {
+namespace vorlin::internal {
 
 void set_kept_pages_hand_back(void (*hand_back)());
 void hand_back_kept_pages();
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

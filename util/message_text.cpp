@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 bool is_control_byte(unsigned char c) {
@@ -132,4 +132,4 @@ std::string shell_word(std::string_view path) {
   return word + '\'';
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Whether `text` may print as it is.
 bool prints_as_is(std::string_view text);
@@ -35,4 +35,4 @@ std::string argument_in_message(std::string_view argument);
 // with '-' gets "./" ahead, so that no tool takes it for an option.
 std::string shell_word(std::string_view path);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct Question {
   std::int32_t NS = 0;  // required weight sum
@@ -12,4 +12,4 @@ struct Question {
   friend bool operator==(const Question&, const Question&) = default;
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

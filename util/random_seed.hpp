@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // SplitMix64's output function (Steele, Lea, Flood, "Fast splittable
 // pseudorandom number generators", 2014): spreads a seed over all 64 bits.
@@ -22,4 +22,4 @@ inline std::uint64_t random_seed() {
   return (std::uint64_t{source()} << 32) ^ source();
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

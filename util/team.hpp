@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Items [first, last) of a pass over `size` items, in order.
 struct Share {
@@ -43,4 +43,4 @@ void running_sums(Count* counts, std::size_t team) {
   for (std::size_t i = 1; i <= team; ++i) counts[i] += counts[i - 1];
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -7,7 +7,7 @@
 #include <exception>
 #include <mutex>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 class TeamError {
  public:
@@ -39,4 +39,4 @@ class TeamError {
   std::exception_ptr first_;
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 std::size_t stack_bytes_of(std::string_view text) {
   std::size_t at = 0;
@@ -131,4 +131,4 @@ int threads_to_be_had(int wanted, std::size_t stack_bytes) {
   return static_cast<int>(made.size()) + 1;
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Bytes of `text`, an OMP_STACKSIZE value ("512K", "4 M", "65536B"; kilobytes
 // when it has no unit, as OpenMP has it), or 0 when it is not one.
@@ -24,4 +24,4 @@ bool under_thread_limits();
 // address space or the data, no more than an eighth of it goes to stacks.
 int threads_to_be_had(int wanted, std::size_t stack_bytes);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

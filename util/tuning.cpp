@@ -1,7 +1,7 @@
 #include "util/tuning.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 Tuning tuning;
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

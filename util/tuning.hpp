@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct Tuning {
   // Reading (read/parallel_read.hpp).
@@ -101,4 +101,4 @@ struct Tuning {
 // What the program runs with; only tests change it.
 extern Tuning tuning;
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // Both are hints only: pages that stay, or stay unfaulted, cost time or
@@ -32,4 +32,4 @@ void fault_in_pages(void* from, void* to) {
 #endif
 }
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

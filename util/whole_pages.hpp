@@ -3,7 +3,7 @@
 // it is, so that a neighbour's part of the page is never touched.
 #pragma once
 
-namespace vorlin {
+namespace vorlin::internal {
 
 // Drops the pages of a stretch of a table that is spent while the rest of
 // it is still in use; they read as zeros if touched again. A pass that reads
@@ -18,4 +18,4 @@ void release_pages(const void* from, const void* to);
 // then fault the pages in as before.
 void fault_in_pages(void* from, void* to);
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -10,7 +10,7 @@
 #include "search/path_key.hpp"
 #include "search/path_values.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 struct PathKeyHasher {
   PathKeyHash hash;
@@ -42,4 +42,4 @@ class MapTable {
   Map table_;
 };
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -22,13 +22,13 @@ namespace {
 
 // The same edges by the input's ids, the same ids each with one number, and
 // the same start: the threaded reader may number the ids apart.
-bool same(const vorlin::EdgeList& a, const vorlin::EdgeList& b) {
+bool same(const vorlin::internal::EdgeList& a, const vorlin::internal::EdgeList& b) {
   if (a.n != b.n || a.NS != b.NS || a.NL != b.NL || a.last_line != b.last_line ||
       !(a.lines == b.lines) || a.ids_are_indices != b.ids_are_indices ||
       a.vertex_count() != b.vertex_count() || a.edges.size() != b.edges.size()) {
     return false;
   }
-  const auto start_id = [](const vorlin::EdgeList& list) {
+  const auto start_id = [](const vorlin::internal::EdgeList& list) {
     return list.search_start == 0 ? 0 : list.input_id(list.search_start);
   };
   if (start_id(a) != start_id(b)) return false;
@@ -37,12 +37,12 @@ bool same(const vorlin::EdgeList& a, const vorlin::EdgeList& b) {
   std::sort(ids_a.begin(), ids_a.end());
   std::sort(ids_b.begin(), ids_b.end());
   if (ids_a != ids_b) return false;
-  const auto in_range = [](const vorlin::EdgeList& list, std::int32_t v) {
+  const auto in_range = [](const vorlin::internal::EdgeList& list, std::int32_t v) {
     return v >= 1 && v <= list.vertex_count();
   };
   for (std::size_t i = 0; i < a.edges.size(); ++i) {
-    const vorlin::Edge& x = a.edges[i];
-    const vorlin::Edge& y = b.edges[i];
+    const vorlin::internal::Edge& x = a.edges[i];
+    const vorlin::internal::Edge& y = b.edges[i];
     if (!in_range(a, x.u) || !in_range(a, x.v) || !in_range(b, y.u) || !in_range(b, y.v) ||
         a.input_id(x.u) != b.input_id(y.u) || a.input_id(x.v) != b.input_id(y.v) || x.w != y.w) {
       return false;
@@ -55,18 +55,18 @@ bool same(const vorlin::EdgeList& a, const vorlin::EdgeList& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::optional<vorlin::EdgeList> expected;
+  std::optional<vorlin::internal::EdgeList> expected;
   try {
-    vorlin::TokenScanner scanner = vorlin::TokenScanner::over_text(text);
-    expected = vorlin::read_edges(scanner, "vorlin.in");
-  } catch (const vorlin::Failure&) {
+    vorlin::internal::TokenScanner scanner = vorlin::internal::TokenScanner::over_text(text);
+    expected = vorlin::internal::read_edges(scanner, "vorlin.in");
+  } catch (const vorlin::internal::Failure&) {
   }
   const int fd = memfd_create("vorlin.in", MFD_CLOEXEC);
   if (fd < 0) std::abort();
   if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
   const int threads = 1 + static_cast<int>(size % 3);
   const std::size_t slice = 1 + size % 7;
-  const std::optional<vorlin::EdgeList> actual = vorlin::read_edges_parallel(fd, 0, threads, slice);
+  const std::optional<vorlin::internal::EdgeList> actual = vorlin::internal::read_edges_parallel(fd, 0, threads, slice);
   close(fd);
   if (actual.has_value() != expected.has_value()) std::abort();
   if (expected && !same(*actual, *expected)) std::abort();

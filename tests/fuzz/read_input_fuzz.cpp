@@ -21,13 +21,13 @@
 
 namespace {
 
-vorlin::gen::GenTree gen_tree(const vorlin::BuiltTree& built) {
-  vorlin::gen::GenTree tree;
+vorlin::gen::GenTree gen_tree(const vorlin::internal::BuiltTree& built) {
+  vorlin::internal::gen::GenTree tree;
   tree.n = built.vertex_count();
   // The reader hands the tree over as links to parents: every vertex but
   // the top holds one edge.
   for (std::int32_t u = 2; u <= tree.n; ++u) {
-    const vorlin::Link& link = built.links.link(u);
+    const vorlin::internal::Link& link = built.links.link(u);
     tree.edges.push_back({built.id_of[link.parent], built.id_of[u], link.weight});
   }
   return tree;
@@ -36,30 +36,30 @@ vorlin::gen::GenTree gen_tree(const vorlin::BuiltTree& built) {
 // The question file's rules read plainly: lines at '\n', tokens at white
 // space, a line of none or starting with '#' skipped, any other line two
 // numbers; nullopt for a fault, or for no question.
-std::optional<std::vector<vorlin::Question>> plain_questions(std::string_view text) {
-  std::vector<vorlin::Question> questions;
+std::optional<std::vector<vorlin::internal::Question>> plain_questions(std::string_view text) {
+  std::vector<vorlin::internal::Question> questions;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
     std::vector<std::string_view> tokens;
     while (!line.empty()) {
-      if (vorlin::is_space(line.front())) {
+      if (vorlin::internal::is_space(line.front())) {
         line.remove_prefix(1);
         continue;
       }
       std::size_t length = 0;
-      while (length < line.size() && !vorlin::is_space(line[length])) ++length;
+      while (length < line.size() && !vorlin::internal::is_space(line[length])) ++length;
       tokens.push_back(line.substr(0, length));
       line.remove_prefix(length);
     }
     for (const std::string_view token : tokens) {
-      if (token.size() > vorlin::TokenScanner::kMaxToken) return std::nullopt;
+      if (token.size() > vorlin::internal::TokenScanner::kMaxToken) return std::nullopt;
     }
     if (tokens.empty() || tokens[0].front() == '#') continue;
-    vorlin::Question question;
-    if (tokens.size() != 2 || vorlin::parse_int32(tokens[0], question.NS) != vorlin::Parsed::ok ||
-        vorlin::parse_int32(tokens[1], question.NL) != vorlin::Parsed::ok) {
+    vorlin::internal::Question question;
+    if (tokens.size() != 2 || vorlin::internal::parse_int32(tokens[0], question.NS) != vorlin::internal::Parsed::ok ||
+        vorlin::internal::parse_int32(tokens[1], question.NL) != vorlin::internal::Parsed::ok) {
       return std::nullopt;
     }
     questions.push_back(question);
@@ -69,11 +69,11 @@ std::optional<std::vector<vorlin::Question>> plain_questions(std::string_view te
 }
 
 void check_questions(std::string_view text, std::size_t chunk) {
-  vorlin::TokenScanner scanner = vorlin::TokenScanner::over_text(text, chunk);
-  std::optional<std::vector<vorlin::Question>> read;
+  vorlin::internal::TokenScanner scanner = vorlin::internal::TokenScanner::over_text(text, chunk);
+  std::optional<std::vector<vorlin::internal::Question>> read;
   try {
-    read = vorlin::read_questions(scanner, "questions");
-  } catch (const vorlin::Failure&) {
+    read = vorlin::internal::read_questions(scanner, "questions");
+  } catch (const vorlin::internal::Failure&) {
   }
   if (read != plain_questions(text)) std::abort();
 }
@@ -81,25 +81,25 @@ void check_questions(std::string_view text, std::size_t chunk) {
 // Without a header: a few questions drawn from the tree's own weights, all
 // answered at once, each against the brute force.
 void check_without_header(std::string_view text, std::size_t chunk) {
-  vorlin::TokenScanner scanner = vorlin::TokenScanner::over_text(text, chunk);
-  vorlin::test::Input input;
+  vorlin::internal::TokenScanner scanner = vorlin::internal::TokenScanner::over_text(text, chunk);
+  vorlin::internal::test::Input input;
   try {
-    input = vorlin::test::read_and_build(scanner, "vorlin.in", 1, false);
-  } catch (const vorlin::Failure&) {
+    input = vorlin::internal::test::read_and_build(scanner, "vorlin.in", 1, false);
+  } catch (const vorlin::internal::Failure&) {
     return;
   }
   if (input.tree.vertex_count() > 200) return;
-  const vorlin::gen::GenTree tree = gen_tree(input.tree);
+  const vorlin::internal::gen::GenTree tree = gen_tree(input.tree);
   std::int32_t smallest = INT32_MAX;
   for (const auto& e : tree.edges) smallest = std::min({smallest, e.u, e.v});
   const std::int32_t w = tree.edges.front().w;
-  const std::vector<vorlin::Question> questions = {
+  const std::vector<vorlin::internal::Question> questions = {
       {w, 1}, {0, 0}, {w, 2}, {0, 2}, {static_cast<std::int32_t>(tree.edges.size() % 7), 3}};
-  const std::vector<vorlin::Outcome> outcomes =
-      vorlin::solve(input.tree, questions, true, false, 1);
+  const std::vector<vorlin::internal::Outcome> outcomes =
+      vorlin::internal::solve(input.tree, questions, true, false, 1);
   for (std::size_t i = 0; i < questions.size(); ++i) {
-    vorlin::test::Expected expected =
-        vorlin::test::brute_force(tree, questions[i].NS, questions[i].NL);
+    vorlin::internal::test::Expected expected =
+        vorlin::internal::test::brute_force(tree, questions[i].NS, questions[i].NL);
     if (questions[i].NL == 0 && questions[i].NS == 0) expected.pair = {smallest, smallest};
     if (outcomes[i].answer != expected.pair || outcomes[i].count != expected.count) std::abort();
   }
@@ -113,17 +113,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   check_questions(text, chunk);
   check_without_header(text, chunk);
-  vorlin::TokenScanner scanner = vorlin::TokenScanner::over_text(text, chunk);
-  vorlin::test::Input input;
+  vorlin::internal::TokenScanner scanner = vorlin::internal::TokenScanner::over_text(text, chunk);
+  vorlin::internal::test::Input input;
   try {
-    input = vorlin::test::read_and_build(scanner, "vorlin.in");
-  } catch (const vorlin::Failure&) {
+    input = vorlin::internal::test::read_and_build(scanner, "vorlin.in");
+  } catch (const vorlin::internal::Failure&) {
     return 0;
   }
-  const auto answer = vorlin::solve(input.tree, input.NS, input.NL).answer;
+  const auto answer = vorlin::internal::solve(input.tree, input.NS, input.NL).answer;
   if (input.tree.vertex_count() <= 300) {
-    const vorlin::gen::GenTree tree = gen_tree(input.tree);
-    if (answer != vorlin::test::brute_force(tree, input.NS, input.NL).pair) std::abort();
+    const vorlin::internal::gen::GenTree tree = gen_tree(input.tree);
+    if (answer != vorlin::internal::test::brute_force(tree, input.NS, input.NL).pair) std::abort();
   }
   return 0;
 }

@@ -70,14 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int id_style = in.ConsumeIntegralInRange(0, 2);
   // The questions: several share one search, and the first is the header's.
   const int question_count = in.ConsumeIntegralInRange(1, 6);
-  std::vector<vorlin::Question> questions;
-  std::vector<vorlin::test::Expected> expected;
-  vorlin::gen::GenTree tree;
+  std::vector<vorlin::internal::Question> questions;
+  std::vector<vorlin::internal::test::Expected> expected;
+  vorlin::internal::gen::GenTree tree;
   if (shape == 3) {
     const auto n = in.ConsumeIntegralInRange<std::int32_t>(1, 120);
     tree.n = n;
     const std::vector<std::int32_t> ids =
-        vorlin::test::ids_for(static_cast<std::size_t>(n), id_style, rng);
+        vorlin::internal::test::ids_for(static_cast<std::size_t>(n), id_style, rng);
     for (std::int32_t v = 1; v < n; ++v) {
       tree.edges.push_back(
           {ids[static_cast<std::size_t>(rng() % v)], ids[static_cast<std::size_t>(v)], weight()});
@@ -88,15 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   ? in.ConsumeIntegral<std::int32_t>()
                                   : static_cast<std::int32_t>(in.ConsumeIntegralInRange(-6, 6));
       questions.push_back({NS, NL});
-      expected.push_back(vorlin::test::brute_force(tree, NS, NL));
+      expected.push_back(vorlin::internal::test::brute_force(tree, NS, NL));
     }
   } else {
     const int bits = in.ConsumeIntegralInRange(0, 18);
     const auto count = in.ConsumeIntegralInRange<std::size_t>(1, std::size_t{1} << bits);
     const std::size_t spine = shape == 2 ? 1 : shape == 0 ? count : (count + 1) / 2;
     const std::size_t legs = count - spine;
-    const std::vector<std::int32_t> ids = vorlin::test::ids_for(count, id_style, rng);
-    vorlin::test::Caterpillar cat;
+    const std::vector<std::int32_t> ids = vorlin::internal::test::ids_for(count, id_style, rng);
+    vorlin::internal::test::Caterpillar cat;
     cat.spine.assign(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(spine));
     for (std::size_t i = 0; i + 1 < spine; ++i) cat.spine_w.push_back(weight());
     for (std::size_t k = 0; k < legs; ++k) {
@@ -118,29 +118,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         NS = in.ConsumeIntegral<std::int32_t>();
       }
       questions.push_back({NS, NL});
-      expected.push_back(vorlin::test::caterpillar_brute_force(cat, NS, NL));
+      expected.push_back(vorlin::internal::test::caterpillar_brute_force(cat, NS, NL));
     }
     tree = cat.to_tree(rng);
   }
-  const std::string text = vorlin::gen::render(tree, {questions[0].NS, questions[0].NL});
-  vorlin::TokenScanner scanner =
-      vorlin::TokenScanner::over_text(text, 1 + in.ConsumeIntegralInRange<std::size_t>(0, 1 << 18));
-  const vorlin::test::Input input = vorlin::test::read_and_build(scanner, "vorlin.in");
+  const std::string text = vorlin::internal::gen::render(tree, {questions[0].NS, questions[0].NL});
+  vorlin::internal::TokenScanner scanner =
+      vorlin::internal::TokenScanner::over_text(text, 1 + in.ConsumeIntegralInRange<std::size_t>(0, 1 << 18));
+  const vorlin::internal::test::Input input = vorlin::internal::test::read_and_build(scanner, "vorlin.in");
   // Both searches, the one for the pair alone and the one that counts too,
   // on one thread or on several with small pieces as tasks of their own.
   const int threads = in.ConsumeBool() ? 1 : 4;
   const int min_size_bits = in.ConsumeIntegralInRange(1, 12);
-  const vorlin::test::TuningOverride small_tasks(
-      [min_size_bits](vorlin::Tuning& t) { t.task_min_size = 1 << min_size_bits; });
-  const vorlin::Outcome counted = vorlin::solve(input.tree, input.NS, input.NL, true, threads);
+  const vorlin::internal::test::TuningOverride small_tasks(
+      [min_size_bits](vorlin::internal::Tuning& t) { t.task_min_size = 1 << min_size_bits; });
+  const vorlin::internal::Outcome counted = vorlin::internal::solve(input.tree, input.NS, input.NL, true, threads);
   if (counted.answer != expected[0].pair || counted.count != expected[0].count) std::abort();
-  if (vorlin::solve(input.tree, input.NS, input.NL, false, threads).answer != expected[0].pair)
+  if (vorlin::internal::solve(input.tree, input.NS, input.NL, false, threads).answer != expected[0].pair)
     std::abort();
   // All of them in one search. NL = 0 is settled before it, with the
   // smallest id for NS = 0, which is vertex 1 whenever the header is read.
   for (const bool count : {true, false}) {
-    const std::vector<vorlin::Outcome> all =
-        vorlin::solve(vorlin::BuiltTree(input.tree), questions, count, false, threads);
+    const std::vector<vorlin::internal::Outcome> all =
+        vorlin::internal::solve(vorlin::internal::BuiltTree(input.tree), questions, count, false, threads);
     for (std::size_t k = 0; k < questions.size(); ++k) {
       if (all[k].answer != expected[k].pair) std::abort();
       if (count && all[k].count != expected[k].count) std::abort();

@@ -16,7 +16,7 @@
 #include "app/command_line.hpp"
 #include "fixtures.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // The path 1-2-3 with unit weights: "1 3" for NS = 2, NL = 2.
@@ -1127,4 +1127,4 @@ TEST(CommandLineRun, SameAnswerOnAnyNumberOfThreads) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 using Action = CommandLine::Action;
@@ -311,4 +311,4 @@ TEST(Parse, HelpShowsTheSynopsisAndEveryOption) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

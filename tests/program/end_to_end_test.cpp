@@ -6,7 +6,7 @@
 
 #include "fixtures.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 struct EndToEndCase {
@@ -81,4 +81,4 @@ TEST(EndToEnd, MillionVertexPathUnderDefaultStack) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

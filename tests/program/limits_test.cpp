@@ -16,7 +16,7 @@
 #include "fixtures.hpp"
 #include "tree_gen.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 constexpr bool kSanitized = test::kUnderSanitizer;
@@ -115,4 +115,4 @@ TEST(Limits, SparseFileGetsItsRealFaultOnThreadsUnderAnAddressLimit) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

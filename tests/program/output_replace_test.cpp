@@ -27,7 +27,7 @@
 
 #include "fixtures.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 namespace fs = std::filesystem;
@@ -583,4 +583,4 @@ INSTANTIATE_TEST_SUITE_P(
 #endif  // __x86_64__
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -558,4 +558,4 @@ TEST(TreeGenStreamed, LargestTreeAnswersWithoutBeingMade) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

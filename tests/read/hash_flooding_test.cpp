@@ -13,7 +13,7 @@
 #include "read/id_index.hpp"
 #include "search/path_table.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 constexpr std::size_t kKeys = 100'000;
@@ -83,4 +83,4 @@ TEST(HashFlooding, ChosenPathSumsStayLinear) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

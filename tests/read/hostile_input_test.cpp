@@ -12,7 +12,7 @@
 #include "fixtures.hpp"
 #include "tree/line_steps.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,4 +108,4 @@ TEST(HostileInput, LineStepsPastTwoToTheThirtyTwo) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

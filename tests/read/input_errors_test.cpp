@@ -8,7 +8,7 @@
 #include "fixtures.hpp"
 #include "read/token_scanner.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,4 +144,4 @@ TEST(InputErrors, NoOutputFileIsCreated) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -25,7 +25,7 @@
 #include "tuning_override.hpp"
 #include "util/failure.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 namespace fs = std::filesystem;
@@ -453,4 +453,4 @@ TEST(ParallelRead, LineStepsJoinedFromPiecesAreExact) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

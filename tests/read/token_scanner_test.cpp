@@ -8,7 +8,7 @@
 #include "fixtures.hpp"
 #include "read/parse_int.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 using Status = TokenScanner::Number::Status;
@@ -219,4 +219,4 @@ TEST(TokenScanner, EdgesAgreeWithNumberByNumber) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -15,7 +15,7 @@
 #include "tree_gen.hpp"
 #include "tuning_override.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -270,4 +270,4 @@ TEST(Differential, MidSizeTreesOfEveryShape) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -5,7 +5,7 @@
 #include "fixtures.hpp"
 #include "search/decompose.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 struct CentroidCase {
@@ -63,4 +63,4 @@ TEST(MakeSize, StoresEverySubtreeSize) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -5,7 +5,7 @@
 #include "fixtures.hpp"
 #include "search/state.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 using Pair = std::pair<std::int32_t, std::int32_t>;
@@ -97,4 +97,4 @@ TEST(Get, AnswersInTheInputsIds) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

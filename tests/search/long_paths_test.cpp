@@ -15,7 +15,7 @@
 #include "reference.hpp"
 #include "tuning_override.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -162,4 +162,4 @@ TEST(LongPaths, ReferenceAgreesWithTheGeneralBruteForce) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -5,7 +5,7 @@
 
 #include "search/state.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 using Pair = std::pair<std::int32_t, std::int32_t>;
@@ -44,4 +44,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return param.param.name; });
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

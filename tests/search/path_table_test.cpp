@@ -5,7 +5,7 @@
 #include <map>
 #include <random>
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // Both ways of addressing keys, hashed and direct, must behave as a map that
@@ -73,4 +73,4 @@ TEST(PathTable, HashedAndDirectKeysBehaveAsAMapOfSmallestVertices) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // An allocation that fails on one thread of a team comes out on the calling
@@ -40,4 +40,4 @@ TEST(TeamError, NothingThrownIsNothingToThrow) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -5,7 +5,7 @@
 
 #include "search/record_codes.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
@@ -60,4 +60,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return param.param.name; });
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -17,7 +17,7 @@
 #include "search/walk.hpp"
 #include "tree_gen.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 struct Visit {
@@ -106,4 +106,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WalkCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -12,7 +12,7 @@
 #include "tree_gen.hpp"
 #include "tuning_override.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 // The edges {u, v, w} of a generated tree of `shape` on ids 1..n, weights
@@ -350,4 +350,4 @@ TEST(RelabelPreorder, SameTreeOnAnyNumberOfThreads) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -9,7 +9,7 @@
 
 #include "fixtures.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 struct PathCase {
@@ -57,4 +57,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return param.param.name; });
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

@@ -13,7 +13,7 @@
 #include "util/failure.hpp"
 #include "read/token_scanner.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 namespace {
 
 struct NameCase {
@@ -93,10 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return param.param.label; });
 
 TEST(Quoted, CutsLongTextAndEscapesEveryByteThatNeedsIt) {
-  EXPECT_EQ(vorlin::quoted("12345", 3), "\"123...\"");
-  EXPECT_EQ(vorlin::quoted("123", 3), "\"123\"");
-  EXPECT_EQ(vorlin::quoted(std::string("a\0b", 3)), "\"a\\x00b\"");
-  EXPECT_EQ(vorlin::quoted("\xff"), "\"\\xff\"");
+  EXPECT_EQ(vorlin::internal::quoted("12345", 3), "\"123...\"");
+  EXPECT_EQ(vorlin::internal::quoted("123", 3), "\"123\"");
+  EXPECT_EQ(vorlin::internal::quoted(std::string("a\0b", 3)), "\"a\\x00b\"");
+  EXPECT_EQ(vorlin::internal::quoted("\xff"), "\"\\xff\"");
 }
 
 // A name goes through the one rule in every message that carries it.
@@ -197,4 +197,4 @@ TEST(Compression, NamesTheStreamsFileAsFile) {
 }
 
 }  // namespace
-}  // namespace vorlin
+}  // namespace vorlin::internal

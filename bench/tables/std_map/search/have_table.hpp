@@ -5,9 +5,9 @@
 
 #include "../../map_table.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 template <class Value>
 using HaveTable = MapTable<std::map<PathKey, Value>, Value>;
 
-}  // namespace vorlin
+}  // namespace vorlin::internal

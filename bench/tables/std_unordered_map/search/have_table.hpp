@@ -6,9 +6,9 @@
 
 #include "../../map_table.hpp"
 
-namespace vorlin {
+namespace vorlin::internal {
 
 template <class Value>
 using HaveTable = MapTable<std::unordered_map<PathKey, Value, PathKeyHasher>, Value>;
 
-}  // namespace vorlin
+}  // namespace vorlin::internal
