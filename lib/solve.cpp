@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "search/state.hpp"
+#include "search/stop_request.hpp"
 #include "tree/tree_path.hpp"
 
 namespace vorlin::internal {
@@ -35,42 +36,81 @@ std::vector<std::int32_t> answer_path(const Outcome& outcome) {
   return path;
 }
 
-std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, bool count, bool paths,
-                           int threads) {
-  const std::int32_t vertices = tree.vertex_count();
-  std::int32_t smallest_id = 0;
-  std::vector<Question> searched;
-  for (const Question& question : questions) {
-    if (question.NL != 0) searched.push_back(question);
-    if (question.NL == 0 && question.NS == 0 && smallest_id == 0) {
-      smallest_id = *std::min_element(tree.id_of.begin() + 1, tree.id_of.end());
-    }
+namespace {
+
+// The questions that need a search, each once however often it was asked,
+// and for each question asked its place among them (unused for NL = 0).
+struct DistinctQuestions {
+  std::vector<Question> list;
+  std::vector<std::uint32_t> place;
+};
+
+// Sorted by (NL, NS) rather than hashed: a file of questions is input, and
+// a sort has no worst case that input can choose. O(k log k) for k asked.
+DistinctQuestions distinct_searched(std::span<const Question> questions) {
+  std::vector<std::uint32_t> order;
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    if (questions[i].NL != 0) order.push_back(static_cast<std::uint32_t>(i));
   }
-  // One decomposition answers every question that needs a search.
-  std::vector<FoundPairs> found;
-  if (!searched.empty()) {
+  const auto key = [&questions](std::uint32_t i) {
+    return std::pair{questions[i].NL, questions[i].NS};
+  };
+  std::sort(order.begin(), order.end(),
+            [&key](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+  DistinctQuestions distinct{{}, std::vector<std::uint32_t>(questions.size(), 0)};
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k == 0 || key(order[k]) != key(order[k - 1])) distinct.list.push_back(questions[order[k]]);
+    distinct.place[order[k]] = static_cast<std::uint32_t>(distinct.list.size() - 1);
+  }
+  return distinct;
+}
+
+// The outcome of each distinct question, its path walked once with `paths`.
+std::vector<Outcome> searched_outcomes(const std::vector<FoundPairs>& found, bool paths) {
+  std::vector<Outcome> outcomes;
+  outcomes.reserve(found.size());
+  for (const FoundPairs& f : found) {
+    if (stop_asked()) throw SearchStopped();
+    outcomes.push_back({f.best, true, f.counted});
+    if (paths) outcomes.back().path = answer_path(outcomes.back());
+  }
+  return outcomes;
+}
+
+}  // namespace
+
+std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, bool count, bool paths,
+                           int threads, const std::atomic<bool>* stop) {
+  const WatchedStop watched(stop);
+  if (stop_asked()) throw SearchStopped();
+  const std::int32_t vertices = tree.vertex_count();
+  const bool settles_smallest = std::any_of(questions.begin(), questions.end(),
+                                            [](const Question& q) { return q.NL == 0 && q.NS == 0; });
+  const std::int32_t smallest_id =
+      settles_smallest ? *std::min_element(tree.id_of.begin() + 1, tree.id_of.end()) : 0;
+  // One decomposition answers every question that needs a search, and a
+  // question asked many times costs one.
+  const DistinctQuestions distinct = distinct_searched(questions);
+  std::vector<Outcome> searched;
+  if (!distinct.list.empty()) {
     const std::int32_t start = tree.search_start;
-    load(std::move(tree), searched, count, threads);
-    found = get_all(start);
+    load(std::move(tree), distinct.list, count, threads);
+    const std::vector<FoundPairs> found = get_all(start);
+    if (stop_asked()) throw SearchStopped();
+    searched = searched_outcomes(found, paths);
   }
   std::vector<Outcome> outcomes;
   outcomes.reserve(questions.size());
-  std::size_t next = 0;
-  for (const Question& question : questions) {
-    Outcome outcome;
-    if (question.NL == 0) {
-      if (question.NS != 0) {
-        outcome = {{0, 0}, false, 0};
-      } else {
-        outcome = {{smallest_id, smallest_id}, false, static_cast<std::uint64_t>(vertices)};
-        if (paths) outcome.path = {smallest_id};
-      }
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    const Question& question = questions[i];
+    if (question.NL != 0) {
+      outcomes.push_back(searched[distinct.place[i]]);
+    } else if (question.NS != 0) {
+      outcomes.push_back({{0, 0}, false, 0});
     } else {
-      outcome = {found[next].best, true, found[next].counted};
-      ++next;
-      if (paths) outcome.path = answer_path(outcome);
+      outcomes.push_back({{smallest_id, smallest_id}, false, static_cast<std::uint64_t>(vertices)});
+      if (paths) outcomes.back().path = {smallest_id};
     }
-    outcomes.push_back(std::move(outcome));
   }
   return outcomes;
 }

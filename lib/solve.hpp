@@ -2,6 +2,7 @@
 // joined by a path of weight sum NS and exactly NL edges, or (0, 0).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -40,7 +41,10 @@ std::vector<std::int32_t> answer_path(const Outcome& outcome);
 // smallest id's vertex with itself, (1, 1) whenever the tree holds vertex 1
 // (as it must with a header), and its path that vertex alone: every id
 // written is one of the tree's. The answers never depend on `threads`.
+// Each distinct question is searched once, however often it is asked. When
+// `stop` is given and becomes true, the search ends early and SearchStopped
+// (search/stop_request.hpp) is thrown.
 std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, bool count, bool paths,
-                           int threads = 1);
+                           int threads = 1, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace vorlin::internal

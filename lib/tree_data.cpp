@@ -3,12 +3,14 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
 #include "lib/solve.hpp"
 #include "read/id_index.hpp"
 #include "read/read_input.hpp"
+#include "search/stop_request.hpp"
 #include "tree/build_tree.hpp"
 #include "util/failure.hpp"
 
@@ -133,7 +135,7 @@ bool header_question(const TreeData& data, std::int32_t& sum, std::int32_t& edge
 
 std::vector<Found> answer(const TreeData& data,
                           std::span<const std::pair<std::int32_t, std::int32_t>> questions,
-                          bool count, bool paths, int threads) {
+                          bool count, bool paths, int threads, const std::atomic<bool>* stop) {
   std::vector<Question> asked;
   asked.reserve(questions.size());
   for (const auto& [sum, edges] : questions) asked.push_back({sum, edges});
@@ -142,9 +144,13 @@ std::vector<Found> answer(const TreeData& data,
     // The search's tables are process-wide (search/state.hpp): one search at
     // a time. The copy of the tree is made inside, so that waiting callers
     // hold no second tree each.
-    static std::mutex search;
-    const std::lock_guard<std::mutex> lock(search);
-    outcomes = solve(BuiltTree(data.tree), asked, count, paths, threads);
+    static std::timed_mutex search;
+    std::unique_lock<std::timed_mutex> lock(search, std::defer_lock);
+    // A caller asked to stop gives up its turn too, not only its search.
+    while (!lock.try_lock_for(std::chrono::milliseconds(10))) {
+      if (stop != nullptr && stop->load(std::memory_order_relaxed)) throw SearchStopped();
+    }
+    outcomes = solve(BuiltTree(data.tree), asked, count, paths, threads, stop);
   }
   std::vector<Found> found;
   found.reserve(outcomes.size());

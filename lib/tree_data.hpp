@@ -4,6 +4,7 @@
 // throw the layers' Failure.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,10 +52,12 @@ struct Found {
 };
 
 // Answers the (sum, edges) questions in order, one call at a time in the
-// whole process: the search's state is global.
+// whole process: the search's state is global. Once `stop` (may be nullptr)
+// is true, whether the call still waits for its turn or searches, it throws
+// SearchStopped (search/stop_request.hpp) soon after.
 std::vector<Found> answer(const TreeData& data,
                           std::span<const std::pair<std::int32_t, std::int32_t>> questions,
-                          bool count, bool paths, int threads);
+                          bool count, bool paths, int threads, const std::atomic<bool>* stop);
 
 // `requested` threads, or for 0 one per processor the process may run on.
 int thread_count(int requested);

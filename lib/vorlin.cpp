@@ -8,6 +8,7 @@
 
 #include "lib/heap_warmup.hpp"
 #include "lib/tree_data.hpp"
+#include "search/stop_request.hpp"
 #include "util/failure.hpp"
 
 namespace vorlin {
@@ -20,6 +21,8 @@ auto translated(Call call) {
     return call();
   } catch (const internal::Failure& failure) {
     throw Error(failure.what());
+  } catch (const internal::SearchStopped& stopped) {
+    throw Stopped(stopped.what());
   }
 }
 
@@ -85,12 +88,18 @@ std::optional<Question> Tree::question() const {
 
 std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
                            const Options& options) {
+  static const std::atomic<bool> never{false};
+  return answer(tree, questions, options, never);
+}
+
+std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
+                           const Options& options, const std::atomic<bool>& stop) {
   const int team = checked_threads(options.threads);
   std::vector<std::pair<std::int32_t, std::int32_t>> asked;
   asked.reserve(questions.size());
   for (const Question& question : questions) asked.emplace_back(question.sum, question.edges);
   std::vector<detail::Found> found = translated(
-      [&] { return detail::answer(*tree.data_, asked, options.count, options.path, team); });
+      [&] { return detail::answer(*tree.data_, asked, options.count, options.path, team, &stop); });
   std::vector<Answer> answers(found.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (found[i].pair.first != 0) answers[i].pair = found[i].pair;

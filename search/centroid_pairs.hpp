@@ -14,6 +14,7 @@
 #include "search/packed_pairs_entry.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
+#include "search/stop_request.hpp"
 #include "util/tuning.hpp"
 
 namespace vorlin::internal {
@@ -284,6 +285,7 @@ void pair_through_as(SplitTables<Value>& state, std::int32_t c, std::int32_t siz
     const std::uint32_t at = by_length[k];
     const Question& q = question_list[at];
     if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
+    if (stop_asked()) break;
     state.aim(at);
     pair_question(state, c, q, code, records);
   }

@@ -12,6 +12,7 @@
 #include "search/centroid_pairs.hpp"
 #include "search/decompose.hpp"
 #include "search/split_state.hpp"
+#include "search/stop_request.hpp"
 #include "search/team_loop.hpp"
 #include "search/team_pairs_entry.hpp"
 #include "util/kept_pages.hpp"
@@ -306,6 +307,7 @@ std::int64_t shared_from() {
 // holds (see remove_centroid). Reads scratch.way_down after find_start.
 template <class Value>
 void split(SplitTables<Value>& state, std::int32_t entry) {
+  if (stop_asked()) return;
   std::int32_t above = -1;
   const std::int32_t size = S[entry];
   const std::int32_t c =

@@ -397,6 +397,7 @@ void pair_team(SplitTables<Value>& state, std::int32_t c, std::int32_t size, Tea
     const std::uint32_t at = by_length[k];
     const Question& q = question_list[at];
     if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
+    if (stop_asked()) break;
     if (dealing == nullptr) count_parts(plan, records, q);
     choose_subtrees(subtrees.size(), deepest, q.NL, takes);
     deal_on_team(plan, records, q, part_first, dealt.get());

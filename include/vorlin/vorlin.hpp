@@ -19,6 +19,7 @@
 // throws std::bad_alloc, as anywhere else.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -78,6 +79,13 @@ class VORLIN_API Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by the answer that takes a stop flag when the flag was set before
+// the answers were complete.
+class VORLIN_API Stopped : public Error {
+ public:
+  using Error::Error;
+};
+
 namespace detail {
 struct TreeData;
 }
@@ -107,7 +115,8 @@ class VORLIN_API Tree {
  private:
   explicit Tree(std::shared_ptr<const detail::TreeData> data);
   std::shared_ptr<const detail::TreeData> data_;
-  friend std::vector<Answer> answer(const Tree&, std::span<const Question>, const Options&);
+  friend std::vector<Answer> answer(const Tree&, std::span<const Question>, const Options&,
+                                    const std::atomic<bool>&);
 };
 
 // Answers `questions` in order, as the program answers its -Q questions.
@@ -118,6 +127,15 @@ class VORLIN_API Tree {
 // itself is never changed. Throws Error for a thread count out of range.
 VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
                                       const Options& options = {});
+
+// The same, stopped early once `stop` becomes true, which another thread (a
+// signal handler, a deadline) may set at any time: the search reads it
+// before each component it splits and each question it matches at a
+// centroid, and a call still waiting for its turn reads it every 10 ms.
+// Then throws Stopped, leaving the tree as it was, ready for the next call.
+// A stop that comes after the answers are complete may still throw.
+VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
+                                      const Options& options, const std::atomic<bool>& stop);
 
 // Sets this process's heap up as the command-line program sets up its own,
 // for its speed on large trees: malloc keeps freed memory for reuse (one

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -396,6 +397,39 @@ constexpr int kCallerThreads = 1;
 #else
 constexpr int kCallerThreads = 2;
 #endif
+
+// A stop flag set before the call, or while it runs from another thread,
+// ends the call with Stopped or, had it finished first, its right answers;
+// either way the tree answers right afterwards, with or without a flag.
+TEST(Stop, EndsTheCallAndLeavesTheTreeUsable) {
+  std::mt19937_64 rng(17);
+  const vorlin::gen::GenTree generated =
+      vorlin::gen::make_tree(vorlin::gen::Shape::random, 30000, -3, 3, rng);
+  const vorlin::Tree tree = vorlin::Tree::from_edges(edges_of(generated));
+  const std::vector<Question> questions = questions_for(generated, rng);
+  const vorlin::Options options{.threads = kCallerThreads, .path = true, .count = true};
+  const std::vector<Answer> expected = vorlin::answer(tree, questions, options);
+  std::atomic<bool> stop{true};
+  EXPECT_THROW(vorlin::answer(tree, questions, options, stop), vorlin::Stopped);
+  for (int round = 0; round < 4; ++round) {
+    stop = false;
+    std::atomic<bool> started{false};
+    std::thread stopper([&] {
+      while (!started.load()) std::this_thread::yield();
+      stop = true;
+    });
+    try {
+      started = true;
+      EXPECT_TRUE(same(vorlin::answer(tree, questions, options, stop), expected));
+    } catch (const vorlin::Stopped& stopped) {
+      EXPECT_STREQ(stopped.what(), "the search was stopped on request");
+    }
+    stopper.join();
+    stop = false;
+    EXPECT_TRUE(same(vorlin::answer(tree, questions, options, stop), expected));
+    EXPECT_TRUE(same(vorlin::answer(tree, questions, options), expected));
+  }
+}
 
 // Threads that answer at once, each its own tree or all the same one, get
 // the answers that one caller alone gets.

@@ -147,6 +147,13 @@ std::vector<Question> questions_for(const gen::GenTree& tree, std::mt19937_64& r
     questions.insert(questions.begin() + static_cast<std::ptrdiff_t>(rng() % questions.size()),
                      question);
   }
+  // Some asked again, anywhere: each is searched once and answered at every
+  // place it was asked.
+  for (int i = 0; i < 4; ++i) {
+    const Question again = questions[rng() % questions.size()];
+    questions.insert(questions.begin() + static_cast<std::ptrdiff_t>(rng() % questions.size()),
+                     again);
+  }
   return questions;
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <vector>
 
 #include "fixtures.hpp"
+#include "lib/solve.hpp"
 #include "search/state.hpp"
+#include "search/stop_request.hpp"
 
 namespace vorlin::internal {
 namespace {
@@ -94,6 +98,24 @@ TEST(Get, AnswersInTheInputsIds) {
   load(tree, 10, 2);
   get(1);
   EXPECT_EQ(ans, (Pair{40, 900}));
+}
+
+// A search whose caller asked it to stop splits nothing more: the spider's
+// pairs go unfound, and `solve` says so rather than answer "0 0".
+TEST(Get, StopsWhenAsked) {
+  const std::atomic<bool> stop{true};
+  {
+    const WatchedStop watched(&stop);
+    load(kSpider, 33, 4);
+    get(kSpider.search_start);
+    EXPECT_EQ(ans, (Pair{0, 0}));
+  }
+  const Question questions[] = {{33, 4}, {1, 1}};
+  EXPECT_THROW(solve(kSpider, questions, true, true, 1, &stop), SearchStopped);
+  const std::atomic<bool> go_on{false};
+  const std::vector<Outcome> outcomes = solve(kSpider, questions, true, true, 1, &go_on);
+  EXPECT_EQ(outcomes[0].answer, (Pair{3, 6}));
+  EXPECT_EQ(outcomes[1].answer, (Pair{1, 2}));
 }
 
 }  // namespace
