@@ -1,14 +1,10 @@
 // vorlin for Python: the public C++ API (include/vorlin/vorlin.hpp) as the
 // compiled half of the package `vorlin` (python/vorlin/__init__.py).
 //
-// Columns of edges come as NumPy arrays or as sequences of integers. An int32
-// array laid out contiguously is read where it is; any other integer array is
-// copied into int32 with every value checked, so that a value no 32-bit
-// integer holds is an error rather than a wrapped id. The calls that take
-// long (building, reading and searching a tree) run without the GIL; every
-// argument is taken from its Python object before the GIL is let go.
+// Every argument is taken from its Python object (python/arguments.hpp)
+// before the GIL is let go. The calls that take long (building, reading and
+// searching a tree) run without the GIL.
 #include <Python.h>
-#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
@@ -18,175 +14,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "python/arguments.hpp"
 #include "vorlin/vorlin.hpp"
 
 namespace py = pybind11;
 
 namespace {
 
-constexpr long long kLow = std::numeric_limits<std::int32_t>::min();
-constexpr long long kHigh = std::numeric_limits<std::int32_t>::max();
-
-std::string range_message(const std::string& where, const std::string& found) {
-  return where + ": expected a 32-bit integer (" + std::to_string(kLow) + " to " +
-         std::to_string(kHigh) + "), found " + found;
-}
-
-std::string type_name(py::handle object) {
-  return py::str(py::type::handle_of(object).attr("__name__")).cast<std::string>();
-}
-
-// One column of edges as the C++ API takes it: the caller's own int32 memory,
-// or a checked copy of it.
-struct Column {
-  py::object owner;  // the borrowed array, kept alive while it is read; else none
-  std::span<const std::int32_t> borrowed;
-  std::vector<std::int32_t> copy;
-
-  std::span<const std::int32_t> span() const {
-    return owner ? borrowed : std::span<const std::int32_t>(copy);
-  }
-};
-
-// Copies `count` values of type T, `stride` bytes apart, into int32,
-// refusing the first that does not fit. Runs without the GIL.
-template <class T>
-void convert(const char* from, std::ptrdiff_t stride, std::size_t count, const std::string& name,
-             std::vector<std::int32_t>& to) {
-  to.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    T value;
-    std::memcpy(&value, from + static_cast<std::ptrdiff_t>(i) * stride, sizeof value);
-    const bool fits = std::in_range<std::int32_t>(value);
-    if (!fits) throw vorlin::Error(range_message(name + "[" + std::to_string(i) + "]",
-                                                 std::to_string(value)));
-    to[i] = static_cast<std::int32_t>(value);
-  }
-}
-
-Column array_column(const std::string& name, py::array array) {
-  if (array.ndim() != 1) {
-    std::string shape = "(";
-    for (py::ssize_t d = 0; d < array.ndim(); ++d) {
-      if (d > 0) shape += ", ";
-      shape += std::to_string(array.shape(d));
-    }
-    shape += ")";
-    throw vorlin::Error(name + ": expected a 1-D array, found one of shape " + shape);
-  }
-  const char kind = array.dtype().kind();
-  if (kind != 'i' && kind != 'u') {
-    throw py::type_error(name + ": expected an array of integers, found dtype " +
-                         py::str(array.dtype()).cast<std::string>());
-  }
-  // Bytes in the other order are turned round by NumPy first.
-  if (!array.dtype().attr("isnative").cast<bool>()) {
-    array = py::array::ensure(array.attr("astype")(array.dtype().attr("newbyteorder")("=")));
-  }
-  Column column;
-  const auto n = static_cast<std::size_t>(array.shape(0));
-  const std::ptrdiff_t stride = array.strides(0);
-  const auto* data = static_cast<const char*>(array.data());
-  if (kind == 'i' && array.itemsize() == 4 && (stride == 4 || n <= 1)) {
-    column.owner = array;
-    column.borrowed = {reinterpret_cast<const std::int32_t*>(data), n};
-    return column;
-  }
-  const py::ssize_t size = array.itemsize();
-  {
-    const py::gil_scoped_release unlocked;
-    std::vector<std::int32_t>& out = column.copy;
-    if (kind == 'i') {
-      if (size == 1) convert<std::int8_t>(data, stride, n, name, out);
-      else if (size == 2) convert<std::int16_t>(data, stride, n, name, out);
-      else if (size == 4) convert<std::int32_t>(data, stride, n, name, out);
-      else if (size == 8) convert<std::int64_t>(data, stride, n, name, out);
-      else throw py::type_error(name + ": integers of " + std::to_string(size) + " bytes");
-    } else {
-      if (size == 1) convert<std::uint8_t>(data, stride, n, name, out);
-      else if (size == 2) convert<std::uint16_t>(data, stride, n, name, out);
-      else if (size == 4) convert<std::uint32_t>(data, stride, n, name, out);
-      else if (size == 8) convert<std::uint64_t>(data, stride, n, name, out);
-      else throw py::type_error(name + ": integers of " + std::to_string(size) + " bytes");
-    }
-  }
-  return column;
-}
-
-// One integer of a sequence, as Python's own int() of an index would take it:
-// ints and NumPy's integer scalars, but no float, string or bool.
-std::int32_t item_value(const std::string& where, py::handle item) {
-  if (PyBool_Check(item.ptr()) || !PyIndex_Check(item.ptr())) {
-    throw py::type_error(where + ": expected an integer, found " + type_name(item));
-  }
-  const py::object number = py::reinterpret_steal<py::object>(PyNumber_Index(item.ptr()));
-  if (!number) throw py::error_already_set();
-  int overflow = 0;
-  const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
-  if (value == -1 && PyErr_Occurred()) throw py::error_already_set();
-  if (overflow != 0 || value < kLow || value > kHigh) {
-    throw vorlin::Error(range_message(where, py::str(number).cast<std::string>()));
-  }
-  return static_cast<std::int32_t>(value);
-}
-
-Column column_of(const std::string& name, py::handle object) {
-  if (py::isinstance<py::array>(object)) {
-    return array_column(name, py::reinterpret_borrow<py::array>(object));
-  }
-  // A string is a sequence too, of one-letter strings.
-  if (PyUnicode_Check(object.ptr()) || PyBytes_Check(object.ptr()) ||
-      !PySequence_Check(object.ptr())) {
-    throw py::type_error(name + ": expected a NumPy array or a sequence of integers, found " +
-                         type_name(object));
-  }
-  const py::sequence sequence = py::reinterpret_borrow<py::sequence>(object);
-  Column column;
-  column.copy.reserve(sequence.size());
-  std::size_t i = 0;
-  for (const py::handle item : sequence) {
-    column.copy.push_back(item_value(name + "[" + std::to_string(i) + "]", item));
-    ++i;
-  }
-  return column;
-}
-
-// None for one thread per processor, as 0 is to the C++ API.
-int thread_option(py::handle threads) {
-  return threads.is_none() ? 0 : item_value("threads", threads);
-}
-
-std::vector<vorlin::Question> questions_of(py::handle object) {
-  if (PyUnicode_Check(object.ptr()) || !PySequence_Check(object.ptr())) {
-    throw py::type_error("questions: expected a sequence of (sum, edges) pairs, found " +
-                         type_name(object));
-  }
-  const py::sequence sequence = py::reinterpret_borrow<py::sequence>(object);
-  std::vector<vorlin::Question> questions;
-  questions.reserve(sequence.size());
-  std::size_t i = 0;
-  for (const py::handle item : sequence) {
-    const std::string where = "questions[" + std::to_string(i) + "]";
-    if (PyUnicode_Check(item.ptr()) || !PySequence_Check(item.ptr())) {
-      throw py::type_error(where + ": expected a pair (sum, edges), found " + type_name(item));
-    }
-    const py::sequence pair = py::reinterpret_borrow<py::sequence>(item);
-    if (pair.size() != 2) {
-      throw vorlin::Error(where + ": expected a pair (sum, edges), found " +
-                          std::to_string(pair.size()) + " values");
-    }
-    questions.push_back({item_value(where + "[0]", pair[0]), item_value(where + "[1]", pair[1])});
-    ++i;
-  }
-  return questions;
-}
+using vorlin::internal::python::Column;
+using vorlin::internal::python::column_of;
+using vorlin::internal::python::questions_of;
+using vorlin::internal::python::thread_option;
 
 // What Python sees of an answer: None for whatever was not asked for.
 struct PyAnswer {
@@ -227,14 +70,34 @@ std::size_t edges_in_file(const std::filesystem::path& file) {
   return error ? 0 : static_cast<std::size_t>(bytes / kTextPerEdge);
 }
 
-}  // namespace
+// Tree.answer: the answers as Python sees them.
+py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool count,
+                    py::handle threads) {
+  const std::vector<vorlin::Question> questions = questions_of(asked);
+  vorlin::Options options;
+  options.threads = thread_option(threads);
+  options.path = path;
+  options.count = count;
+  std::vector<vorlin::Answer> answers;
+  {
+    const py::gil_scoped_release unlocked;
+    answers = vorlin::answer(tree, questions, options);
+  }
+  py::list out;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    vorlin::Answer& a = answers[i];
+    PyAnswer shown;
+    shown.question = py::make_tuple(questions[i].sum, questions[i].edges);
+    shown.pair =
+        a.pair ? py::object(py::make_tuple(a.pair->first, a.pair->second)) : py::object(py::none());
+    shown.path = path ? py::object(py::cast(a.path)) : py::object(py::none());
+    shown.count = count ? py::object(py::int_(a.count)) : py::object(py::none());
+    out.append(py::cast(std::move(shown)));
+  }
+  return out;
+}
 
-PYBIND11_MODULE(_vorlin, m) {
-  m.doc() = "The compiled half of vorlin; use the package `vorlin`.";
-  m.attr("__version__") = VORLIN_VERSION;
-
-  py::register_exception<vorlin::Error>(m, "Error", PyExc_ValueError);
-
+void bind_answer(py::module_& m) {
   py::class_<PyAnswer>(m, "Answer", "The answer to one question (sum, edges).")
       .def_readonly("question", &PyAnswer::question, "The question asked, (sum, edges).")
       .def_readonly("pair", &PyAnswer::pair,
@@ -256,7 +119,9 @@ PYBIND11_MODULE(_vorlin, m) {
                ", path=" + py::repr(a.path).cast<std::string>() +
                ", count=" + py::repr(a.count).cast<std::string>() + ")";
       });
+}
 
+void bind_tree(py::module_& m) {
   py::class_<vorlin::Tree>(m, "Tree",
                            "A checked tree, answered any number of times, from any thread.")
       .def_static(
@@ -273,8 +138,8 @@ PYBIND11_MODULE(_vorlin, m) {
           py::arg("u"), py::arg("v"), py::arg("w"), py::kw_only(), py::arg("threads") = py::none(),
           "The tree of the edges u[i]-v[i] of weight w[i], checked as the program checks a "
           "file's edges without a header. u, v and w are NumPy arrays of any integer type (int32 "
-          "and contiguous: read in place) or sequences of ints; threads=None uses every "
-          "processor.")
+          "and contiguous: read in place), objects np.asarray takes for one (a pandas Series) or "
+          "sequences of ints; threads=None uses every processor.")
       .def_static(
           "read",
           [](const std::filesystem::path& file, bool header, py::handle threads) {
@@ -283,8 +148,7 @@ PYBIND11_MODULE(_vorlin, m) {
             prepare_heap_for(edges_in_file(file));
             return vorlin::Tree::read(file, header, team);
           },
-          py::arg("file"), py::arg("header") = true, py::kw_only(),
-          py::arg("threads") = py::none(),
+          py::arg("file"), py::arg("header") = true, py::kw_only(), py::arg("threads") = py::none(),
           "The tree of a file in the program's input format: with header, 'n NS NL' and n - 1 "
           "edges; without it, the edges alone.")
       .def_property_readonly("vertex_count", &vorlin::Tree::vertex_count)
@@ -297,36 +161,21 @@ PYBIND11_MODULE(_vorlin, m) {
           },
           "The header's question (NS, NL) of a tree read with a header, else None.")
       .def(
-          "answer",
-          [](const vorlin::Tree& tree, py::handle asked, bool path, bool count,
-             py::handle threads) {
-            const std::vector<vorlin::Question> questions = questions_of(asked);
-            vorlin::Options options;
-            options.threads = thread_option(threads);
-            options.path = path;
-            options.count = count;
-            std::vector<vorlin::Answer> answers;
-            {
-              const py::gil_scoped_release unlocked;
-              answers = vorlin::answer(tree, questions, options);
-            }
-            py::list out;
-            for (std::size_t i = 0; i < answers.size(); ++i) {
-              vorlin::Answer& a = answers[i];
-              PyAnswer shown;
-              shown.question = py::make_tuple(questions[i].sum, questions[i].edges);
-              shown.pair = a.pair ? py::object(py::make_tuple(a.pair->first, a.pair->second))
-                                  : py::object(py::none());
-              shown.path = path ? py::object(py::cast(a.path)) : py::object(py::none());
-              shown.count = count ? py::object(py::int_(a.count)) : py::object(py::none());
-              out.append(py::cast(std::move(shown)));
-            }
-            return out;
-          },
-          py::arg("questions"), py::kw_only(), py::arg("path") = false, py::arg("count") = false,
-          py::arg("threads") = py::none(),
-          "Answers each (sum, edges) of questions, in order: a list of Answer.")
+          "answer", &answers_to, py::arg("questions"), py::kw_only(), py::arg("path") = false,
+          py::arg("count") = false, py::arg("threads") = py::none(),
+          "Answers each (sum, edges) of questions (pairs, or an integer array of shape (k, 2)), in "
+          "order: a list of Answer.")
       .def("__repr__", [](const vorlin::Tree& tree) {
         return "<vorlin.Tree of " + std::to_string(tree.vertex_count()) + " vertices>";
       });
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_vorlin, m) {
+  m.doc() = "The compiled half of vorlin; use the package `vorlin`.";
+  m.attr("__version__") = VORLIN_VERSION;
+  py::register_exception<vorlin::Error>(m, "Error", PyExc_ValueError);
+  bind_answer(m);
+  bind_tree(m);
 }

@@ -2,7 +2,7 @@
 given weight sum and a given number of edges.
 
     import vorlin
-    tree = vorlin.Tree.from_edges(u, v, w)        # NumPy arrays or sequences of ints
+    tree = vorlin.Tree.from_edges(u, v, w)        # integer arrays or sequences of ints
     tree = vorlin.Tree.read("tree.txt", header=True)
     for a in tree.answer([(5, 2), (7, 3)], path=True, count=True):
         a.pair, a.path, a.count                    # (u, v) or None; list of ids; int

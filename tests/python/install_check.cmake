@@ -16,7 +16,11 @@ tree = vorlin.Tree.read(example)
 (a,) = tree.answer([tree.question])
 print(*(a.pair or (0, 0)), end="")
 ]=])
-execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${site} ${PYTHON} -c "${script}"
+# PYTHON_ENVIRONMENT: what the interpreter needs besides in the asan build,
+# NAME=VALUE settings apart by "|".
+string(REPLACE "|" ";" environment "${PYTHON_ENVIRONMENT}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${site} ${environment}
+                        ${PYTHON} -c "${script}"
                         ${PREFIX} ${EXAMPLE}
                 WORKING_DIRECTORY ${PREFIX} OUTPUT_VARIABLE answer COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX REPLACE "[.]in$" ".out" expected_file ${EXAMPLE})

@@ -1,9 +1,10 @@
-"""Columns of edges as NumPy arrays of every integer type and as sequences;
-values, shapes and types refused with messages that name the column and the
-index."""
+"""Columns of edges and questions as NumPy arrays of every integer type and
+layout, as objects NumPy takes for arrays and as sequences; values, shapes
+and types refused with messages that name the column and the index."""
 import array
 
 import numpy as np
+import pandas as pd
 import pytest
 
 import vorlin
@@ -16,6 +17,38 @@ QUESTION = [(9, 3)]
 ANSWER = (3, 5)
 
 INTEGER_TYPES = [np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np.uint32, np.uint64]
+
+
+class OnDemand:
+    """A sequence that makes each item anew when asked for it, as a view over
+    data held elsewhere does: nothing but the caller holds the item."""
+
+    def __init__(self, items, make):
+        self.items, self.make = items, make
+
+    def __len__(self):
+        return len(self.items)
+
+    def __getitem__(self, i):
+        if not 0 <= i < len(self.items):
+            raise IndexError(i)
+        return self.make(self.items[i])
+
+
+class ArrayLike:
+    """Neither a sequence nor an array: an object that hands NumPy an array."""
+
+    def __init__(self, values, dtype):
+        self.values, self.dtype = values, dtype
+
+    def __array__(self, dtype=None):
+        return np.array(self.values, dtype=dtype or self.dtype)
+
+
+def read_only(values, dtype):
+    values = np.array(values, dtype=dtype)
+    values.setflags(write=False)
+    return values
 
 
 def small_answer(u, v, w):
@@ -41,13 +74,36 @@ def test_every_integer_type(dtype):
         lambda c: np.repeat(np.array(c, dtype=np.int32), 2)[::2],  # strided int32
         lambda c: np.repeat(np.array(c, dtype=np.int64), 3)[::3],  # strided, converted
         lambda c: np.array(c, dtype=np.int32)[::-1][::-1],  # a view, contiguous
+        lambda c: np.array(c[::-1], dtype=np.int16)[::-1],  # a negative stride
         lambda c: np.asfortranarray(np.array(c, dtype=np.int32)),
+        lambda c: read_only(c, np.int32),  # read in place
+        lambda c: read_only(c, np.uint64),  # copied
+        lambda c: OnDemand(c, np.int64),  # items no one else holds
+        lambda c: OnDemand(c, lambda x: x + 2**40 - 2**40),  # ints no one else holds
+        lambda c: pd.Series(c, dtype=np.int32),
+        # Labels that are no positions: the series must be read as an array.
+        lambda c: pd.Series(c, index=range(100, 100 + len(c)), dtype=np.uint16),
+        lambda c: ArrayLike(c, np.int64),
+        lambda c: memoryview(array.array("q", c)),
     ],
     ids=["list", "tuple", "numpy scalars", "array.array", ">i4", ">u8", "strided int32",
-         "strided int64", "view", "fortran"],
+         "strided int64", "view", "negative stride", "fortran", "read-only int32",
+         "read-only uint64", "numpy scalars on demand", "ints on demand", "pandas",
+         "pandas with labels", "__array__", "memoryview"],
 )
 def test_other_containers(make):
     assert small_answer(make(U), make(V), make(W)) == (ANSWER, [3, 2, 4, 5])
+
+
+@pytest.mark.parametrize("make", [lambda r: r, lambda r: OnDemand(r, int)], ids=["range", "on demand"])
+def test_a_long_path_from_ranges(make):
+    # Edge i-(i+1) weighs i - 1: the pair of two edges of weight sum 2a - 1
+    # is (a, a + 2). Ids past 256 are ints of their own, freed once read.
+    n = 100_000
+    tree = vorlin.Tree.from_edges(make(range(1, n)), make(range(2, n + 1)), make(range(n - 1)))
+    asked = [(3, 3), (2 * 50_000 - 1, 2), (2 * (n - 2) - 1, 2), (2 * n, 2)]
+    answers = [a.pair for a in tree.answer(asked)]
+    assert answers == [(1, 4), (50_000, 50_002), (n - 2, n), None]
 
 
 def test_negative_weights_in_signed_types():
@@ -162,8 +218,22 @@ def test_the_arrays_are_left_as_they_were():
          "questions[0][0]: expected a 32-bit integer (-2147483648 to 2147483647), found 2147483648"),
         ("93", TypeError, "questions: expected a sequence of (sum, edges) pairs, found str"),
         (["93"], TypeError, "questions[0]: expected a pair (sum, edges), found str"),
+        (b"93", TypeError, "questions: expected a sequence of (sum, edges) pairs, found bytes"),
+        (np.array([9, 3]), vorlin.Error,
+         "questions: expected an array of shape (k, 2), found one of shape (2,)"),
+        (np.ones((2, 3), np.int32), vorlin.Error,
+         "questions: expected an array of shape (k, 2), found one of shape (2, 3)"),
+        (np.ones((1, 2, 2), np.int32), vorlin.Error,
+         "questions: expected an array of shape (k, 2), found one of shape (1, 2, 2)"),
+        (np.array([[9.0, 3.0]]), TypeError,
+         "questions: expected an array of integers, found dtype float64"),
+        (ArrayLike([[True, False]], bool), TypeError,
+         "questions: expected an array of integers, found dtype bool"),
+        (OnDemand([(9, 3), (9, 3.5)], tuple), TypeError,
+         "questions[1][1]: expected an integer, found float"),
     ],
-    ids=["one pair", "triple", "single", "float", "too big", "str", "str item"],
+    ids=["one pair", "triple", "single", "float", "too big", "str", "str item", "bytes",
+         "1-D array", "3 columns", "3-D array", "float array", "bool array", "float on demand"],
 )
 def test_questions_refused(questions, error, message):
     tree = vorlin.Tree.from_edges(U, V, W)
@@ -172,11 +242,85 @@ def test_questions_refused(questions, error, message):
     assert str(fault.value) == message
 
 
-def test_questions_as_an_array_and_none():
+# Three questions and their pairs on the small tree; 100 fits every type.
+QUESTIONS = [(9, 3), (5, 1), (100, 1)]
+PAIRS = [ANSWER, (2, 3), None]
+
+
+def pairs_of(questions):
+    return [a.pair for a in vorlin.Tree.from_edges(U, V, W).answer(questions)]
+
+
+@pytest.mark.parametrize("dtype", INTEGER_TYPES, ids=lambda t: t.__name__)
+def test_questions_of_every_integer_type(dtype):
+    assert pairs_of(np.array(QUESTIONS, dtype=dtype)) == PAIRS
+
+
+def in_columns(q, dtype):
+    """The questions as columns 0 and 2 of a wider array: rows and columns strided."""
+    wide = np.zeros((len(q), 3), dtype=dtype)
+    wide[:, 0], wide[:, 2] = [s for s, _ in q], [e for _, e in q]
+    return wide[:, ::2]
+
+
+@pytest.mark.parametrize(
+    "make",
+    [
+        list,
+        tuple,
+        lambda q: [list(p) for p in q],
+        lambda q: [np.array(p, dtype=np.int8) for p in q],  # rows that are arrays
+        lambda q: OnDemand(q, lambda p: (p[0] + 0, p[1] + 0)),  # tuples no one else holds
+        lambda q: OnDemand(q, lambda p: np.array(p)),
+        lambda q: in_columns(q, np.int32),
+        lambda q: in_columns(q, np.uint8),
+        lambda q: np.array(q[::-1], dtype=np.int64)[::-1],  # a negative stride
+        lambda q: np.asfortranarray(np.array(q, dtype=np.int32)),
+        lambda q: read_only(q, np.int16),
+        lambda q: np.array(q, dtype=">i8"),
+        lambda q: pd.DataFrame(q, columns=["sum", "edges"]),
+        lambda q: ArrayLike(q, np.uint32),
+    ],
+    ids=["list", "tuple", "lists", "row arrays", "tuples on demand", "arrays on demand",
+         "strided int32", "strided uint8", "negative stride", "fortran", "read-only", ">i8",
+         "pandas", "__array__"],
+)
+def test_questions_in_other_containers(make):
+    assert pairs_of(make(QUESTIONS)) == PAIRS
+
+
+@pytest.mark.parametrize("empty", [[], (), np.zeros((0, 2), np.int64)], ids=["list", "tuple",
+                                                                            "array"])
+def test_no_questions(empty):
+    assert pairs_of(empty) == []
+
+
+def test_many_questions_as_an_array_again_and_again():
+    # Each row is an array NumPy makes when asked for it.
     tree = vorlin.Tree.from_edges(U, V, W)
-    asked = np.array([[9, 3], [5, 1], [100, 1]], dtype=np.int64)
-    assert [a.pair for a in tree.answer(asked)] == [ANSWER, (2, 3), None]
-    assert tree.answer([]) == []
+    for _ in range(3):
+        answers = tree.answer(np.array([[9, 3]] * 300_000))
+        assert len(answers) == 300_000 and {a.pair for a in answers} == {ANSWER}
+
+
+@pytest.mark.parametrize(
+    "dtype, row, column, value",
+    [
+        (np.int64, 1, 0, 2**31),
+        (np.int64, 2, 1, -(2**31) - 1),
+        (np.uint32, 0, 1, 2**31),
+        (np.uint64, 2, 0, 2**63),
+        (">i8", 1, 1, 2**32 + 3),
+    ],
+    ids=["int64 high", "int64 low", "uint32", "uint64", ">i8"],
+)
+def test_question_values_outside_32_bits_are_refused(dtype, row, column, value):
+    asked = np.array([[1, 1]] * 3, dtype=dtype)
+    asked[row, column] = value
+    with pytest.raises(vorlin.Error) as fault:
+        vorlin.Tree.from_edges(U, V, W).answer(asked)
+    assert str(fault.value) == (f"questions[{row}][{column}]: expected a 32-bit integer "
+                                f"(-2147483648 to 2147483647), found {value}")
 
 
 @pytest.mark.parametrize("threads", [-1, 1025, 2**40])
