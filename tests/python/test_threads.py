@@ -1,68 +1,53 @@
 """The long calls let other Python threads run, and calls from several
 threads at once each get their own right answers."""
 import concurrent.futures
-import sys
 import threading
-import time
 
 import numpy as np
 import pytest
 
 import vorlin
 
-N = 2_000_000
 
+def rounds_during(call):
+    """How many rounds another Python thread goes through while this thread
+    runs `call`, as this thread counts them just before and just after the
+    call. With no forced switches, this thread keeps the GIL from the one
+    count to the other unless the call lets go of it: a call that held it
+    throughout would see none."""
+    rounds = 0
+    stop = threading.Event()
 
-@pytest.fixture(scope="module")
-def columns():
-    rng = np.random.default_rng(7)
-    child = np.arange(2, N + 1, dtype=np.int32)
-    parent = (rng.random(N - 1) * (child - 1)).astype(np.int32) + 1
-    weight = rng.integers(-3, 10, N - 1, dtype=np.int32)
-    return child, parent, weight
+    def count():
+        nonlocal rounds
+        while not stop.is_set():
+            rounds += 1
+            stop.wait(1e-4)  # lets go of the GIL, so that the calling thread can take it back
 
-
-@pytest.fixture(scope="module")
-def large(columns):
-    return vorlin.Tree.from_edges(*columns, threads=2)
-
-
-def other_thread_progress(call):
-    """How long `call` ran on a thread of its own, and how many times this
-    thread went round a Python loop in the middle half of that time."""
-    window = {}
-
-    def work():
-        window["start"] = time.perf_counter()
+    counter = threading.Thread(target=count)
+    counter.start()
+    try:
+        before = rounds
         call()
-        window["end"] = time.perf_counter()
-
-    worker = threading.Thread(target=work)
-    rounds = []
-    worker.start()
-    while worker.is_alive():
-        rounds.append(time.perf_counter())
-    worker.join()
-    start, end = window["start"], window["end"]
-    quarter = (end - start) / 4
-    return end - start, sum(start + quarter < t < end - quarter for t in rounds)
+        return rounds - before
+    finally:
+        stop.set()
+        counter.join()
 
 
 @pytest.mark.parametrize("what", ["answer", "from_edges", "read"])
-def test_long_calls_release_the_gil(what, columns, large, tmp_path):
+def test_long_calls_release_the_gil(what, large_columns, large, tmp_path, no_forced_switches):
     if what == "answer":
         call = lambda: large.answer([(7, 5), (3, 9)], count=True, path=True, threads=2)  # noqa: E731
     elif what == "from_edges":
-        call = lambda: vorlin.Tree.from_edges(*columns, threads=2)  # noqa: E731
+        call = lambda: vorlin.Tree.from_edges(*large_columns, threads=2)  # noqa: E731
     else:
         path = tmp_path / "tree.txt"
-        np.savetxt(path, np.column_stack(columns), fmt="%d")
+        np.savetxt(path, np.column_stack(large_columns), fmt="%d")
         call = lambda: vorlin.Tree.read(path, header=False, threads=2)  # noqa: E731
-    took, rounds = other_thread_progress(call)
-    # Holding the GIL, the call would let this thread in only at its switch
-    # interval's ends, never through the middle of a call this long.
-    assert took > 20 * sys.getswitchinterval(), "the call is too short to tell"
-    assert rounds > 100
+    # The counter may still not be given a processor before a call ends, on
+    # a loaded machine: each further call is another chance.
+    assert any(rounds_during(call) > 0 for _ in range(5))
 
 
 def test_calls_at_once_get_their_own_answers(large, examples):
