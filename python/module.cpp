@@ -2,14 +2,16 @@
 // compiled half of the package `vorlin` (python/vorlin/__init__.py).
 //
 // Every argument is taken from its Python object (python/arguments.hpp)
-// before the GIL is let go. The calls that take long (building, reading and
-// searching a tree) run without the GIL.
+// before the GIL is let go. The calls that take long run without the GIL:
+// building and reading a tree in place, answering as python/interruptible.hpp
+// runs it, so that Ctrl-C stops a long search.
 #include <Python.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "python/arguments.hpp"
+#include "python/interruptible.hpp"
 #include "vorlin/vorlin.hpp"
 
 namespace py = pybind11;
@@ -28,6 +31,7 @@ namespace {
 
 using vorlin::internal::python::Column;
 using vorlin::internal::python::column_of;
+using vorlin::internal::python::interruptibly;
 using vorlin::internal::python::questions_of;
 using vorlin::internal::python::thread_option;
 
@@ -70,6 +74,16 @@ std::size_t edges_in_file(const std::filesystem::path& file) {
   return error ? 0 : static_cast<std::size_t>(bytes / kTextPerEdge);
 }
 
+// Whether a search may take long enough for a Ctrl-C to want to stop it:
+// one takes 5 to 30 ns per vertex and question, so below this it ends within
+// about 10 ms anyway.
+constexpr double kLongSearch = 1 << 18;  // vertices times questions
+
+bool may_take_long(const vorlin::Tree& tree, const std::vector<vorlin::Question>& questions) {
+  return static_cast<double>(tree.vertex_count()) * static_cast<double>(questions.size()) >=
+         kLongSearch;
+}
+
 // Tree.answer: the answers as Python sees them.
 py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool count,
                     py::handle threads) {
@@ -78,11 +92,10 @@ py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool 
   options.threads = thread_option(threads);
   options.path = path;
   options.count = count;
-  std::vector<vorlin::Answer> answers;
-  {
-    const py::gil_scoped_release unlocked;
-    answers = vorlin::answer(tree, questions, options);
-  }
+  const auto search = [&](const std::atomic<bool>& stop) {
+    return vorlin::answer(tree, questions, options, stop);
+  };
+  std::vector<vorlin::Answer> answers = interruptibly(search, may_take_long(tree, questions));
   py::list out;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     vorlin::Answer& a = answers[i];
@@ -164,7 +177,7 @@ void bind_tree(py::module_& m) {
           "answer", &answers_to, py::arg("questions"), py::kw_only(), py::arg("path") = false,
           py::arg("count") = false, py::arg("threads") = py::none(),
           "Answers each (sum, edges) of questions (pairs, or an integer array of shape (k, 2)), in "
-          "order: a list of Answer.")
+          "order: a list of Answer. On the main thread, Ctrl-C stops a long search.")
       .def("__repr__", [](const vorlin::Tree& tree) {
         return "<vorlin.Tree of " + std::to_string(tree.vertex_count()) + " vertices>";
       });

@@ -11,7 +11,8 @@ Faults raise vorlin.Error, a ValueError, with the program's message
 ("tree.txt:3: expected a vertex id, found "x"", or "edges[2]: ..." for
 edges from memory, indexed from 0); arguments of the wrong type raise
 TypeError. The search's state is process-wide: calls from several threads
-are taken one at a time, each running without the GIL.
+are taken one at a time, each running without the GIL. Ctrl-C stops a long
+answer on the main thread (KeyboardInterrupt), the tree ready for the next.
 
 As the program does for itself, importing vorlin makes idle OpenMP threads
 sleep (OMP_WAIT_POLICY=PASSIVE, unless set), and building a large tree (64 Ki
