@@ -1,6 +1,7 @@
 #include "python/arguments.hpp"
 
 #include <Python.h>
+#include <pybind11/numpy.h>
 
 #include <cstring>
 #include <limits>

@@ -11,7 +11,6 @@
 // and such an item lives only as long as the reference to it.
 #pragma once
 
-#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
