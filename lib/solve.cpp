@@ -65,16 +65,15 @@ DistinctQuestions distinct_searched(std::span<const Question> questions) {
   return distinct;
 }
 
-// The outcome of each distinct question, its path walked once with `paths`.
-std::vector<Outcome> searched_outcomes(const std::vector<FoundPairs>& found, bool paths) {
-  std::vector<Outcome> outcomes;
-  outcomes.reserve(found.size());
+// The path of each distinct question's pair, each walked once.
+std::vector<std::vector<std::int32_t>> searched_paths(const std::vector<FoundPairs>& found) {
+  std::vector<std::vector<std::int32_t>> paths;
+  paths.reserve(found.size());
   for (const FoundPairs& f : found) {
     if (stop_asked()) throw SearchStopped();
-    outcomes.push_back({f.best, true, f.counted});
-    if (paths) outcomes.back().path = answer_path(outcomes.back());
+    paths.push_back(answer_path({f.best, true, f.counted}));
   }
-  return outcomes;
+  return paths;
 }
 
 }  // namespace
@@ -91,20 +90,23 @@ std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, 
   // One decomposition answers every question that needs a search, and a
   // question asked many times costs one.
   const DistinctQuestions distinct = distinct_searched(questions);
-  std::vector<Outcome> searched;
+  std::vector<FoundPairs> found;
+  std::vector<std::vector<std::int32_t>> found_paths;
   if (!distinct.list.empty()) {
     const std::int32_t start = tree.search_start;
     load(std::move(tree), distinct.list, count, threads);
-    const std::vector<FoundPairs> found = get_all(start);
+    found = get_all(start);
     if (stop_asked()) throw SearchStopped();
-    searched = searched_outcomes(found, paths);
+    if (paths) found_paths = searched_paths(found);
   }
   std::vector<Outcome> outcomes;
   outcomes.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const Question& question = questions[i];
     if (question.NL != 0) {
-      outcomes.push_back(searched[distinct.place[i]]);
+      const std::uint32_t k = distinct.place[i];
+      outcomes.push_back({found[k].best, true, found[k].counted});
+      if (paths) outcomes.back().path = found_paths[k];
     } else if (question.NS != 0) {
       outcomes.push_back({{0, 0}, false, 0});
     } else {

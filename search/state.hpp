@@ -107,6 +107,15 @@ struct FoundPairs {
   std::uint64_t counted = 0;
 };
 
+// How many FoundPairs a split, and each thread of a team, keeps: one for
+// each question that some component may answer, in by_length's order, and
+// never none. The questions no component can answer (NL < 1, or longer than
+// every path) take no room on any thread: a million of them, on 256
+// threads, had every thread hold a million finds.
+inline std::size_t found_slots() {
+  return by_length.empty() ? 1 : by_length.size();
+}
+
 // The box that holds every key a table stores for a question of NL =
 // `edges`, for the search `load` set up.
 KeyBox question_keys(std::int32_t edges);
