@@ -1,7 +1,7 @@
 # Installs the build into fresh prefixes, as it is and stripped, and checks
 # that exactly the program, its compressed manual page, the bash completion,
 # the licence and the library (header, static and shared library, CMake
-# package, pkg-config file), and the Python package when it is built, land
+# package, pkg-config files), and the Python package when it is built, land
 # where GNUInstallDirs (and the interpreter) put them, that the page is the
 # source's one compressed reproducibly, and that the stripped program has no
 # symbol table left and still answers the example.
@@ -18,7 +18,8 @@ set(expected "${BINDIR}/vorlin" "${MANDIR}/man1/vorlin.1.gz"
              "${DATADIR}/bash-completion/completions/vorlin" "${DOCDIR}/copyright"
              "${INCLUDEDIR}/vorlin/vorlin.hpp" "${LIBDIR}/libvorlin.a" "${LIBDIR}/libvorlin.so"
              "${LIBDIR}/libvorlin.so.${MAJOR}" "${LIBDIR}/libvorlin.so.${VERSION}"
-             "${LIBDIR}/pkgconfig/vorlin.pc" "${LIBDIR}/cmake/vorlin/vorlinConfig.cmake"
+             "${LIBDIR}/pkgconfig/vorlin.pc" "${LIBDIR}/pkgconfig/vorlin-static.pc"
+             "${LIBDIR}/cmake/vorlin/vorlinConfig.cmake"
              "${LIBDIR}/cmake/vorlin/vorlinConfigVersion.cmake"
              "${LIBDIR}/cmake/vorlin/vorlinTargets.cmake"
              "${LIBDIR}/cmake/vorlin/vorlinTargets-${CONFIG}.cmake")
