@@ -45,18 +45,7 @@ endfunction()
 install_into("${PREFIX}/plain")
 install_into("${PREFIX}/stripped" --strip)
 
-# gzip -9n: method 8, no flags (so no file name), time 0.
-file(READ "${PREFIX}/plain/${MANDIR}/man1/vorlin.1.gz" header LIMIT 8 HEX)
-if(NOT header STREQUAL "1f8b080000000000")
-  message(FATAL_ERROR "the manual page's gzip header is ${header}, not that of gzip -n")
-endif()
-execute_process(COMMAND gzip -dc "${PREFIX}/plain/${MANDIR}/man1/vorlin.1.gz"
-                OUTPUT_VARIABLE page RESULT_VARIABLE status)
-file(READ "${SOURCE_DIR}/man/vorlin.1" source_page)
-if(NOT status EQUAL 0 OR NOT page STREQUAL source_page)
-  message(FATAL_ERROR "the installed manual page is not man/vorlin.1 compressed")
-endif()
-
+expect_gzip_of("${PREFIX}/plain/${MANDIR}/man1/vorlin.1.gz" "${SOURCE_DIR}/man/vorlin.1")
 expect_copy("${PREFIX}/plain/${DOCDIR}/copyright" LICENSE)
 expect_copy("${PREFIX}/plain/${DATADIR}/bash-completion/completions/vorlin" dist/bash-completion/vorlin)
 expect_stripped("${PREFIX}/stripped/${BINDIR}/vorlin")
