@@ -19,6 +19,13 @@
 // throws std::bad_alloc, as anywhere else.
 #pragma once
 
+// MSVC keeps __cplusplus at 199711L unless /Zc:__cplusplus; _MSVC_LANG is its
+// standard. The rest of the header is left out below C++20, so that this
+// line is all such a compiler says.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
+#error "vorlin/vorlin.hpp needs C++20 (g++ -std=c++20, CMake: cxx_std_20)"
+#else
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -148,3 +155,5 @@ VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question
 VORLIN_API void prepare_heap(std::size_t bytes);
 
 }  // namespace vorlin
+
+#endif  // C++20
