@@ -8,14 +8,14 @@
 
 namespace vorlin::internal {
 
-Outcome solve(BuiltTree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
+Outcome solve(const BuiltTree& tree, std::int32_t required_sum, std::int32_t required_len, bool count,
               int thread_count) {
   if (required_len == 0) {
     if (required_sum != 0) return {{0, 0}, false, 0};
     return {{1, 1}, false, static_cast<std::uint64_t>(tree.vertex_count())};
   }
   const std::int32_t start = tree.search_start;
-  load(std::move(tree), required_sum, required_len, count, thread_count);
+  load(tree, required_sum, required_len, count, thread_count);
   get(start);
   return {ans, true, pairs};
 }
@@ -78,7 +78,7 @@ std::vector<std::vector<std::int32_t>> searched_paths(const std::vector<FoundPai
 
 }  // namespace
 
-std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, bool count, bool paths,
+std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> questions, bool count, bool paths,
                            int threads, const std::atomic<bool>* stop) {
   const WatchedStop watched(stop);
   if (stop_asked()) throw SearchStopped();
@@ -94,7 +94,7 @@ std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, 
   std::vector<std::vector<std::int32_t>> found_paths;
   if (!distinct.list.empty()) {
     const std::int32_t start = tree.search_start;
-    load(std::move(tree), distinct.list, count, threads);
+    load(tree, distinct.list, count, threads);
     found = get_all(start);
     if (stop_asked()) throw SearchStopped();
     if (paths) found_paths = searched_paths(found);

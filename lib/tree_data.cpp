@@ -142,15 +142,15 @@ std::vector<Found> answer(const TreeData& data,
   std::vector<Outcome> outcomes;
   {
     // The search's tables are process-wide (search/state.hpp): one search at
-    // a time. The copy of the tree is made inside, so that waiting callers
-    // hold no second tree each.
+    // a time. It reads the shared tree in place, making only the sizes and
+    // removed flags it changes.
     static std::timed_mutex search;
     std::unique_lock<std::timed_mutex> lock(search, std::defer_lock);
     // A caller asked to stop gives up its turn too, not only its search.
     while (!lock.try_lock_for(std::chrono::milliseconds(10))) {
       if (stop != nullptr && stop->load(std::memory_order_relaxed)) throw SearchStopped();
     }
-    outcomes = solve(BuiltTree(data.tree), asked, count, paths, threads, stop);
+    outcomes = solve(data.tree, asked, count, paths, threads, stop);
   }
   std::vector<Found> found;
   found.reserve(outcomes.size());
