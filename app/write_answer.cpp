@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
@@ -150,8 +151,15 @@ class RemoveOnSignal {
   }
 
  private:
-  struct sigaction before_[_NSIG]{};
-  bool taken_[_NSIG]{};
+  // What each signal had before, kept on the heap: 65 sigactions are 10 KiB,
+  // more than half of a 16 KiB main stack (ulimit -s 16).
+  struct Saved {
+    struct sigaction before[_NSIG]{};
+    bool taken[_NSIG]{};
+  };
+  std::unique_ptr<Saved> saved_ = std::make_unique<Saved>();
+  struct sigaction (&before_)[_NSIG] = saved_->before;
+  bool (&taken_)[_NSIG] = saved_->taken;
 };
 
 // Six letters or digits, so that a new file's name does not meet another
