@@ -129,9 +129,11 @@ class VORLIN_API Tree {
 // Answers `questions` in order, as the program answers its -Q questions.
 // The search's state is process-wide: calls from several threads at once are
 // taken one at a time, each getting its right answers (a call's own search
-// runs on Options::threads threads). Each search starts from a copy of the
-// tree (O(n) time, and room for one more tree while it runs); the tree
-// itself is never changed. Throws Error for a thread count out of range.
+// runs on Options::threads threads). Each search reads the tree in place
+// and makes afresh only what it changes, the subtree sizes and removed flags
+// (O(n) time, five bytes a vertex); the tree itself is never changed. A
+// question asked several times is searched once. Throws Error for a thread
+// count out of range.
 VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
                                       const Options& options = {});
 
