@@ -289,8 +289,8 @@ void write_in_place(const std::string& path, std::string_view text) {
 
 }  // namespace
 
-std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
-                        const std::vector<std::int32_t>* path, std::optional<std::uint64_t> count) {
+std::string answer_text(std::pair<VertexId, VertexId> answer,
+                        const std::vector<VertexId>* path, std::optional<PairCount> count) {
   char pair[32];
   const int length = std::snprintf(pair, sizeof pair, "%d %d", answer.first, answer.second);
   std::string text(pair, static_cast<std::size_t>(length));

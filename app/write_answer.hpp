@@ -13,15 +13,16 @@
 
 #include "lib/solve.hpp"
 #include "util/question.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 // The pair as "%d %d"; with `path`, a line break and its ids separated by
 // single spaces follow; with `count`, a line break and the count. No line
 // break at the end.
-std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
-                        const std::vector<std::int32_t>* path = nullptr,
-                        std::optional<std::uint64_t> count = std::nullopt);
+std::string answer_text(std::pair<VertexId, VertexId> answer,
+                        const std::vector<VertexId>* path = nullptr,
+                        std::optional<PairCount> count = std::nullopt);
 
 // The answers to `questions`, outcomes[i] answering questions[i], with each
 // one's path (Outcome::path) and count when asked for. As text, answer_text's

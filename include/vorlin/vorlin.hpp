@@ -45,18 +45,26 @@
 
 namespace vorlin {
 
+// The API's quantities, each type spelled once.
+using VertexId = std::int32_t;     // a vertex's id: 1 to 2147483647
+using VertexCount = std::int32_t;  // a number of vertices
+using Weight = std::int32_t;       // an edge's weight, and a question's sum
+using EdgeCount = std::int32_t;    // a number of edges
+using PairCount = std::uint64_t;   // a number of pairs of vertices, exact
+
 // An edge between the vertices with ids u and v (any values from 1 to
 // 2147483647), of weight w (any 32-bit value).
 struct Edge {
-  std::int32_t u, v, w;
+  VertexId u, v;
+  Weight w;
 };
 
 // The smallest pair of vertices joined by a path of weight sum `sum` and
 // exactly `edges` edges. Sums are exact: paths may weigh far more than 32 bits
 // hold.
 struct Question {
-  std::int32_t sum;
-  std::int32_t edges;
+  Weight sum;
+  EdgeCount edges;
 };
 
 struct Options {
@@ -72,13 +80,13 @@ struct Answer {
   // where the program writes "0 0". For edges = 0 and sum = 0 it is the
   // smallest id with itself (its path that vertex alone, its count the
   // vertex count); for edges = 0 and any other sum there is none.
-  std::optional<std::pair<std::int32_t, std::int32_t>> pair;
+  std::optional<std::pair<VertexId, VertexId>> pair;
   // With Options::path: the ids on the pair's path from pair->first to
   // pair->second; empty when there is no pair.
-  std::vector<std::int32_t> path;
+  std::vector<VertexId> path;
   // With Options::count: the unordered pairs of distinct vertices whose path
   // qualifies, exact in 64 bits.
-  std::uint64_t count = 0;
+  PairCount count = 0;
 };
 
 class VORLIN_API Error : public std::runtime_error {
@@ -108,14 +116,14 @@ class VORLIN_API Tree {
   static Tree from_edges(std::span<const Edge> edges, int threads = 0);
   // The same from three columns of equal length (edge i is u[i]-v[i] of
   // weight w[i]), read where they are: no copy of the caller's arrays.
-  static Tree from_edges(std::span<const std::int32_t> u, std::span<const std::int32_t> v,
-                         std::span<const std::int32_t> w, int threads = 0);
+  static Tree from_edges(std::span<const VertexId> u, std::span<const VertexId> v,
+                         std::span<const Weight> w, int threads = 0);
   // The tree of a file in the program's input format: with `header`, "n NS
   // NL" then n - 1 edges, and the tree must hold vertex 1; without it, the
   // edges alone. Faults name the file and line, as the program does.
   static Tree read(const std::filesystem::path& file, bool header = true, int threads = 0);
 
-  std::int32_t vertex_count() const;
+  VertexCount vertex_count() const;
   // The header's question (NS, NL), for a tree read with a header.
   std::optional<Question> question() const;
 
