@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "lib/solve.hpp"
 #include "read/id_index.hpp"
@@ -144,11 +145,14 @@ std::vector<Found> answer(const TreeData& data,
     // The search's tables are process-wide (search/state.hpp): one search at
     // a time. It reads the shared tree in place, making only the sizes and
     // removed flags it changes.
-    static std::timed_mutex search;
-    std::unique_lock<std::timed_mutex> lock(search, std::defer_lock);
-    // A caller asked to stop gives up its turn too, not only its search.
-    while (!lock.try_lock_for(std::chrono::milliseconds(10))) {
+    static std::mutex search;
+    std::unique_lock<std::mutex> lock(search, std::defer_lock);
+    // A caller asked to stop gives up its turn too, not only its search. A
+    // try and a short sleep rather than a timed lock, which the thread
+    // sanitizer's runtime does not see as a lock.
+    while (!lock.try_lock()) {
       if (stop != nullptr && stop->load(std::memory_order_relaxed)) throw SearchStopped();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     outcomes = solve(data.tree, asked, count, paths, threads, stop);
   }

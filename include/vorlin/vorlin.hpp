@@ -148,7 +148,7 @@ VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question
 // The same, stopped early once `stop` becomes true, which another thread (a
 // signal handler, a deadline) may set at any time: the search reads it
 // before each component it splits and each question it matches at a
-// centroid, and a call still waiting for its turn reads it every 10 ms.
+// centroid, and a call still waiting for its turn reads it every millisecond.
 // Then throws Stopped, leaving the tree as it was, ready for the next call.
 // A stop that comes after the answers are complete may still throw.
 VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
