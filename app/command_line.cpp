@@ -1,6 +1,8 @@
 #include "app/command_line.hpp"
 
 #include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <optional>
@@ -21,7 +23,8 @@ namespace {
 enum : int { kVersion = 256, kPath, kCount, kQueries, kNoHeader, kFormat };
 
 // More threads than this are refused: no machine this runs on has as many
-// processors, and each thread has tables of its own.
+// processors, and each thread has tables of its own. 0 is one per
+// processor, as in the library and the Python module.
 constexpr std::uint32_t kMostThreads = 1024;
 
 constexpr option kLongOptions[] = {
@@ -99,6 +102,49 @@ bool is_short_quiet(std::string_view text) {
   return name == "--q" || name == "--qu";
 }
 
+// Whether `name` reads standard input: "-", or a name of the very file,
+// pipe or terminal open there (/dev/stdin, /dev/fd/0, its own name), which a
+// second reader would find consumed.
+bool reads_standard_input(const std::string& name, const struct stat* standard_input) {
+  if (name == "-") return true;
+  struct stat named {};
+  return standard_input != nullptr && ::stat(name.c_str(), &named) == 0 &&
+         named.st_dev == standard_input->st_dev && named.st_ino == standard_input->st_ino;
+}
+
+// The faults of the command line as a whole, found once every option and
+// operand is known; nothing has been read yet.
+CommandLine checked(CommandLine result) {
+  const Options& options = result.options;
+  if (options.input.empty()) return usage_error("empty file name for INPUT");
+  if (options.output.empty()) return usage_error("empty file name for OUTPUT");
+  if (!options.header && options.questions.empty()) {
+    return usage_error("--no-header needs questions from -Q or --queries");
+  }
+  // A closed standard input has no other name.
+  struct stat standard_input {};
+  const struct stat* const open_input =
+      ::fstat(STDIN_FILENO, &standard_input) == 0 ? &standard_input : nullptr;
+  std::vector<std::string> from_stdin;
+  for (const QuestionSource& source : options.questions) {
+    if (source.file && reads_standard_input(*source.file, open_input)) {
+      from_stdin.push_back(*source.file);
+    }
+  }
+  if (!from_stdin.empty() && reads_standard_input(options.input, open_input)) {
+    return usage_error("--queries=" + name_in_message(from_stdin[0]) + " and INPUT " +
+                       name_in_message(options.input) + " cannot both read standard input");
+  }
+  if (from_stdin.size() > 1) {
+    if (from_stdin[0] == from_stdin[1]) {
+      return usage_error("--queries=" + name_in_message(from_stdin[0]) + " given more than once");
+    }
+    return usage_error("--queries=" + name_in_message(from_stdin[0]) + " and --queries=" +
+                       name_in_message(from_stdin[1]) + " cannot both read standard input");
+  }
+  return result;
+}
+
 }  // namespace
 
 std::optional<Question> parse_question(std::string_view text) {
@@ -144,8 +190,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         break;
       case 'j': {
         const std::optional<std::uint32_t> threads = parse_count(optarg, kMostThreads);
-        if (!threads || *threads < 1) {
-          return usage_error("invalid thread count " + argument_in_message(optarg) + " (1 to " +
+        if (!threads) {
+          return usage_error("invalid thread count " + argument_in_message(optarg) + " (0 to " +
                              std::to_string(kMostThreads) + ")");
         }
         result.options.threads = static_cast<int>(*threads);
@@ -160,6 +206,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         break;
       }
       case kQueries:
+        if (*optarg == '\0') return usage_error("empty file name for --queries");
         result.options.questions.push_back({{}, std::string(optarg)});
         break;
       case kNoHeader:
@@ -189,17 +236,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   if (operands > 2) return usage_error("extra operand " + argument_in_message(args[optind + 2]));
   if (operands >= 1) result.options.input = args[optind];
   if (operands == 2) result.options.output = args[optind + 1];
-  const Options& options = result.options;
-  if (!options.header && options.questions.empty()) {
-    return usage_error("--no-header needs questions from -Q or --queries");
-  }
-  int from_stdin = 0;
-  for (const QuestionSource& source : options.questions) from_stdin += source.file == "-";
-  if (from_stdin > 0 && options.input == "-") {
-    return usage_error("--queries=- and INPUT - cannot both read standard input");
-  }
-  if (from_stdin > 1) return usage_error("--queries=- given more than once");
-  return result;
+  return checked(std::move(result));
 }
 
 std::string help_text() {
@@ -217,8 +254,9 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
       --count    after the pair (and the path line), a line break and the
                  number of unordered pairs of distinct vertices whose path has
                  weight sum NS and exactly NL edges
-  -j, --threads=N  search on N threads (default: one per processor this
-                 process may run on); the answer is the same for every N
+  -j, --threads=N  search on N threads, 0 to 1024 (default 0: one per
+                 processor this process may run on); the answer is the same
+                 for every N
   -Q, --query=NS,NL  answer this question instead of the header's; may be
                  given many times
       --queries=FILE  answer the questions of FILE, one "NS NL" a line (blank

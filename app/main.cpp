@@ -161,7 +161,7 @@ int run(const vorlin::internal::Options& options) {
   // peaked 190 MiB higher with them (bench/HISTORY.md, "Heap and huge pages").
   vorlin::internal::give_back_kept_pages();
   const std::vector<vorlin::internal::Outcome> outcomes =
-      vorlin::internal::solve(std::move(tree), questions, options.count, options.path, options.threads);
+      vorlin::internal::solve(tree, questions, options.count, options.path, options.threads);
   const bool json = options.format == vorlin::internal::Format::json;
   std::string text = vorlin::internal::answers_text(questions, outcomes, options.path, options.count, json);
   if (options.output == "-") {

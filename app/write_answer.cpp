@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
@@ -68,10 +69,34 @@ std::optional<std::string> replaceable_target(const std::string& path, struct st
   return std::nullopt;
 }
 
-// The signals that would end the run while the new file is written: each
-// removes the new file, so that a stopped run leaves no stray file behind,
-// and then ends the run as it would have. A kill by SIGKILL still leaves it.
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGXFSZ};
+// The signals whose default action ends the process, by terminating it or
+// by dumping its core: the standard ones and the real-time ones. While the
+// new file is written each removes it, so that a stopped run leaves no
+// stray file behind, and then ends the run as it would have. SIGKILL, which
+// nothing catches, still leaves it, and so does signal 32, which the C
+// library keeps below SIGRTMIN for its threads and refuses to hand out.
+constexpr int kStandardEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                          SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                          SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                          SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+
+struct EndingSignals {
+  int numbers[_NSIG]{};
+  std::size_t count = 0;
+};
+
+const EndingSignals& ending_signals() {
+  static const EndingSignals signals = [] {
+    EndingSignals all;
+    for (const int signal_number : kStandardEndingSignals) all.numbers[all.count++] = signal_number;
+    // SIGRTMIN is a call: the C library keeps the first few for itself.
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+      all.numbers[all.count++] = signal_number;
+    }
+    return all;
+  }();
+  return signals;
+}
 
 // The new file's name while a signal should remove it, kept in storage that
 // is never freed: a handler running on another thread may still read it.
@@ -93,37 +118,48 @@ extern "C" void remove_new_file_and_end(int signal_number) {
   errno = saved_errno;
 }
 
-// Removes the new file on an ending signal while it lives; a signal the
-// process ignores stays ignored (SIGXFSZ ignored makes a write past the size
-// limit fail with EFBIG, which is reported).
+// Removes the new file on an ending signal while it lives. A signal the
+// process ignores, as SIGHUP under nohup or SIGPIPE left ignored by the
+// parent, stays ignored (SIGXFSZ ignored makes a write past the size limit
+// fail with EFBIG, which is reported); one with a handler of someone else's
+// (a sanitizer's) keeps it.
 class RemoveOnSignal {
  public:
   explicit RemoveOnSignal(const char* name) {
     new_file_to_remove.store(name);
+    const EndingSignals& signals = ending_signals();
     struct sigaction handler {};
     handler.sa_handler = remove_new_file_and_end;
     handler.sa_flags = SA_RESETHAND;
     sigemptyset(&handler.sa_mask);
-    for (const int signal_number : kEndingSignals) sigaddset(&handler.sa_mask, signal_number);
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    for (std::size_t i = 0; i < signals.count; ++i) sigaddset(&handler.sa_mask, signals.numbers[i]);
+    for (std::size_t i = 0; i < signals.count; ++i) {
       struct sigaction& before = before_[i];
-      taken_[i] = ::sigaction(kEndingSignals[i], nullptr, &before) == 0 &&
+      taken_[i] = ::sigaction(signals.numbers[i], nullptr, &before) == 0 &&
                   (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_DFL &&
-                  ::sigaction(kEndingSignals[i], &handler, nullptr) == 0;
+                  ::sigaction(signals.numbers[i], &handler, nullptr) == 0;
     }
   }
   RemoveOnSignal(const RemoveOnSignal&) = delete;
   RemoveOnSignal& operator=(const RemoveOnSignal&) = delete;
   ~RemoveOnSignal() {
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-      if (taken_[i]) ::sigaction(kEndingSignals[i], &before_[i], nullptr);
+    const EndingSignals& signals = ending_signals();
+    for (std::size_t i = 0; i < signals.count; ++i) {
+      if (taken_[i]) ::sigaction(signals.numbers[i], &before_[i], nullptr);
     }
     new_file_to_remove.store(nullptr);
   }
 
  private:
-  struct sigaction before_[std::size(kEndingSignals)]{};
-  bool taken_[std::size(kEndingSignals)]{};
+  // What each signal had before, kept on the heap: 65 sigactions are 10 KiB,
+  // more than half of a 16 KiB main stack (ulimit -s 16).
+  struct Saved {
+    struct sigaction before[_NSIG]{};
+    bool taken[_NSIG]{};
+  };
+  std::unique_ptr<Saved> saved_ = std::make_unique<Saved>();
+  struct sigaction (&before_)[_NSIG] = saved_->before;
+  bool (&taken_)[_NSIG] = saved_->taken;
 };
 
 // Six letters or digits, so that a new file's name does not meet another
@@ -230,34 +266,31 @@ bool replace_whole(const std::string& target, const struct stat& old, std::strin
   fail_system(name, error);
 }
 
-// Opening with O_TRUNC makes the file system release the old answer's block
-// and take a new one, through its journal, a measurable share of a small run
-// (bench/HISTORY.md, "Start-up and output"). Writing over the old answer and
-// cutting the file to the new one's length ends the same, and needs no cut at
-// all when the two are as long.
+// Emptied first, so that a run stopped part-way (a signal, a file-size
+// limit) leaves at most the start of the new answer, never followed by the
+// rest of the old one, which would pass for an answer. Writing over the old
+// answer and cutting it to length after was faster by the block that ext4
+// keeps (bench/HISTORY.md, "Start-up and output"), but only files that
+// cannot be replaced by name come here.
 void write_in_place(const std::string& path, std::string_view text) {
-  const off_t length = static_cast<off_t>(text.size());
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (file.get() < 0) fail_system(path, errno);
-  struct stat info {};
-  const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
   if (const int error = write_fully(file.get(), text); error != 0) {
-    // No mix of the old answer and part of the new one is left behind. The
-    // write's fault is the one reported, whether or not the cut succeeds.
-    const bool cut = regular && ::ftruncate(file.get(), 0) == 0;
+    // Nor is a part of the new answer left after a failed write. The write's
+    // fault is the one reported, whether or not the cut succeeds.
+    struct stat info {};
+    const bool cut =
+        ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(file.get(), 0) == 0;
     static_cast<void>(cut);
     fail_system(path, error);
-  }
-  if (regular && info.st_size > length && ::ftruncate(file.get(), length) != 0) {
-    fail_system(path, errno);
   }
   if (::close(file.release()) != 0) fail_system(path, errno);
 }
 
 }  // namespace
 
-std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
-                        const std::vector<std::int32_t>* path, std::optional<std::uint64_t> count) {
+std::string answer_text(std::pair<VertexId, VertexId> answer,
+                        const std::vector<VertexId>* path, std::optional<PairCount> count) {
   char pair[32];
   const int length = std::snprintf(pair, sizeof pair, "%d %d", answer.first, answer.second);
   std::string text(pair, static_cast<std::size_t>(length));

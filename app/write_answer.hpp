@@ -13,15 +13,16 @@
 
 #include "lib/solve.hpp"
 #include "util/question.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 // The pair as "%d %d"; with `path`, a line break and its ids separated by
 // single spaces follow; with `count`, a line break and the count. No line
 // break at the end.
-std::string answer_text(std::pair<std::int32_t, std::int32_t> answer,
-                        const std::vector<std::int32_t>* path = nullptr,
-                        std::optional<std::uint64_t> count = std::nullopt);
+std::string answer_text(std::pair<VertexId, VertexId> answer,
+                        const std::vector<VertexId>* path = nullptr,
+                        std::optional<PairCount> count = std::nullopt);
 
 // The answers to `questions`, outcomes[i] answering questions[i], with each
 // one's path (Outcome::path) and count when asked for. As text, answer_text's
@@ -39,11 +40,13 @@ std::string answers_text(std::span<const Question> questions, std::span<const Ou
 // goes to a new file beside it (the end of a chain of symbolic links, which
 // are kept), which takes the old one's permission bits and owner and is then
 // renamed over it. A kill or a failed write at any moment leaves either the
-// old file or the new one, never a mix; a failed write, or a hangup,
-// interrupt, termination or file-size signal during it, removes the new one.
+// old file or the new one, never a mix; a failed write, or any signal during
+// it whose default action ends the process (all but SIGKILL, which no
+// handler catches), removes the new one.
 // Anything else (a FIFO, a device, /dev/stdout), and a file in a directory
-// that takes no new file, is written in place; a failed write then leaves a
-// regular file empty.
+// that takes no new file, is written in place: emptied first, so that a
+// stopped write leaves at most the start of the new answer and never old
+// bytes after it; a failed write leaves a regular file empty.
 void write_answer(const std::string& path, std::string_view text);
 
 // Writes `text` where `fd` stands, which stays open; `name` stands for it in

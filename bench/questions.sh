@@ -10,8 +10,9 @@
 # on 100,099 against 1,000 runs; one question by -Q against the same one in
 # the header; the peak memory of the 100 questions against the first one
 # alone and against the median and the most of their own runs, and --count
-# against the pairs alone (time and memory). --small runs tiny trees, as a
-# smoke test.
+# against the pairs alone (time and memory); 1,000 copies of one question
+# against it once; the peak memory of questions no path answers on -j 1, 15
+# and 256. --small runs tiny trees, as a smoke test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -88,6 +89,20 @@ for ((r = 0; r < rounds; ++r)); do
   times[pairs]+="$(seconds "$binary" -q --queries="$out/big.q" "$out/big.in" -) "
   times[count]+="$(seconds "$binary" -q --count --queries="$out/big.q" "$out/big.in" -) "
 done
+# One question asked 1,000 times against the same asked once; and a run of
+# questions that no path answers beside one that may, whose memory must not
+# grow with the threads.
+read -r _ ns0 nl0 < <(head -n 1 "$out/mid.in")
+for ((i = 0; i < 1000; ++i)); do echo "$ns0 $nl0"; done >"$out/copies.q"
+{ echo "$ns0 $nl0"; awk -v k="$big" 'BEGIN { for (i = 1; i <= k; ++i) print i, -1 - i % 7 }'; } \
+  >"$out/dead.q"
+for ((r = 0; r < rounds; ++r)); do
+  times[copies]+="$(seconds "$binary" -q --queries="$out/copies.q" "$out/mid.in" -) "
+  times[once]+="$(seconds "$binary" -q "-Q$ns0,$nl0" "$out/mid.in" -) "
+done
+mem_dead_1=$(peak_kb "$binary" -q -j 1 --queries="$out/dead.q" "$out/big.in" -)
+mem_dead_15=$(peak_kb "$binary" -q -j 15 --queries="$out/dead.q" "$out/big.in" -)
+mem_dead_256=$(peak_kb "$binary" -q -j 256 --queries="$out/dead.q" "$out/big.in" -)
 m() { tr ' ' '\n' <<<"${times[$1]}" | grep . | median; }
 read -r ns1 nl1 < <(head -n 1 "$out/big.q")
 mem_one=$(peak_kb "$binary" -q "-Q$ns1,$nl1" "$out/big.in" -)
@@ -116,5 +131,11 @@ printf '| 100 questions: --count / pairs alone, time | %s s | %s s | %s | 1.6 |\
   "$(m count)" "$(m pairs)" "$(ratio "$(m count)" "$(m pairs)")"
 printf '| 100 questions: --count / pairs alone, peak memory | %s MiB | %s MiB | %s | 1.6 |\n' \
   "$((mem_count / 1024))" "$((mem_all / 1024))" "$(ratio "$mem_count" "$mem_all")"
+printf '| 1,000 copies of one question / the question once, %s vertices | %s s | %s s | %s | 1.5 |\n' \
+  "$mid" "$(m copies)" "$(m once)" "$(ratio "$(m copies)" "$(m once)")"
+printf '| peak memory: %s questions no path answers and one, -j 15 / -j 1 | %s MiB | %s MiB | %s | 1.5 |\n' \
+  "$big" "$((mem_dead_15 / 1024))" "$((mem_dead_1 / 1024))" "$(ratio "$mem_dead_15" "$mem_dead_1")"
+printf '| peak memory: the same, -j 256 / -j 15 | %s MiB | %s MiB | %s | 1.5 |\n' \
+  "$((mem_dead_256 / 1024))" "$((mem_dead_15 / 1024))" "$(ratio "$mem_dead_256" "$mem_dead_15")"
 echo
 echo "load after: $(uptime | sed 's/.*load average: //')"

@@ -1,38 +1,42 @@
 #include "lib/solve.hpp"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "search/state.hpp"
 #include "search/stop_request.hpp"
 #include "tree/tree_path.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
-Outcome solve(BuiltTree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
+Outcome solve(const BuiltTree& tree, RequiredSum required_sum, EdgeCount required_len, bool count,
               int thread_count) {
   if (required_len == 0) {
     if (required_sum != 0) return {{0, 0}, false, 0};
-    return {{1, 1}, false, static_cast<std::uint64_t>(tree.vertex_count())};
+    return {{1, 1}, false, static_cast<PairCount>(tree.vertex_count())};
   }
-  const std::int32_t start = tree.search_start;
-  load(std::move(tree), required_sum, required_len, count, thread_count);
+  const Vertex start = tree.search_start;
+  load(tree, required_sum, required_len, count, thread_count);
   get(start);
   return {ans, true, pairs};
 }
 
-std::vector<std::int32_t> answer_path(const Outcome& outcome) {
+std::vector<VertexId> answer_path(const Outcome& outcome) {
   const auto [first, second] = outcome.answer;
   if (first == 0) return {};
   if (!outcome.searched) return {first};
   // The pair holds input ids; the walk needs their dense indices.
-  std::int32_t from = 0;
-  std::int32_t to = 0;
-  for (std::int32_t v = 1; v <= n; ++v) {
+  Vertex from = 0;
+  Vertex to = 0;
+  for (Vertex v = 1; v <= n; ++v) {
     if (id_of[v] == first) from = v;
     if (id_of[v] == second) to = v;
   }
-  std::vector<std::int32_t> path = tree_path(g, from, to);
-  for (std::int32_t& v : path) v = id_of[v];
+  std::vector<Vertex> path = tree_path(g, from, to);
+  // The walk's dense vertices become the input's ids in place.
+  static_assert(std::is_same_v<Vertex, VertexId>);
+  for (Vertex& v : path) v = id_of[v];
   return path;
 }
 
@@ -65,50 +69,52 @@ DistinctQuestions distinct_searched(std::span<const Question> questions) {
   return distinct;
 }
 
-// The outcome of each distinct question, its path walked once with `paths`.
-std::vector<Outcome> searched_outcomes(const std::vector<FoundPairs>& found, bool paths) {
-  std::vector<Outcome> outcomes;
-  outcomes.reserve(found.size());
+// The path of each distinct question's pair, each walked once.
+std::vector<std::vector<VertexId>> searched_paths(const std::vector<FoundPairs>& found) {
+  std::vector<std::vector<VertexId>> paths;
+  paths.reserve(found.size());
   for (const FoundPairs& f : found) {
     if (stop_asked()) throw SearchStopped();
-    outcomes.push_back({f.best, true, f.counted});
-    if (paths) outcomes.back().path = answer_path(outcomes.back());
+    paths.push_back(answer_path({f.best, true, f.counted}));
   }
-  return outcomes;
+  return paths;
 }
 
 }  // namespace
 
-std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, bool count, bool paths,
+std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> questions, bool count, bool paths,
                            int threads, const std::atomic<bool>* stop) {
   const WatchedStop watched(stop);
   if (stop_asked()) throw SearchStopped();
-  const std::int32_t vertices = tree.vertex_count();
+  const VertexCount vertices = tree.vertex_count();
   const bool settles_smallest = std::any_of(questions.begin(), questions.end(),
                                             [](const Question& q) { return q.NL == 0 && q.NS == 0; });
-  const std::int32_t smallest_id =
+  const VertexId smallest_id =
       settles_smallest ? *std::min_element(tree.id_of.begin() + 1, tree.id_of.end()) : 0;
   // One decomposition answers every question that needs a search, and a
   // question asked many times costs one.
   const DistinctQuestions distinct = distinct_searched(questions);
-  std::vector<Outcome> searched;
+  std::vector<FoundPairs> found;
+  std::vector<std::vector<VertexId>> found_paths;
   if (!distinct.list.empty()) {
-    const std::int32_t start = tree.search_start;
-    load(std::move(tree), distinct.list, count, threads);
-    const std::vector<FoundPairs> found = get_all(start);
+    const Vertex start = tree.search_start;
+    load(tree, distinct.list, count, threads);
+    found = get_all(start);
     if (stop_asked()) throw SearchStopped();
-    searched = searched_outcomes(found, paths);
+    if (paths) found_paths = searched_paths(found);
   }
   std::vector<Outcome> outcomes;
   outcomes.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const Question& question = questions[i];
     if (question.NL != 0) {
-      outcomes.push_back(searched[distinct.place[i]]);
+      const std::uint32_t k = distinct.place[i];
+      outcomes.push_back({found[k].best, true, found[k].counted});
+      if (paths) outcomes.back().path = found_paths[k];
     } else if (question.NS != 0) {
       outcomes.push_back({{0, 0}, false, 0});
     } else {
-      outcomes.push_back({{smallest_id, smallest_id}, false, static_cast<std::uint64_t>(vertices)});
+      outcomes.push_back({{smallest_id, smallest_id}, false, static_cast<PairCount>(vertices)});
       if (paths) outcomes.back().path = {smallest_id};
     }
   }

@@ -10,30 +10,34 @@
 
 #include "tree/tree.hpp"
 #include "util/question.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 struct Outcome {
-  std::pair<std::int32_t, std::int32_t> answer;
+  std::pair<VertexId, VertexId> answer;
   bool searched;            // false when NL = 0 settled the answer without a search
-  std::uint64_t count = 0;  // the qualifying pairs, when asked for
+  PairCount count = 0;  // the qualifying pairs, when asked for
   // The pair's path, when asked for (see answer_path).
-  std::vector<std::int32_t> path = {};
+  std::vector<VertexId> path = {};
 };
 
 // NL = 0 is settled without a search: "1 1" for NS = 0, else "0 0"; counted,
 // n pairs of a vertex with itself for NS = 0, else none. With `count`, the
 // unordered pairs of distinct vertices whose path has weight sum NS and NL
 // edges are counted too, in the same search. The search runs on
-// `thread_count` threads; 1 runs it on the calling thread alone.
-Outcome solve(BuiltTree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
-              int thread_count = 1);
+// `thread_count` threads; 1 runs it on the calling thread alone. The tree
+// is read in place and left as it was (see load), and must outlive the
+// answer_path calls after it.
+Outcome solve(const BuiltTree& tree, RequiredSum required_sum, EdgeCount required_len,
+              bool count = false, int thread_count = 1);
+Outcome solve(BuiltTree&&, RequiredSum, EdgeCount, bool = false, int = 1) = delete;
 
 // The input ids on the path of the pair `solve` just returned, from its first
 // id to its second: none for "0 0", and vertex 1 alone for the "1 1" of
 // NL = 0. Reads the tree the search left behind, so nothing may load another
 // in between.
-std::vector<std::int32_t> answer_path(const Outcome& outcome);
+std::vector<VertexId> answer_path(const Outcome& outcome);
 
 // Answers every question of `questions` about `tree` (as the reader builds
 // it), in order, each as `solve` above would on its own, the pair's path
@@ -44,7 +48,9 @@ std::vector<std::int32_t> answer_path(const Outcome& outcome);
 // Each distinct question is searched once, however often it is asked. When
 // `stop` is given and becomes true, the search ends early and SearchStopped
 // (search/stop_request.hpp) is thrown.
-std::vector<Outcome> solve(BuiltTree tree, std::span<const Question> questions, bool count, bool paths,
-                           int threads = 1, const std::atomic<bool>* stop = nullptr);
+// The tree is read in place and left as it was, so it may be answered again
+// without a copy.
+std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> questions, bool count,
+                           bool paths, int threads = 1, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace vorlin::internal

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "lib/solve.hpp"
 #include "read/id_index.hpp"
@@ -22,8 +23,8 @@ using namespace ::vorlin::internal;
 struct TreeData {
   BuiltTree tree;
   bool has_question = false;
-  std::int32_t NS = 0;
-  std::int32_t NL = 0;
+  RequiredSum NS = 0;
+  EdgeCount NL = 0;
 };
 
 namespace {
@@ -54,15 +55,15 @@ EdgeList edge_list(Column u, Column v, Column w, std::size_t count) {
     fail_about(kEdges, "expected at most 2147483646 edges, found " + std::to_string(count));
   }
   EdgeList list;
-  list.n = static_cast<std::int32_t>(count) + 1;
+  list.n = static_cast<VertexCount>(count) + 1;
   list.edges.reserve(count);
   list.lines.reserve(count);
-  std::int32_t largest = 0;
+  VertexId largest = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::int32_t a = u[i];
-    const std::int32_t b = v[i];
+    const VertexId a = u[i];
+    const VertexId b = v[i];
     const long line = static_cast<long>(i);
-    for (const std::int32_t id : {a, b}) {
+    for (const VertexId id : {a, b}) {
       if (id < 1) {
         fail_at(kEdges, line,
                 "expected a vertex id of at least 1, found " + quoted_token(std::to_string(id)));
@@ -83,7 +84,7 @@ EdgeList edge_list(Column u, Column v, Column w, std::size_t count) {
   }
   IdIndex index_of(static_cast<std::size_t>(list.n) + 1);
   list.id_of.reserve(count + 2);
-  const auto vertex = [&](std::int32_t id) { return dense_vertex(index_of, list, id); };
+  const auto vertex = [&](VertexId id) { return dense_vertex(index_of, list, id); };
   for (Edge& e : list.edges) {
     e.u = vertex(e.u);
     e.v = vertex(e.v);
@@ -123,18 +124,18 @@ std::shared_ptr<const TreeData> tree_from_file(const std::string& path, bool hea
   return data;
 }
 
-std::int32_t vertex_count(const TreeData& data) {
+VertexCount vertex_count(const TreeData& data) {
   return data.tree.vertex_count();
 }
 
-bool header_question(const TreeData& data, std::int32_t& sum, std::int32_t& edges) {
+bool header_question(const TreeData& data, RequiredSum& sum, EdgeCount& edges) {
   sum = data.NS;
   edges = data.NL;
   return data.has_question;
 }
 
 std::vector<Found> answer(const TreeData& data,
-                          std::span<const std::pair<std::int32_t, std::int32_t>> questions,
+                          std::span<const std::pair<RequiredSum, EdgeCount>> questions,
                           bool count, bool paths, int threads, const std::atomic<bool>* stop) {
   std::vector<Question> asked;
   asked.reserve(questions.size());
@@ -142,15 +143,18 @@ std::vector<Found> answer(const TreeData& data,
   std::vector<Outcome> outcomes;
   {
     // The search's tables are process-wide (search/state.hpp): one search at
-    // a time. The copy of the tree is made inside, so that waiting callers
-    // hold no second tree each.
-    static std::timed_mutex search;
-    std::unique_lock<std::timed_mutex> lock(search, std::defer_lock);
-    // A caller asked to stop gives up its turn too, not only its search.
-    while (!lock.try_lock_for(std::chrono::milliseconds(10))) {
+    // a time. It reads the shared tree in place, making only the sizes and
+    // removed flags it changes.
+    static std::mutex search;
+    std::unique_lock<std::mutex> lock(search, std::defer_lock);
+    // A caller asked to stop gives up its turn too, not only its search. A
+    // try and a short sleep rather than a timed lock, which the thread
+    // sanitizer's runtime does not see as a lock.
+    while (!lock.try_lock()) {
       if (stop != nullptr && stop->load(std::memory_order_relaxed)) throw SearchStopped();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    outcomes = solve(BuiltTree(data.tree), asked, count, paths, threads, stop);
+    outcomes = solve(data.tree, asked, count, paths, threads, stop);
   }
   std::vector<Found> found;
   found.reserve(outcomes.size());

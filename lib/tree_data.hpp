@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/quantities.hpp"
+
 namespace vorlin::detail {
 
 // A built tree, and the question of the header it was read with, if any.
@@ -20,6 +22,8 @@ struct TreeData;
 
 // 32-bit values `stride` bytes apart from `data` on: a column of an array of
 // edges, or an array of its own.
+static_assert(sizeof(internal::VertexId) == 4 && sizeof(internal::Weight) == 4,
+              "the columns hold 32-bit ids and weights");
 struct Column {
   const char* data;
   std::ptrdiff_t stride;
@@ -40,15 +44,15 @@ std::shared_ptr<const TreeData> tree_from_columns(Column u, Column v, Column w, 
 // The tree of the file at `path`, in the input format.
 std::shared_ptr<const TreeData> tree_from_file(const std::string& path, bool header, int threads);
 
-std::int32_t vertex_count(const TreeData& data);
+internal::VertexCount vertex_count(const TreeData& data);
 
 // Whether the tree was read with a header, and its question then.
-bool header_question(const TreeData& data, std::int32_t& sum, std::int32_t& edges);
+bool header_question(const TreeData& data, internal::RequiredSum& sum, internal::EdgeCount& edges);
 
 struct Found {
-  std::pair<std::int32_t, std::int32_t> pair;  // (0, 0) for none
-  std::uint64_t count;
-  std::vector<std::int32_t> path;
+  std::pair<internal::VertexId, internal::VertexId> pair;  // (0, 0) for none
+  internal::PairCount count;
+  std::vector<internal::VertexId> path;
 };
 
 // Answers the (sum, edges) questions in order, one call at a time in the
@@ -56,7 +60,7 @@ struct Found {
 // is true, whether the call still waits for its turn or searches, it throws
 // SearchStopped (search/stop_request.hpp) soon after.
 std::vector<Found> answer(const TreeData& data,
-                          std::span<const std::pair<std::int32_t, std::int32_t>> questions,
+                          std::span<const std::pair<internal::RequiredSum, internal::EdgeCount>> questions,
                           bool count, bool paths, int threads, const std::atomic<bool>* stop);
 
 // `requested` threads, or for 0 one per processor the process may run on.

@@ -57,8 +57,8 @@ Tree Tree::from_edges(std::span<const Edge> edges, int threads) {
   }));
 }
 
-Tree Tree::from_edges(std::span<const std::int32_t> u, std::span<const std::int32_t> v,
-                      std::span<const std::int32_t> w, int threads) {
+Tree Tree::from_edges(std::span<const VertexId> u, std::span<const VertexId> v,
+                      std::span<const Weight> w, int threads) {
   const int team = checked_threads(threads);
   if (u.size() != v.size() || u.size() != w.size()) {
     throw Error("edges: u, v and w differ in length (" + std::to_string(u.size()) + ", " +
@@ -76,7 +76,7 @@ Tree Tree::read(const std::filesystem::path& file, bool header, int threads) {
   return Tree(translated([&] { return detail::tree_from_file(file.string(), header, team); }));
 }
 
-std::int32_t Tree::vertex_count() const {
+VertexCount Tree::vertex_count() const {
   return detail::vertex_count(*data_);
 }
 
@@ -95,7 +95,7 @@ std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions
 std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
                            const Options& options, const std::atomic<bool>& stop) {
   const int team = checked_threads(options.threads);
-  std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+  std::vector<std::pair<Weight, EdgeCount>> asked;
   asked.reserve(questions.size());
   for (const Question& question : questions) asked.emplace_back(question.sum, question.edges);
   std::vector<detail::Found> found = translated(

@@ -282,11 +282,10 @@ void pair_through_as(SplitTables<Value>& state, std::int32_t c, std::int32_t siz
       two_deepest(segments.size(), [&segments](std::size_t i) { return segments[i].deepest; });
   const std::size_t live = live_questions(size);
   for (std::size_t k = 0; k < live; ++k) {
-    const std::uint32_t at = by_length[k];
-    const Question& q = question_list[at];
+    const Question& q = question_list[by_length[k]];
     if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
     if (stop_asked()) break;
-    state.aim(at);
+    state.aim(k);
     pair_question(state, c, q, code, records);
   }
   records.clear();

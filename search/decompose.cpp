@@ -49,12 +49,14 @@ std::vector<FoundPairs> get_all(std::int32_t entry) {
   assert(entry >= 1 && entry <= n && del[entry] == 0);
   if (entry != sized_from) make_size(entry, -1);
   sized_from = 0;  // split changes S
-  std::vector<FoundPairs> found(question_list.size());
+  std::vector<FoundPairs> live(found_slots());
   if (counting) {
-    split_on_threads<VertexAndCount>(entry, found.data());
+    split_on_threads<VertexAndCount>(entry, live.data());
   } else {
-    split_on_threads<SmallestVertex>(entry, found.data());
+    split_on_threads<SmallestVertex>(entry, live.data());
   }
+  std::vector<FoundPairs> found(question_list.size());
+  for (std::size_t k = 0; k < by_length.size(); ++k) found[by_length[k]] = live[k];
   return found;
 }
 

@@ -241,7 +241,7 @@ void work_in_pool(const std::vector<std::int32_t>& first) {
   std::vector<FoundPairs> found;
   bool ready = false;
   pool.error.run([&found, &first, &ready] {
-    found.assign(question_list.size(), FoundPairs{});
+    found.assign(found_slots(), FoundPairs{});
     ready_thread();
     ready = true;
     SplitTables<Value> state(found.data());
@@ -324,7 +324,7 @@ void split_pieces_on_team(SplitTables<Value>& state, const std::vector<std::int3
   std::vector<std::int32_t> small;
   {
     const std::lock_guard<std::mutex> hold(pool.lock);
-    pool.found.assign(question_list.size(), FoundPairs{});
+    pool.found.assign(found_slots(), FoundPairs{});
     pool.shared_from = shared_from();
     pool.large_from = std::max(n / std::min(search_threads, processors()), 1);
     for (const std::int32_t piece : pieces) {

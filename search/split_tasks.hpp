@@ -12,7 +12,7 @@ namespace vorlin::internal {
 // Splits the component entered at `entry`, whose sizes, rooted there, S
 // holds, on search_threads threads when its pieces are large enough to be
 // worth them, else on the calling thread alone. What it finds for each
-// question is added to found[q], q its place in `question_list`, once all
+// question is added to found[k], k its place in `by_length`, once all
 // threads are done.
 // Value is the table's value type: SmallestVertex, or VertexAndCount when
 // counting (path_values.hpp).

@@ -20,11 +20,11 @@ bool one_question = true;
 std::int32_t direct_through = 0;
 constinit thread_local std::int32_t ROOT = 0;
 
-PreorderLinks g;
+LinksView g;
 FillVector<std::uint8_t> del;
 FillVector<std::int32_t> S;
 std::int32_t sized_from = 0;
-FillVector<std::int32_t> id_of;
+std::span<const std::int32_t> id_of;
 
 constinit thread_local std::pair<std::int32_t, std::int32_t> ans{0, 0};
 thread_local HaveTable<SmallestVertex> have;
@@ -119,19 +119,19 @@ void sort_by_length(std::int32_t longest) {
   });
 }
 
-void load_tree(BuiltTree tree, int thread_count) {
+void load_tree(const BuiltTree& tree, int thread_count) {
   search_threads = std::max(thread_count, 1);
   assert(tree.vertex_count() >= 1 && tree.links.vertex_count() == tree.vertex_count() &&
          tree.search_start == 1);
   n = tree.vertex_count();
-  g = std::move(tree.links);
+  g = tree.links;
   // The sizes of the tree hanging from 1 are where each subtree ends. Both
   // tables are written whole by the threads, which then touch their pages
   // first: one thread clearing them took most of the load.
   // The same pass finds the lightest and the heaviest edge (every vertex
   // but 1, the top, holds the weight of the edge above it): at 10^8
   // vertices one thread took a tenth of a second over the edges.
-  const FillVector<Link>& links = g.links();
+  const Link* const links = g.data();
   const auto vertices = static_cast<std::size_t>(n) + 1;
   del.resize(vertices);
   S.resize(vertices);
@@ -152,7 +152,7 @@ void load_tree(BuiltTree tree, int thread_count) {
   lightest = low;
   heaviest = high;
   sized_from = 1;
-  id_of = std::move(tree.id_of);
+  id_of = tree.id_of;
 }
 
 void start(bool count) {
@@ -166,9 +166,9 @@ void start(bool count) {
 
 KeyBox question_keys(std::int32_t edges) { return record_keys(edges, lightest, heaviest); }
 
-void load(BuiltTree tree, std::int32_t required_sum, std::int32_t required_len, bool count,
+void load(const BuiltTree& tree, std::int32_t required_sum, std::int32_t required_len, bool count,
           int thread_count) {
-  load_tree(std::move(tree), thread_count);
+  load_tree(tree, thread_count);
   NS = required_sum;
   NL = required_len;
   question_list.assign(1, Question{NS, NL});
@@ -177,12 +177,12 @@ void load(BuiltTree tree, std::int32_t required_sum, std::int32_t required_len, 
   start(count);
 }
 
-void load(BuiltTree tree, std::span<const Question> asked, bool count, int thread_count) {
+void load(const BuiltTree& tree, std::span<const Question> asked, bool count, int thread_count) {
   if (asked.size() == 1) {
-    load(std::move(tree), asked[0].NS, asked[0].NL, count, thread_count);
+    load(tree, asked[0].NS, asked[0].NL, count, thread_count);
     return;
   }
-  load_tree(std::move(tree), thread_count);
+  load_tree(tree, thread_count);
   NS = 0;
   NL = 0;
   question_list.assign(asked.begin(), asked.end());

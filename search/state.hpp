@@ -57,7 +57,8 @@ extern std::int32_t direct_through;
 // Start vertex of the component being split: S[ROOT] is its size.
 extern constinit thread_local std::int32_t ROOT;
 
-extern PreorderLinks g;                // the tree, in pre-order from vertex 1
+// The tree, in pre-order from vertex 1: the caller's, read in place (load).
+extern LinksView g;
 extern FillVector<std::uint8_t> del;  // 1 once a vertex was a centroid
 // Subtree sizes: those of the tree hanging from vertex 1 at first, then set
 // by make_size and kept up to date by split as it removes centroids.
@@ -66,7 +67,7 @@ extern FillVector<std::int32_t> S;
 // tree came with them (0 once a search has changed S), so that get need not
 // walk it again.
 extern std::int32_t sized_from;
-extern FillVector<std::int32_t> id_of;  // dense index -> input id
+extern std::span<const std::int32_t> id_of;  // dense index -> input id, the caller's
 
 // Best pair so far, (0, 0) for none.
 extern constinit thread_local std::pair<std::int32_t, std::int32_t> ans;
@@ -107,6 +108,15 @@ struct FoundPairs {
   std::uint64_t counted = 0;
 };
 
+// How many FoundPairs a split, and each thread of a team, keeps: one for
+// each question that some component may answer, in by_length's order, and
+// never none. The questions no component can answer (NL < 1, or longer than
+// every path) take no room on any thread: a million of them, on 256
+// threads, had every thread hold a million finds.
+inline std::size_t found_slots() {
+  return by_length.empty() ? 1 : by_length.size();
+}
+
 // The box that holds every key a table stores for a question of NL =
 // `edges`, for the search `load` set up.
 KeyBox question_keys(std::int32_t edges);
@@ -129,15 +139,21 @@ inline std::size_t live_questions(std::int32_t size) {
 
 // Replaces the whole state with a fresh one for `tree` and the two targets,
 // and says whether to count the qualifying pairs as well, and on how many
-// threads to search. Takes the tree's tables over. Precondition (checked in
-// debug builds): the tree has a vertex, and its links cover every vertex.
-void load(BuiltTree tree, std::int32_t required_sum, std::int32_t required_len, bool count = false,
-          int thread_count = 1);
+// threads to search. Reads the tree's links and ids in place, never changing
+// them, so `tree` must outlive the search and every read of `g` and `id_of`
+// after it; the sizes and removed flags, which the search changes, are made
+// afresh, O(n). Precondition (checked in debug builds): the tree has a
+// vertex, and its links cover every vertex.
+void load(const BuiltTree& tree, std::int32_t required_sum, std::int32_t required_len,
+          bool count = false, int thread_count = 1);
+void load(BuiltTree&&, std::int32_t, std::int32_t, bool = false, int = 1) = delete;
 
 // The same for every question of `asked` at once (one of them is the call
 // above). Questions with NL < 1 are left unanswered, (0, 0) and no pairs:
 // the caller settles NL = 0.
-void load(BuiltTree tree, std::span<const Question> asked, bool count = false, int thread_count = 1);
+void load(const BuiltTree& tree, std::span<const Question> asked, bool count = false,
+          int thread_count = 1);
+void load(BuiltTree&&, std::span<const Question>, bool = false, int = 1) = delete;
 
 // Readies the calling thread's own part of the state (ROOT, `ans`, `pairs`,
 // the tables, `nw`, the scratch) for the search `load` set up.

@@ -394,8 +394,7 @@ void pair_team(SplitTables<Value>& state, std::int32_t c, std::int32_t size, Tea
   for (const TeamPiece& piece : plan.pieces) collected += piece.count;
   const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(collected);
   for (std::size_t k = 0; k < live; ++k) {
-    const std::uint32_t at = by_length[k];
-    const Question& q = question_list[at];
+    const Question& q = question_list[by_length[k]];
     if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
     if (stop_asked()) break;
     if (dealing == nullptr) count_parts(plan, records, q);
@@ -408,7 +407,7 @@ void pair_team(SplitTables<Value>& state, std::int32_t c, std::int32_t size, Tea
       match_part(part_state, c, q, plan, records, dealt.get(), part_first[p], part_first[p + 1],
                  takes);
     });
-    state.aim(at);
+    state.aim(k);
     for (const FoundPairs& f : part_found) state.add(f);
   }
 }

@@ -120,7 +120,7 @@ template <class Enter>
   // The tables' starts and the stack's room are held here: the records
   // written as the walk goes could alias them, which had them read again
   // at every vertex.
-  const Link* const links = g.links().data();
+  const Link* const links = g.data();
   const std::uint8_t* const removed = del.data();
   // Positions in the numbering are unsigned: the top's run ends at n + 1,
   // past the signed 32-bit numbers for 2^31 - 1 vertices.

@@ -38,18 +38,23 @@ struct Link {
   friend bool operator==(const Link&, const Link&) = default;
 };
 
-class PreorderLinks {
+// The links read in place: what every walk of the search reads, over
+// links that a PreorderLinks (below) owns and outlives it. The search
+// borrows a tree this way, so that a tree answered again and again is never
+// copied (its sizes and removed flags, which the search changes, are its
+// own).
+class LinksView {
  public:
   class Neighbours;
 
-  PreorderLinks() = default;
-  // Takes links[1..n] made elsewhere, numbered as above; links[0] is unused.
-  explicit PreorderLinks(FillVector<Link> links) : links_(std::move(links)) {}
+  LinksView() = default;
+  // links[1..count]; links[0] is unused.
+  LinksView(const Link* links, std::size_t count) : links_(links), count_(count) {}
 
-  bool empty() const { return links_.size() < 2; }
-  std::int32_t vertex_count() const { return static_cast<std::int32_t>(links_.size()) - 1; }
+  std::int32_t vertex_count() const { return static_cast<std::int32_t>(count_); }
   const Link& link(std::int32_t x) const { return links_[static_cast<std::size_t>(x)]; }
-  const FillVector<Link>& links() const { return links_; }
+  // links[0..vertex_count()].
+  const Link* data() const { return links_; }
 
   // The vertices of x's subtree, itself included, as the tree hangs from 1.
   std::int32_t subtree_size(std::int32_t x) const {
@@ -87,12 +92,43 @@ class PreorderLinks {
   Neighbours operator[](std::int32_t x) const;
 
  private:
+  const Link* links_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+// The links owned: made once by the renumbering, then read through the view
+// it is. Copies and moves keep the view on their own links.
+class PreorderLinks : public LinksView {
+ public:
+  PreorderLinks() = default;
+  // Takes links[1..n] made elsewhere, numbered as above; links[0] is unused.
+  explicit PreorderLinks(FillVector<Link> links) : links_(std::move(links)) { look_at_own(); }
+  PreorderLinks(const PreorderLinks& other) : LinksView(), links_(other.links_) { look_at_own(); }
+  PreorderLinks(PreorderLinks&& other) noexcept : LinksView(), links_(std::move(other.links_)) {
+    look_at_own();
+    other.look_at_own();
+  }
+  PreorderLinks& operator=(PreorderLinks other) noexcept {
+    links_.swap(other.links_);
+    look_at_own();
+    return *this;
+  }
+  ~PreorderLinks() = default;
+
+  const FillVector<Link>& links() const { return links_; }
+
+ private:
+  void look_at_own() {
+    static_cast<LinksView&>(*this) =
+        LinksView(links_.data(), links_.empty() ? 0 : links_.size() - 1);
+  }
+
   FillVector<Link> links_;
 };
 
 // The neighbours of one vertex, parent last, for range-for and the
 // standard algorithms.
-class PreorderLinks::Neighbours {
+class LinksView::Neighbours {
  public:
   class iterator {
    public:
@@ -103,7 +139,7 @@ class PreorderLinks::Neighbours {
     using reference = Adjacency;
 
     iterator() = default;
-    iterator(const PreorderLinks* links, std::int32_t x, std::uint32_t at)
+    iterator(const LinksView* links, std::int32_t x, std::uint32_t at)
         : links_(links), x_(x), at_(at), next_(at) {
       if (links_ != nullptr && at_ < links_->end(x_)) current_ = links_->take(x_, next_);
     }
@@ -121,14 +157,14 @@ class PreorderLinks::Neighbours {
     friend bool operator==(const iterator& a, const iterator& b) { return a.at_ == b.at_; }
 
    private:
-    const PreorderLinks* links_ = nullptr;
+    const LinksView* links_ = nullptr;
     std::int32_t x_ = 0;
     std::uint32_t at_ = 0;    // cursor of the current neighbour
     std::uint32_t next_ = 0;  // cursor past it
     Adjacency current_{0, 0};
   };
 
-  Neighbours(const PreorderLinks& links, std::int32_t x) : links_(&links), x_(x) {}
+  Neighbours(const LinksView& links, std::int32_t x) : links_(&links), x_(x) {}
   iterator begin() const { return {links_, x_, links_->begin(x_)}; }
   iterator end() const { return {nullptr, x_, links_->end(x_)}; }
   // Counts them: O(the vertex's degree).
@@ -142,11 +178,11 @@ class PreorderLinks::Neighbours {
   }
 
  private:
-  const PreorderLinks* links_;
+  const LinksView* links_;
   std::int32_t x_;
 };
 
-inline PreorderLinks::Neighbours PreorderLinks::operator[](std::int32_t x) const {
+inline LinksView::Neighbours LinksView::operator[](std::int32_t x) const {
   return {*this, x};
 }
 

@@ -4,7 +4,7 @@
 
 namespace vorlin::internal {
 
-std::vector<std::int32_t> tree_path(const PreorderLinks& g, std::int32_t from, std::int32_t to) {
+std::vector<std::int32_t> tree_path(const LinksView& g, std::int32_t from, std::int32_t to) {
   // The path goes up from `from` to the first vertex whose subtree, a run
   // of the numbering, holds `to`, and then down to `to`.
   const auto holds = [&g](std::int32_t top, std::int32_t v) {

@@ -14,6 +14,6 @@ namespace vorlin::internal {
 
 // The vertices from `from` to `to`, both included ({from} when they are the
 // same). Preconditions: `from` and `to` are vertices of `g`.
-std::vector<std::int32_t> tree_path(const PreorderLinks& g, std::int32_t from, std::int32_t to);
+std::vector<std::int32_t> tree_path(const LinksView& g, std::int32_t from, std::int32_t to);
 
 }  // namespace vorlin::internal

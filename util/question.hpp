@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 struct Question {
-  std::int32_t NS = 0;  // required weight sum
-  std::int32_t NL = 0;  // required edge count
+  RequiredSum NS = 0;  // required weight sum
+  EdgeCount NL = 0;    // required edge count
   friend bool operator==(const Question&, const Question&) = default;
 };
 

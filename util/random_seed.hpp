@@ -2,8 +2,12 @@
 // system once per table, so that no input can be prepared against them.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <cstdint>
-#include <random>
 
 namespace vorlin::internal {
 
@@ -16,10 +20,26 @@ constexpr std::uint64_t mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-// 64 bits from the system's random source (getrandom on Linux).
+// 64 bits from the system's random source. getrandom(2) rather than
+// std::random_device, whose object takes about 5 KiB of the caller's stack:
+// with a 16 KiB main stack (ulimit -s 16) that was a crash. Falls back to
+// /dev/urandom where the call is missing or refused (old kernels, seccomp
+// filters), and last to the clock and an address, which still differ from
+// run to run.
 inline std::uint64_t random_seed() {
-  std::random_device source;
-  return (std::uint64_t{source()} << 32) ^ source();
+  std::uint64_t seed = 0;
+  if (getrandom(&seed, sizeof seed, 0) == static_cast<ssize_t>(sizeof seed)) return seed;
+  const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    const ssize_t got = read(fd, &seed, sizeof seed);
+    close(fd);
+    if (got == static_cast<ssize_t>(sizeof seed)) return seed;
+  }
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return mix(static_cast<std::uint64_t>(now.tv_nsec) ^
+             (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+             reinterpret_cast<std::uintptr_t>(&seed));
 }
 
 }  // namespace vorlin::internal

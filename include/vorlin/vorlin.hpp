@@ -19,6 +19,13 @@
 // throws std::bad_alloc, as anywhere else.
 #pragma once
 
+// MSVC keeps __cplusplus at 199711L unless /Zc:__cplusplus; _MSVC_LANG is its
+// standard. The rest of the header is left out below C++20, so that this
+// line is all such a compiler says.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
+#error "vorlin/vorlin.hpp needs C++20 (g++ -std=c++20, CMake: cxx_std_20)"
+#else
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -38,18 +45,26 @@
 
 namespace vorlin {
 
+// The API's quantities, each type spelled once.
+using VertexId = std::int32_t;     // a vertex's id: 1 to 2147483647
+using VertexCount = std::int32_t;  // a number of vertices
+using Weight = std::int32_t;       // an edge's weight, and a question's sum
+using EdgeCount = std::int32_t;    // a number of edges
+using PairCount = std::uint64_t;   // a number of pairs of vertices, exact
+
 // An edge between the vertices with ids u and v (any values from 1 to
 // 2147483647), of weight w (any 32-bit value).
 struct Edge {
-  std::int32_t u, v, w;
+  VertexId u, v;
+  Weight w;
 };
 
 // The smallest pair of vertices joined by a path of weight sum `sum` and
 // exactly `edges` edges. Sums are exact: paths may weigh far more than 32 bits
 // hold.
 struct Question {
-  std::int32_t sum;
-  std::int32_t edges;
+  Weight sum;
+  EdgeCount edges;
 };
 
 struct Options {
@@ -65,13 +80,13 @@ struct Answer {
   // where the program writes "0 0". For edges = 0 and sum = 0 it is the
   // smallest id with itself (its path that vertex alone, its count the
   // vertex count); for edges = 0 and any other sum there is none.
-  std::optional<std::pair<std::int32_t, std::int32_t>> pair;
+  std::optional<std::pair<VertexId, VertexId>> pair;
   // With Options::path: the ids on the pair's path from pair->first to
   // pair->second; empty when there is no pair.
-  std::vector<std::int32_t> path;
+  std::vector<VertexId> path;
   // With Options::count: the unordered pairs of distinct vertices whose path
   // qualifies, exact in 64 bits.
-  std::uint64_t count = 0;
+  PairCount count = 0;
 };
 
 class VORLIN_API Error : public std::runtime_error {
@@ -101,14 +116,14 @@ class VORLIN_API Tree {
   static Tree from_edges(std::span<const Edge> edges, int threads = 0);
   // The same from three columns of equal length (edge i is u[i]-v[i] of
   // weight w[i]), read where they are: no copy of the caller's arrays.
-  static Tree from_edges(std::span<const std::int32_t> u, std::span<const std::int32_t> v,
-                         std::span<const std::int32_t> w, int threads = 0);
+  static Tree from_edges(std::span<const VertexId> u, std::span<const VertexId> v,
+                         std::span<const Weight> w, int threads = 0);
   // The tree of a file in the program's input format: with `header`, "n NS
   // NL" then n - 1 edges, and the tree must hold vertex 1; without it, the
   // edges alone. Faults name the file and line, as the program does.
   static Tree read(const std::filesystem::path& file, bool header = true, int threads = 0);
 
-  std::int32_t vertex_count() const;
+  VertexCount vertex_count() const;
   // The header's question (NS, NL), for a tree read with a header.
   std::optional<Question> question() const;
 
@@ -122,16 +137,18 @@ class VORLIN_API Tree {
 // Answers `questions` in order, as the program answers its -Q questions.
 // The search's state is process-wide: calls from several threads at once are
 // taken one at a time, each getting its right answers (a call's own search
-// runs on Options::threads threads). Each search starts from a copy of the
-// tree (O(n) time, and room for one more tree while it runs); the tree
-// itself is never changed. Throws Error for a thread count out of range.
+// runs on Options::threads threads). Each search reads the tree in place
+// and makes afresh only what it changes, the subtree sizes and removed flags
+// (O(n) time, five bytes a vertex); the tree itself is never changed. A
+// question asked several times is searched once. Throws Error for a thread
+// count out of range.
 VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
                                       const Options& options = {});
 
 // The same, stopped early once `stop` becomes true, which another thread (a
 // signal handler, a deadline) may set at any time: the search reads it
 // before each component it splits and each question it matches at a
-// centroid, and a call still waiting for its turn reads it every 10 ms.
+// centroid, and a call still waiting for its turn reads it every millisecond.
 // Then throws Stopped, leaving the tree as it was, ready for the next call.
 // A stop that comes after the answers are complete may still throw.
 VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
@@ -148,3 +165,5 @@ VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question
 VORLIN_API void prepare_heap(std::size_t bytes);
 
 }  // namespace vorlin
+
+#endif  // C++20

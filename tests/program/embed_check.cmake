@@ -1,9 +1,11 @@
 # Installs the build into a fresh prefix, then builds examples/embed, a CMake
 # project of its own, against the package found there (both libraries), and
-# once more with the compiler alone from what pkg-config says; each program
-# must print examples/embed/expected.txt. The prefix is none the build was
-# configured for, so the package and vorlin.pc must find their files from
-# where they lie.
+# again with the compiler alone from what pkg-config says: vorlin.pc,
+# vorlin-static.pc, and vorlin.pc --static for a program linked -static whole.
+# Each program must print examples/embed/expected.txt, and only those that
+# link the shared library may need libvorlin.so. The prefix is none the build
+# was configured for, so the package and the .pc files must find their files
+# from where they lie.
 # Run as: cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DCXX=... -DLIBDIR=...
 #               [-DPKG_CONFIG=...] -P embed_check.cmake
 set(prefix "${WORK_DIR}/prefix")
@@ -29,6 +31,23 @@ function(expect_embed_output program)
   endif()
 endfunction()
 
+# Whether PROGRAM needs libvorlin.so at run time (a NEEDED entry) is SHARED.
+function(expect_shared_vorlin program shared)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C readelf -d "${program}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE dynamic)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "readelf -d ${program} failed: ${status}")
+  endif()
+  if(dynamic MATCHES "\\(NEEDED\\)[^\n]*libvorlin[.]so")
+    set(needs YES)
+  else()
+    set(needs NO)
+  endif()
+  if(NOT needs STREQUAL shared)
+    message(FATAL_ERROR "${program} needs libvorlin.so: ${needs}, expected ${shared}\n${dynamic}")
+  endif()
+endfunction()
+
 run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 
 set(build "${WORK_DIR}/build")
@@ -41,21 +60,31 @@ endif()
 run("${CMAKE_COMMAND}" --build "${build}")
 expect_embed_output("${build}/embed")
 expect_embed_output("${build}/embed-static")
-execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C readelf -d "${build}/embed-static"
-                OUTPUT_VARIABLE dynamic)
-if(dynamic MATCHES "libvorlin")
-  message(FATAL_ERROR "embed-static needs libvorlin.so at run time")
-endif()
+expect_shared_vorlin("${build}/embed" YES)
+expect_shared_vorlin("${build}/embed-static" NO)
 
 if(PKG_CONFIG)
-  set(env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${env} "${PKG_CONFIG}" --cflags --libs vorlin
-                  RESULT_VARIABLE status OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "pkg-config --cflags --libs vorlin failed: ${status}")
-  endif()
-  separate_arguments(flags UNIX_COMMAND "${flags}")
-  run("${CXX}" -std=c++20 "${example}/main.cpp" -o "${WORK_DIR}/embed-pc" ${flags})
-  expect_embed_output("${WORK_DIR}/embed-pc" LD_LIBRARY_PATH=${prefix}/${LIBDIR})
+  # NAME: examples/embed built with the flags of `pkg-config ARGN`, and
+  # PROGRAM_FLAGS; SHARED: whether it links libvorlin.so.
+  function(pkg_config_embed name shared program_flags)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
+                            "${PKG_CONFIG}" --cflags --libs ${ARGN}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "pkg-config --cflags --libs ${ARGN} failed: ${status}")
+    endif()
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    set(program "${WORK_DIR}/${name}")
+    run("${CXX}" -std=c++20 ${program_flags} "${example}/main.cpp" -o "${program}" ${flags})
+    if(shared)
+      expect_embed_output("${program}" LD_LIBRARY_PATH=${prefix}/${LIBDIR})
+    else()
+      expect_embed_output("${program}")
+    endif()
+    expect_shared_vorlin("${program}" ${shared})
+  endfunction()
+  pkg_config_embed(embed-pc YES "" vorlin)
+  pkg_config_embed(embed-pc-static NO "" --static vorlin-static)
+  pkg_config_embed(embed-pc-all-static NO -static --static vorlin)
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")

@@ -1,7 +1,7 @@
 # Installs the build into fresh prefixes, as it is and stripped, and checks
 # that exactly the program, its compressed manual page, the bash completion,
 # the licence and the library (header, static and shared library, CMake
-# package, pkg-config file), and the Python package when it is built, land
+# package, pkg-config files), and the Python package when it is built, land
 # where GNUInstallDirs (and the interpreter) put them, that the page is the
 # source's one compressed reproducibly, and that the stripped program has no
 # symbol table left and still answers the example.
@@ -18,7 +18,8 @@ set(expected "${BINDIR}/vorlin" "${MANDIR}/man1/vorlin.1.gz"
              "${DATADIR}/bash-completion/completions/vorlin" "${DOCDIR}/copyright"
              "${INCLUDEDIR}/vorlin/vorlin.hpp" "${LIBDIR}/libvorlin.a" "${LIBDIR}/libvorlin.so"
              "${LIBDIR}/libvorlin.so.${MAJOR}" "${LIBDIR}/libvorlin.so.${VERSION}"
-             "${LIBDIR}/pkgconfig/vorlin.pc" "${LIBDIR}/cmake/vorlin/vorlinConfig.cmake"
+             "${LIBDIR}/pkgconfig/vorlin.pc" "${LIBDIR}/pkgconfig/vorlin-static.pc"
+             "${LIBDIR}/cmake/vorlin/vorlinConfig.cmake"
              "${LIBDIR}/cmake/vorlin/vorlinConfigVersion.cmake"
              "${LIBDIR}/cmake/vorlin/vorlinTargets.cmake"
              "${LIBDIR}/cmake/vorlin/vorlinTargets-${CONFIG}.cmake")
@@ -44,18 +45,7 @@ endfunction()
 install_into("${PREFIX}/plain")
 install_into("${PREFIX}/stripped" --strip)
 
-# gzip -9n: method 8, no flags (so no file name), time 0.
-file(READ "${PREFIX}/plain/${MANDIR}/man1/vorlin.1.gz" header LIMIT 8 HEX)
-if(NOT header STREQUAL "1f8b080000000000")
-  message(FATAL_ERROR "the manual page's gzip header is ${header}, not that of gzip -n")
-endif()
-execute_process(COMMAND gzip -dc "${PREFIX}/plain/${MANDIR}/man1/vorlin.1.gz"
-                OUTPUT_VARIABLE page RESULT_VARIABLE status)
-file(READ "${SOURCE_DIR}/man/vorlin.1" source_page)
-if(NOT status EQUAL 0 OR NOT page STREQUAL source_page)
-  message(FATAL_ERROR "the installed manual page is not man/vorlin.1 compressed")
-endif()
-
+expect_gzip_of("${PREFIX}/plain/${MANDIR}/man1/vorlin.1.gz" "${SOURCE_DIR}/man/vorlin.1")
 expect_copy("${PREFIX}/plain/${DOCDIR}/copyright" LICENSE)
 expect_copy("${PREFIX}/plain/${DATADIR}/bash-completion/completions/vorlin" dist/bash-completion/vorlin)
 expect_stripped("${PREFIX}/stripped/${BINDIR}/vorlin")

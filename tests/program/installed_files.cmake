@@ -10,6 +10,20 @@ function(expect_copy installed source)
   endif()
 endfunction()
 
+# GZ is SOURCE (a path) compressed by gzip -9n: method 8, no flags (so no
+# file name) and time 0 in its header, so that the same text gives the same bytes.
+function(expect_gzip_of gz source)
+  file(READ "${gz}" header LIMIT 8 HEX)
+  if(NOT header STREQUAL "1f8b080000000000")
+    message(FATAL_ERROR "${gz}'s gzip header is ${header}, not that of gzip -n")
+  endif()
+  execute_process(COMMAND gzip -dc "${gz}" OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  file(READ "${source}" source_text)
+  if(NOT status EQUAL 0 OR NOT text STREQUAL source_text)
+    message(FATAL_ERROR "${gz} is not ${source} compressed")
+  endif()
+endfunction()
+
 # PROGRAM has no symbol table left.
 function(expect_stripped program)
   execute_process(COMMAND "${READELF}" -S "${program}" OUTPUT_VARIABLE sections RESULT_VARIABLE status)

@@ -79,8 +79,9 @@ struct Child {
   std::optional<rlim_t> file_size_limit;
   bool ignore_file_size_signal = false;
   mode_t umask = 022;
-  bool as_nobody = false;  // drops root, so that permissions apply
-  bool traced = false;     // stops at its exec for a ptrace tracer
+  bool as_nobody = false;    // drops root, so that permissions apply
+  bool traced = false;       // stops at its exec for a ptrace tracer
+  int ignored_signal = 0;    // ignored from the start, as nohup leaves SIGHUP
 };
 
 Child size_limited(bool ignore_file_size_signal) {
@@ -136,8 +137,13 @@ pid_t start_vorlin(const fs::path& dir, const test::ScratchDir& logs,
       rlimit size{*child.file_size_limit, *child.file_size_limit};
       if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
     }
-    ::signal(SIGXFSZ, child.ignore_file_size_signal ? SIG_IGN : SIG_DFL);
-    for (const int s : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) ::signal(s, SIG_DFL);
+    // Every signal as a shell leaves it, whatever the test runner set.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+    if (child.ignore_file_size_signal) ::signal(SIGXFSZ, SIG_IGN);
+    if (child.ignored_signal != 0) ::signal(child.ignored_signal, SIG_IGN);
     ::umask(child.umask);
     if (child.as_nobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       ::_exit(126);
@@ -384,6 +390,43 @@ TEST(OutputReplace, PermissionsStandAsBefore) {
   EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"vorlin.in", "out.txt"}));
 }
 
+// A directory that takes no new file, so that the answer goes over the old
+// one in place, and the write stopped part-way by the file-size limit: what
+// is left is the start of the new answer, with no old byte after it that
+// would pass for the rest of one.
+TEST(OutputReplace, InPlaceWriteStoppedLeavesAStartOfTheNewAnswer) {
+  if (kUnderThreadSanitizer) {
+    GTEST_SKIP() << "the thread sanitizer's runtime does not run under a file-size limit";
+  }
+  static const std::string new_text = chain_answer(100'000);
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGXFSZ ignored" : "SIGXFSZ as it comes");
+    test::ScratchDir dir;
+    test::write_file(dir / "vorlin.in", chain(100'000));
+    test::write_file(dir / "out.txt", old_answer(1 << 20));
+    fs::permissions(dir / "out.txt", static_cast<fs::perms>(0666));
+    fs::permissions(dir.path(), static_cast<fs::perms>(0555));
+    Child child = size_limited(ignored);
+    child.as_nobody = true;
+    const Outcome run = run_in(dir.path(), {"-q", "--path", "vorlin.in", "out.txt"}, child);
+    fs::permissions(dir.path(), static_cast<fs::perms>(0755));
+    if (run.status == 126) GTEST_SKIP() << "cannot run the program as user nobody";
+    const std::string after = test::read_file(dir / "out.txt");
+    EXPECT_TRUE(new_text.starts_with(after))
+        << after.size() << " bytes, not a start of the new answer alone";
+    EXPECT_LE(after.size(), std::size_t{64} << 10);
+    if (ignored) {
+      // The failed write is reported, and takes even the start away.
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "vorlin: out.txt: File too large\n");
+      EXPECT_EQ(after, "");
+    } else {
+      EXPECT_EQ(run.signal, SIGXFSZ) << "status " << run.status << ": " << run.err;
+    }
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"vorlin.in", "out.txt"}));
+  }
+}
+
 // What is not a regular file is written as it is, never replaced by one.
 TEST(OutputReplace, FifoAndStandardOutputWrittenInPlace) {
   test::ScratchDir dir;
@@ -458,6 +501,7 @@ enum class Moment {
   new_file_written,  // the whole answer is in it, not yet renamed
   renaming,          // the rename is about to run
   renamed,           // the new file has the answer's name, not yet cleared
+  written_in_place,  // a write over the old answer in place has returned
 };
 
 // What a signal leaves beside the answer.
@@ -469,6 +513,11 @@ struct SignalCase {
   int signal;
   bool new_answer;  // the run ends with the new answer, else the old
   Left left;        // under the hidden name beside it
+  // The run starts with the signal ignored and goes on to its end.
+  bool ignored = false;
+  // The directory takes no new file: the answer is written in place, by
+  // user nobody.
+  bool in_place = false;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) {
@@ -479,8 +528,7 @@ void PrintTo(const SignalCase& c, std::ostream* os) {
 // to its main thread, which is the one writing.
 // None when this system refuses the tracing.
 std::optional<Outcome> signal_at(const fs::path& dir, const test::ScratchDir& logs, Moment moment,
-                                 int signal) {
-  Child traced;
+                                 int signal, Child traced) {
   traced.traced = true;
   const pid_t pid = start_vorlin(dir, logs, {"-q", "--path", "vorlin.in", "out.txt"}, traced);
   int raw = 0;
@@ -489,6 +537,7 @@ std::optional<Outcome> signal_at(const fs::path& dir, const test::ScratchDir& lo
   ::ptrace(PTRACE_SETOPTIONS, pid, 0, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   bool entering = true;
   long new_file = -1;
+  long in_place = -1;
   for (bool sent = false; !sent;) {
     if (::ptrace(PTRACE_SYSCALL, pid, 0, 0) != 0 || ::waitpid(pid, &raw, 0) != pid) {
       throw std::runtime_error("lost the traced program");
@@ -509,10 +558,17 @@ std::optional<Outcome> signal_at(const fs::path& dir, const test::ScratchDir& lo
           return entering && (number == SYS_rename || number == SYS_renameat2);
         case Moment::renamed:
           return !entering && (number == SYS_rename || number == SYS_renameat2) && result == 0;
+        case Moment::written_in_place:
+          return !entering && number == SYS_write && static_cast<long>(regs.rdi) == in_place &&
+                 result > 0;
       }
       return false;
     }();
     if (!entering && number == SYS_openat && (regs.rdx & O_EXCL) != 0) new_file = result;
+    if (!entering && number == SYS_openat && (regs.rdx & O_EXCL) == 0 &&
+        (regs.rdx & O_ACCMODE) == O_WRONLY) {
+      in_place = result;
+    }
     entering = !entering;
     if (at) {
       ::syscall(SYS_tgkill, pid, pid, signal);
@@ -543,13 +599,32 @@ TEST_P(SignalTest, LeavesOneAnswerWholeAndNoStrayFile) {
   test::ScratchDir dir;
   test::write_file(dir / "vorlin.in", input);
   test::write_file(dir / "out.txt", old_text);
+  Child child;
+  child.ignored_signal = c.ignored ? c.signal : 0;
+  if (c.in_place) {
+    fs::permissions(dir / "out.txt", static_cast<fs::perms>(0666));
+    fs::permissions(dir.path(), static_cast<fs::perms>(0555));
+    child.as_nobody = true;
+  }
   test::ScratchDir logs;
-  const std::optional<Outcome> traced = signal_at(dir.path(), logs, c.moment, c.signal);
+  const std::optional<Outcome> traced = signal_at(dir.path(), logs, c.moment, c.signal, child);
+  fs::permissions(dir.path(), static_cast<fs::perms>(0755));
   if (!traced) GTEST_SKIP() << "ptrace is not allowed here";
   const Outcome& run = *traced;
-  EXPECT_EQ(run.signal, c.signal) << "status " << run.status << ": " << run.err;
-  EXPECT_TRUE(test::read_file(dir / "out.txt") == (c.new_answer ? new_text : old_text))
-      << "not the " << (c.new_answer ? "new" : "old") << " answer";
+  if (c.in_place && run.status == 126) GTEST_SKIP() << "cannot run the program as user nobody";
+  EXPECT_EQ(run.signal, c.ignored ? 0 : c.signal) << "status " << run.status << ": " << run.err;
+  if (c.ignored) {
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+  const std::string answer = test::read_file(dir / "out.txt");
+  if (c.in_place) {
+    // As much of the new answer as the write took, and nothing after it.
+    EXPECT_TRUE(!answer.empty() && new_text.starts_with(answer))
+        << answer.size() << " bytes, not a start of the new answer alone";
+  } else {
+    EXPECT_TRUE(answer == (c.new_answer ? new_text : old_text))
+        << "not the " << (c.new_answer ? "new" : "old") << " answer";
+  }
   std::set<std::string> left = listing(dir.path());
   left.erase("vorlin.in");
   left.erase("out.txt");
@@ -577,7 +652,37 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"kill_once_written", Moment::new_file_written, SIGKILL, false,
                    Left::the_new_file},
         // The names are swapped: the old file waits under the new one's.
-        SignalCase{"kill_once_renamed", Moment::renamed, SIGKILL, true, Left::the_old_file}),
+        SignalCase{"kill_once_renamed", Moment::renamed, SIGKILL, true, Left::the_old_file},
+        // Every other signal whose default action ends the process, by
+        // terminating it or by dumping its core.
+        SignalCase{"quit_once_written", Moment::new_file_written, SIGQUIT, false, Left::nothing},
+        SignalCase{"alrm_once_written", Moment::new_file_written, SIGALRM, false, Left::nothing},
+        SignalCase{"usr1_once_written", Moment::new_file_written, SIGUSR1, false, Left::nothing},
+        SignalCase{"usr2_once_written", Moment::new_file_written, SIGUSR2, false, Left::nothing},
+        SignalCase{"pipe_once_written", Moment::new_file_written, SIGPIPE, false, Left::nothing},
+        SignalCase{"vtalrm_once_written", Moment::new_file_written, SIGVTALRM, false,
+                   Left::nothing},
+        SignalCase{"prof_once_written", Moment::new_file_written, SIGPROF, false, Left::nothing},
+        SignalCase{"io_once_written", Moment::new_file_written, SIGIO, false, Left::nothing},
+        SignalCase{"xcpu_once_written", Moment::new_file_written, SIGXCPU, false, Left::nothing},
+        SignalCase{"xfsz_once_written", Moment::new_file_written, SIGXFSZ, false, Left::nothing},
+        SignalCase{"abrt_once_written", Moment::new_file_written, SIGABRT, false, Left::nothing},
+        SignalCase{"ill_once_written", Moment::new_file_written, SIGILL, false, Left::nothing},
+        SignalCase{"sys_once_written", Moment::new_file_written, SIGSYS, false, Left::nothing},
+        SignalCase{"pwr_once_written", Moment::new_file_written, SIGPWR, false, Left::nothing},
+        SignalCase{"stkflt_once_written", Moment::new_file_written, SIGSTKFLT, false,
+                   Left::nothing},
+        SignalCase{"rtmin_once_written", Moment::new_file_written, SIGRTMIN, false, Left::nothing},
+        SignalCase{"rtmax_once_made", Moment::new_file_made, SIGRTMAX, false, Left::nothing},
+        // Ignored from the start, as under nohup or a parent that ignores
+        // SIGPIPE: still ignored, and the run ends with the new answer.
+        SignalCase{"hup_ignored", Moment::new_file_written, SIGHUP, true, Left::nothing, true},
+        SignalCase{"pipe_ignored", Moment::new_file_made, SIGPIPE, true, Left::nothing, true},
+        SignalCase{"usr1_ignored", Moment::new_file_written, SIGUSR1, true, Left::nothing, true},
+        // Written in place, emptied first: a signal once the answer is in
+        // leaves no old byte after it.
+        SignalCase{"term_in_place", Moment::written_in_place, SIGTERM, true, Left::nothing, false,
+                   true}),
     [](const auto& param) { return param.param.name; });
 
 #endif  // __x86_64__

@@ -1,10 +1,11 @@
 # Makes the Debian package with cpack and checks what dpkg would install:
 # the files under /usr with their modes and owner, no Depends for a static
-# program and the libraries it needs for a dynamic one, the licence as
-# Debian's copyright file, and that the packaged program (stripped) answers
-# the example.
+# program and the libraries it needs for a dynamic one, a maintainer with an
+# address, the licence as Debian's copyright file, the changelog compressed
+# reproducibly, and that the packaged program (stripped) answers the example;
+# and, given lintian, that lintian finds no error in it.
 # Run as: cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DCPACK=... -DDPKG_DEB=...
-#               -DREADELF=... -DSTATIC=ON|OFF -P package_check.cmake
+#               -DREADELF=... -DSTATIC=ON|OFF [-DLINTIAN=...] -P package_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -40,9 +41,13 @@ endforeach()
 list(SORT files)
 set(expected
     "-rw-r--r-- root/root ./usr/share/bash-completion/completions/vorlin"
+    "-rw-r--r-- root/root ./usr/share/doc/vorlin/changelog.gz"
     "-rw-r--r-- root/root ./usr/share/doc/vorlin/copyright"
     "-rw-r--r-- root/root ./usr/share/man/man1/vorlin.1.gz"
     "-rwxr-xr-x root/root ./usr/bin/vorlin")
+if(STATIC)
+  list(APPEND expected "-rw-r--r-- root/root ./usr/share/lintian/overrides/vorlin")
+endif()
 list(SORT expected)
 if(NOT files STREQUAL expected)
   string(REPLACE ";" "\n" files "${files}")
@@ -65,9 +70,23 @@ else()
   endforeach()
 endif()
 
+dpkg_deb(maintainer -f "${packages}" Maintainer)
+if(NOT maintainer MATCHES "^[^<>\n]+ <[^<>@ ]+@[^<>@ ]+>\n$")
+  message(FATAL_ERROR "the Maintainer is no name and address: ${maintainer}")
+endif()
+
+if(LINTIAN)
+  execute_process(COMMAND "${LINTIAN}" --fail-on error "${packages}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR out MATCHES "(^|\n)E: ")
+    message(FATAL_ERROR "lintian: status ${status}\n${out}${err}")
+  endif()
+endif()
+
 set(root "${WORK_DIR}/root")
 dpkg_deb(ignored -x "${packages}" "${root}")
 expect_copy("${root}/usr/share/doc/vorlin/copyright" LICENSE)
+expect_gzip_of("${root}/usr/share/doc/vorlin/changelog.gz" "${BUILD_DIR}/debian/source/changelog")
 expect_stripped("${root}/usr/bin/vorlin")
 expect_answers_example("${root}/usr/bin/vorlin")
 file(REMOVE_RECURSE "${WORK_DIR}")

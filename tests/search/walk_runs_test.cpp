@@ -45,7 +45,8 @@ TEST_P(WalkRunsTest, VisitsWhatTheNeighbourWalkVisits) {
   const gen::GenTree made = gen::make_tree(c.shape, c.n, -5, 9, rng);
   std::vector<std::array<std::int32_t, 3>> edges;
   for (const gen::GenEdge& e : made.edges) edges.push_back({e.u, e.v, e.w});
-  load(test::tree_of(c.n, edges), 0, 1);
+  const BuiltTree tree = test::tree_of(c.n, edges);
+  load(tree, 0, 1);
   for (std::int32_t v = 1; v <= n; ++v) {
     del[v] = static_cast<std::uint8_t>(static_cast<int>(rng() % 100) < c.removed_in_100);
   }

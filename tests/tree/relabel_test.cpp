@@ -214,7 +214,7 @@ void expect_refused(const Setting& run, EdgeList list) {
     EXPECT_EQ(list.edges[i].w, given[i].w);
   }
   EXPECT_EQ(list.id_of, ids);
-  EXPECT_TRUE(tree.links.empty());
+  EXPECT_TRUE(tree.links.links().empty());
 }
 
 TEST(RelabelPreorder, RefusesWhatIsNoTreeAndLeavesItAsItWas) {
