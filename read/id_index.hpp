@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "tree/edge_list.hpp"
+#include "util/quantities.hpp"
 #include "util/random_seed.hpp"
 
 namespace vorlin::internal {
@@ -27,9 +29,9 @@ class IdIndex {
   // The index stored for `id`, or `fresh` after storing it there when `id`
   // is new; `inserted` tells which. Preconditions: id >= 1 (0 marks a free
   // slot) and fresh >= 1.
-  std::int32_t find_or_insert(std::int32_t id, std::int32_t fresh, bool& inserted) {
+  Vertex find_or_insert(VertexId id, Vertex fresh, bool& inserted) {
     if (static_cast<std::size_t>(id) < direct_.size()) {
-      std::int32_t& index = direct_[id];
+      Vertex& index = direct_[id];
       inserted = index == 0;
       if (inserted) index = fresh;
       return index;
@@ -60,17 +62,21 @@ class IdIndex {
 
  private:
   struct Slot {
-    std::int32_t id;
-    std::int32_t index;
+    VertexId id;
+    Vertex index;
   };
 
-  std::uint32_t slot_of(std::int32_t id) const {
+  std::uint32_t slot_of(VertexId id) const {
+    static_assert(sizeof(VertexId) <= sizeof(std::uint64_t), "the hash takes an id in one word");
     return static_cast<std::uint32_t>(mix(static_cast<std::uint64_t>(id) ^ key_) >> shift_);
   }
 
   void rehash(std::size_t capacity) {
     std::vector<Slot> old(capacity, Slot{0, 0});
     old.swap(slots_);
+    // At most 2^31 - 1 ids, at most half the slots: 2^32 slots at the most.
+    static_assert(std::numeric_limits<VertexCount>::max() <= INT32_MAX,
+                  "the slots are numbered in 32 bits");
     mask_ = static_cast<std::uint32_t>(capacity - 1);
     shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(capacity));
     for (const Slot& s : old) {
@@ -81,7 +87,7 @@ class IdIndex {
     }
   }
 
-  std::vector<std::int32_t> direct_;  // 0: not seen
+  std::vector<Vertex> direct_;  // 0: not seen
   std::vector<Slot> slots_;
   std::uint64_t key_;
   std::uint32_t mask_ = 0;
@@ -91,9 +97,9 @@ class IdIndex {
 
 // Dense index in `list` of input id `id`, made on its first appearance: the
 // next index, its id noted in id_of, and the search's start when it is 1.
-inline std::int32_t dense_vertex(IdIndex& index_of, EdgeList& list, std::int32_t id) {
+inline Vertex dense_vertex(IdIndex& index_of, EdgeList& list, VertexId id) {
   bool inserted = false;
-  const std::int32_t index = index_of.find_or_insert(id, list.vertex_count() + 1, inserted);
+  const Vertex index = index_of.find_or_insert(id, list.vertex_count() + 1, inserted);
   if (inserted) {
     list.id_of.push_back(id);
     if (id == 1) list.search_start = index;

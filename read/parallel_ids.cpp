@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include "util/quantities.hpp"
 #include "util/team.hpp"
 #include "util/team_error.hpp"
 
@@ -31,6 +33,10 @@ struct End {
   std::uint32_t id;
   std::uint32_t place;
 };
+static_assert(sizeof(VertexId) == 4, "an end holds its id in 32 bits");
+// 2 (n - 1) places, and as many ends in a bucket, count in 32 bits.
+static_assert(std::numeric_limits<VertexCount>::max() <= INT32_MAX,
+              "an end's place, and the ends before a bucket, fit 32 bits");
 
 // The ids of one bucket and the number of each within it, from 0 in the
 // order they come, on one thread: open addressing, kept at most half full. The hash's low bits pick the slot; its
@@ -95,7 +101,7 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   const std::size_t places = 2 * edges.size();  // below 2^32: fewer than 2^31 edges
   const auto n = static_cast<std::size_t>(list.n);
   const std::uint64_t key = mix(seed);
-  const auto hash = [key](std::int32_t id) {
+  const auto hash = [key](VertexId id) {
     return mix(std::uint64_t{static_cast<std::uint32_t>(id)} ^ key);
   };
   unsigned bucket_bits = 0;
@@ -201,8 +207,8 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
   // Pass 4: the ids go to id_of bucket after bucket, each in its order
   // there, and each end's number, its bucket's first plus its own, is put
   // in its edge: a write at random an end, asked for ahead.
-  constexpr std::int32_t Edge::*kEnd[2] = {&Edge::u, &Edge::v};
-  FillVector<std::int32_t> id_of(count + 1);  // every slot written below
+  constexpr Vertex Edge::*kEnd[2] = {&Edge::u, &Edge::v};
+  FillVector<VertexId> id_of(count + 1);  // every slot written below
   id_of[0] = 0;
   Edge* const edge = edges.data();
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
@@ -210,19 +216,19 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
     const std::uint32_t first = first_number[b] + 1;
     const std::uint32_t* const ids = distinct.get() + bucket_start[b];
     for (std::uint32_t k = 0; k < first_number[b + 1] - first_number[b]; ++k) {
-      id_of[first + k] = static_cast<std::int32_t>(ids[k]);
+      id_of[first + k] = static_cast<VertexId>(ids[k]);
     }
     const std::size_t last = bucket_start[b + 1];
     for (std::size_t e = bucket_start[b]; e < last; ++e) {
       if (e + kAhead < last) __builtin_prefetch(&edge[ends[e + kAhead].place / 2], 1);
       const End end = ends[e];
-      edge[end.place / 2].*kEnd[end.place % 2] = static_cast<std::int32_t>(first + end.id);
+      edge[end.place / 2].*kEnd[end.place % 2] = static_cast<Vertex>(first + end.id);
     }
   }
-  const std::int32_t start =
+  const Vertex start =
       start_bucket == buckets
           ? 0
-          : static_cast<std::int32_t>(first_number[start_bucket] + 1 + start_number);
+          : static_cast<Vertex>(first_number[start_bucket] + 1 + start_number);
   list.id_of = std::move(id_of);
   list.search_start = start;
   list.ids_are_indices = false;

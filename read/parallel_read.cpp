@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "read/token_scanner.hpp"
 #include "read/white_space.hpp"
 #include "util/file_descriptor.hpp"
+#include "util/quantities.hpp"
 #include "util/whole_pages.hpp"
 #include "util/team_error.hpp"
 
@@ -147,6 +149,8 @@ class ParallelReader {
     if (!header || header->values[0] < 1) return std::nullopt;
     read_to_ = offset + header->read;
     if (progress_) progress_(header->read, file_size_);
+    static_assert(sizeof(VertexCount) == 4 && sizeof(RequiredSum) == 4 && sizeof(EdgeCount) == 4,
+                  "the header's numbers are read as 32-bit tokens");
     list_.n = header->values[0];
     list_.NS = header->values[1];
     list_.NL = header->values[2];
@@ -468,8 +472,13 @@ class ParallelReader {
     const char* p = buffer + range.begin;
     const char* const end = buffer + range.end;
     Edge* const edges = edges_;
-    const std::int32_t n = list_.n;
-    // Any id from 1 up is taken; one past n makes the edges need numbering.
+    const VertexCount n = list_.n;
+    static_assert(sizeof(VertexId) == 4 && sizeof(Weight) == 4,
+                  "an edge's numbers are read as 32-bit tokens");
+    // Any id from 1 up is taken, into an edge's end; one past n makes the
+    // edges need numbering.
+    static_assert(std::numeric_limits<Vertex>::max() >= std::numeric_limits<VertexId>::max(),
+                  "an edge's end holds an input id until the ids are numbered");
     bool past_n = false;
     const auto is_id = [n, &past_n](std::int32_t value) {
       past_n |= value > n;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 #include "read/compressed_input.hpp"
@@ -16,6 +17,7 @@
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
 #include "util/message_text.hpp"
+#include "util/quantities.hpp"
 #include "util/tuning.hpp"
 
 namespace vorlin::internal {
@@ -58,6 +60,8 @@ class Reader {
   EdgeList read(bool header) {
     if (!header) return read_to_end();
     EdgeList& in = list_;
+    static_assert(sizeof(VertexCount) == 4 && sizeof(RequiredSum) == 4 && sizeof(EdgeCount) == 4,
+                  "the header's numbers are read as 32-bit tokens");
     const TokenScanner::Number count = scanner_.next_int32();
     in.n = number(count, "the vertex count");
     if (in.n < 1) {
@@ -65,7 +69,9 @@ class Reader {
     }
     in.NS = number(scanner_.next_int32(), "the required weight sum");
     in.NL = number(scanner_.next_int32(), "the required edge count");
-    const std::int32_t expected = in.n - 1;
+    static_assert(std::numeric_limits<EdgeCount>::max() >= std::numeric_limits<VertexCount>::max(),
+                  "a tree's n - 1 edges are counted as an EdgeCount");
+    const EdgeCount expected = in.n - 1;
     // Room for what the bytes read so far can hold (an edge takes at least
     // six), or a fixed 2^17 edges (2 MiB) when that is more, never for what
     // the unverified header promises; past that the tables grow as edges come.
@@ -78,7 +84,7 @@ class Reader {
     // Most inputs number their vertices from 1 to n. While they do, the ids
     // serve as dense indices as they are, with no lookup; the first id past
     // n starts the mapping, which then takes over the edges read so far.
-    for (std::int32_t i = 0; i < expected; ++i) edge(expected, i);
+    for (EdgeCount i = 0; i < expected; ++i) edge(expected, i);
     in.ids_are_indices = by_id_;
     in.last_line = scanner_.line();
     return std::move(in);
@@ -100,6 +106,8 @@ class Reader {
       const TokenScanner::EdgeNumbers numbers = scanner_.next_edge();
       if (numbers.stopped_at == 0 && numbers.stop.status == Status::end) break;
       // n = edges + 1 must be a 32-bit vertex count.
+      static_assert(std::numeric_limits<VertexCount>::max() == INT32_MAX,
+                    "the limit on the edges, and its message, are a 32-bit vertex count's");
       if (in.edges.size() == INT32_MAX - 1) {
         fail(numbers.line, "expected at most 2147483646 edges, found more");
       }
@@ -107,8 +115,8 @@ class Reader {
       checked_edge(numbers);
     }
     if (in.edges.empty()) fail(scanner_.line(), "expected at least one edge, found end of file");
-    in.n = static_cast<std::int32_t>(in.edges.size()) + 1;
-    std::int32_t largest = 0;
+    in.n = static_cast<VertexCount>(in.edges.size()) + 1;
+    VertexId largest = 0;
     for (const Edge& e : in.edges) largest = std::max({largest, e.u, e.v});
     if (largest > in.n) start_mapping();
     in.ids_are_indices = by_id_;
@@ -140,7 +148,7 @@ class Reader {
     vorlin::internal::fail_number(name_, number, what);
   }
 
-  void edge(std::int32_t expected, std::int32_t found) {
+  void edge(EdgeCount expected, EdgeCount found) {
     const TokenScanner::EdgeNumbers numbers = scanner_.next_edge();
     if (!numbers.complete()) {
       if (numbers.stop.status == Status::end) {
@@ -164,15 +172,21 @@ class Reader {
     add_edge(id, numbers.line);
   }
 
-  static std::string edge_name(std::int32_t u, std::int32_t v) {
+  static std::string edge_name(VertexId u, VertexId v) {
     return "edge " + std::to_string(u) + "-" + std::to_string(v);
   }
 
   // Adds the edge id[0]-id[1] of weight id[2] that starts on `line`.
   void add_edge(const std::int32_t* id, long line) {
+    static_assert(sizeof(VertexId) == 4 && sizeof(Weight) == 4,
+                  "an edge's numbers are read as 32-bit tokens");
+    // While the ids are the indices an edge's ends hold ids; and so do the
+    // edges read before the mapping starts, until it takes them over.
+    static_assert(std::numeric_limits<Vertex>::max() >= std::numeric_limits<VertexId>::max(),
+                  "an edge's end holds an input id until the ids are mapped");
     if (by_id_ && (id[0] > list_.n || id[1] > list_.n)) start_mapping();
-    const std::int32_t u = by_id_ ? id[0] : vertex(id[0]);
-    const std::int32_t v = by_id_ ? id[1] : vertex(id[1]);
+    const Vertex u = by_id_ ? id[0] : vertex(id[0]);
+    const Vertex v = by_id_ ? id[1] : vertex(id[1]);
     list_.edges.push_back({u, v, id[2]});
     list_.lines.add(line);
     if (!by_id_ && list_.vertex_count() > list_.n) {
@@ -200,7 +214,7 @@ class Reader {
   }
 
   // Dense index of input id `id`, made on its first appearance.
-  std::int32_t vertex(std::int32_t id) { return dense_vertex(index_of_, list_, id); }
+  Vertex vertex(VertexId id) { return dense_vertex(index_of_, list_, id); }
 
   TokenScanner& scanner_;
   const std::string& name_;

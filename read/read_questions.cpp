@@ -7,6 +7,7 @@
 #include "read/read_input.hpp"
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 namespace {
@@ -35,6 +36,8 @@ std::vector<Question> read_questions(TokenScanner& scanner, const std::string& n
       continue;
     }
     Question question;
+    static_assert(sizeof(RequiredSum) == 4 && sizeof(EdgeCount) == 4,
+                  "a question's numbers are read as 32-bit tokens");
     question.NS = value(name, token, "the required weight sum");
     token = scanner.next_int32();
     if (token.status != Status::end && token.line != line) {
