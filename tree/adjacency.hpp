@@ -3,13 +3,13 @@
 // `neighbour` and its weight.
 #pragma once
 
-#include <cstdint>
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 struct Adjacency {
-  std::int32_t neighbour;
-  std::int32_t weight;
+  Vertex neighbour;
+  Weight weight;
   friend bool operator==(const Adjacency&, const Adjacency&) = default;
 };
 

@@ -3,6 +3,7 @@
 #include "tree/relabel.hpp"
 #include "tree/union_find.hpp"
 #include "util/failure.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 namespace {
@@ -19,7 +20,7 @@ void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::str
   const std::vector<Edge>& edges = list.edges;
   UnionFind sets;
   // Dense index 0 is no vertex: the sets' elements are shifted by one.
-  for (std::int32_t i = 0; i < list.vertex_count(); ++i) sets.add();
+  for (VertexCount i = 0; i < list.vertex_count(); ++i) sets.add();
   LineSteps::Cursor lines(list.lines);
   for (std::size_t i = 0; i < count; ++i) {
     const Edge& e = edges[i];

@@ -9,19 +9,20 @@
 
 #include "tree/fill_vector.hpp"
 #include "tree/line_steps.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 struct Edge {
-  std::int32_t u;  // dense index of one end
-  std::int32_t v;  // dense index of the other end
-  std::int32_t w;  // weight
+  Vertex u;  // dense index of one end
+  Vertex v;  // dense index of the other end
+  Weight w;
 };
 
 struct EdgeList {
-  std::int32_t n = 0;   // vertex count from the header
-  std::int32_t NS = 0;  // required weight sum
-  std::int32_t NL = 0;  // required edge count
+  VertexCount n = 0;  // from the header
+  RequiredSum NS = 0;
+  EdgeCount NL = 0;
   // Edges in input order; each joins two dense indices.
   std::vector<Edge> edges;
   // Set while the input numbers its vertices 1 to n: each dense index is the
@@ -30,19 +31,19 @@ struct EdgeList {
   bool ids_are_indices = false;
   // id_of[i] is the input's id of dense vertex i; id_of[0] is 0. Unfilled
   // while ids_are_indices: input_id() says it then.
-  FillVector<std::int32_t> id_of{0};
+  FillVector<VertexId> id_of{0};
   // Dense index of the input's vertex 1 (0 while no edge has named it).
-  std::int32_t search_start = 0;
+  Vertex search_start = 0;
   LineSteps lines;     // the line each edge starts on
   long last_line = 1;  // of the last token read
 
   // The vertices the edges have named (while the ids are read), or n when
   // the ids are the indices: the vertices no edge names are then for the
   // tree's walk to find.
-  std::int32_t vertex_count() const {
-    return ids_are_indices ? n : static_cast<std::int32_t>(id_of.size()) - 1;
+  VertexCount vertex_count() const {
+    return ids_are_indices ? n : static_cast<VertexCount>(id_of.size()) - 1;
   }
-  std::int32_t input_id(std::int32_t v) const {
+  VertexId input_id(Vertex v) const {
     return ids_are_indices ? v : id_of[static_cast<std::size_t>(v)];
   }
 };

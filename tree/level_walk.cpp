@@ -22,7 +22,7 @@ constexpr std::size_t kPiecesPerThread = 4;
 // children of one parent: each run then sums into, or numbers from, parents
 // no other run touches. A cut moves up to the next change of parent, and
 // never below the cut before it, so a star's single run costs one scan.
-std::vector<std::size_t> sibling_cuts(const FillVector<std::int32_t>& above, std::size_t lo,
+std::vector<std::size_t> sibling_cuts(const FillVector<Vertex>& above, std::size_t lo,
                                       std::size_t hi, int runs) {
   std::vector<std::size_t> cut(static_cast<std::size_t>(runs) + 1, hi);
   cut[0] = lo;
@@ -110,7 +110,7 @@ class Expander {
         std::size_t children = 0;
         for (std::size_t at = a; at < b; ++at) {
           if (at + kAhead < b) __builtin_prefetch(&begin_[order_[at + kAhead]]);
-          const std::int32_t u = order_[at];
+          const Vertex u = order_[at];
           const Slice slice{begin_[u], begin_[u + 1]};
           slices_[at - lo] = slice;
           children += slice.end - slice.first - 1;
@@ -154,10 +154,10 @@ class Expander {
   [[gnu::always_inline]] bool expand(std::size_t at, std::size_t& reached) {
     if (at + 2 * kAhead < reached) __builtin_prefetch(&begin_[order_[at + 2 * kAhead]]);
     if (at + kAhead < reached) __builtin_prefetch(&lists_[begin_[order_[at + kAhead]]]);
-    const std::int32_t u = order_[at];
+    const Vertex u = order_[at];
     // The edge back to the parent is skipped once; a second edge to it is
     // a way back the walk takes, as it would take any cycle.
-    std::int32_t parent = at == 0 ? 0 : order_[above_[at]];
+    Vertex parent = at == 0 ? 0 : order_[above_[at]];
     const std::uint32_t end = begin_[u + 1];
     if (end - begin_[u] > count_ - reached + (parent != 0)) return false;  // more than there are
     append_children(at, begin_[u], end, parent, reached);
@@ -168,16 +168,15 @@ class Expander {
   // entries [first, end) of the lists, but for `parent` once, whose entry
   // holds the weight of the edge up.
   [[gnu::always_inline]] void append_children(std::size_t at, std::uint32_t first,
-                                              std::uint32_t end, std::int32_t parent,
-                                              std::size_t& to) {
+                                              std::uint32_t end, Vertex parent, std::size_t& to) {
     for (std::uint32_t i = first; i < end; ++i) {
-      const std::int32_t v = lists_[i].neighbour;
+      const Vertex v = lists_[i].neighbour;
       if (v == parent) {
         if constexpr (kWeights) weight_[at] = lists_[i].weight;
         parent = 0;
         continue;
       }
-      above_[to] = static_cast<std::int32_t>(at);
+      above_[to] = static_cast<Vertex>(at);
       order_[to++] = v;
     }
   }
@@ -189,9 +188,9 @@ class Expander {
   std::size_t count_;
   std::span<const std::uint32_t> begin_;
   const FillVector<Adjacency>& lists_;
-  FillVector<std::int32_t>& order_;
-  FillVector<std::int32_t>& above_;
-  FillVector<std::int32_t>& weight_;
+  FillVector<Vertex>& order_;
+  FillVector<Vertex>& above_;
+  FillVector<Weight>& weight_;
   FillVector<Slice> slices_;  // of the vertices of the level being expanded, in order
 };
 
@@ -219,9 +218,9 @@ bool walk_with(std::size_t count, std::span<const std::uint32_t> begin,
 
 }  // namespace
 
-bool walk_levels(std::int32_t start, std::size_t count, std::span<const std::uint32_t> begin,
-                 const FillVector<Adjacency>& lists, int threads, std::size_t wide,
-                 bool weights, LevelWalk& walk) {
+bool walk_levels(Vertex start, std::size_t count, std::span<const std::uint32_t> begin,
+                 const FillVector<Adjacency>& lists, int threads, std::size_t wide, bool weights,
+                 LevelWalk& walk) {
   // Places past the end of the walk are never read.
   walk.order.resize(count);
   walk.above.resize(count);
@@ -234,9 +233,9 @@ bool walk_levels(std::int32_t start, std::size_t count, std::span<const std::uin
                  : walk_with<false>(count, begin, lists, threads, wide, walk);
 }
 
-std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads) {
-  const FillVector<std::int32_t>& above = walk.above;
-  std::vector<std::int32_t> size(walk.order.size(), 1);
+std::vector<VertexCount> subtree_sizes(const LevelWalk& walk, int threads) {
+  const FillVector<Vertex>& above = walk.above;
+  std::vector<VertexCount> size(walk.order.size(), 1);
   // Leaves first: each place adds its size to its parent's once its own
   // children have added theirs, which the order from its end guarantees.
   const auto add_up = [&](std::size_t lo, std::size_t hi) {
@@ -260,17 +259,17 @@ std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads) {
   return size;
 }
 
-void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int threads,
-                     FillVector<std::int32_t>* parent_number) {
+void number_preorder(LevelWalk& walk, const std::vector<VertexCount>& size, int threads,
+                     FillVector<Vertex>* parent_number) {
   // Siblings are neighbours in the order, and parents come before their
   // children: the number of a place follows from its parent's and from the
   // sizes of the siblings before it.
-  FillVector<std::int32_t>& number = walk.above;  // each parent is read just before it is
-                                                  // overwritten
+  FillVector<Vertex>& number = walk.above;  // each parent is read just before it is
+                                            // overwritten
   const auto number_run = [&](std::size_t lo, std::size_t hi) {
-    std::int32_t parent = -1;
-    std::int32_t parent_no = 0;
-    std::int32_t next = 0;
+    Vertex parent = -1;
+    Vertex parent_no = 0;
+    Vertex next = 0;
     for (std::size_t at = lo; at < hi; ++at) {
       if (number[at] != parent) {
         parent = number[at];

@@ -13,15 +13,16 @@
 
 #include "tree/adjacency.hpp"
 #include "tree/fill_vector.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 struct LevelWalk {
-  FillVector<std::int32_t> order;  // vertices, breadth first
-  FillVector<std::int32_t> above;  // place of each one's parent in `order`
+  FillVector<Vertex> order;  // vertices, breadth first
+  FillVector<Vertex> above;  // place of each one's parent in `order`
   // The weight of each one's edge to its parent (0 for the start), when
   // the walk was asked to keep it; empty otherwise.
-  FillVector<std::int32_t> weight;
+  FillVector<Weight> weight;
   // The levels of at least `wide` vertices, as [first, last) places in
   // `order`, top down; the start's own level is never among them.
   std::vector<std::pair<std::size_t, std::size_t>> wide_levels;
@@ -33,19 +34,19 @@ struct LevelWalk {
 // that the lists are no tree on them. Levels of at least `wide` vertices
 // are expanded on `threads` threads; the walk and its outcome are the same
 // for any number.
-bool walk_levels(std::int32_t start, std::size_t count, std::span<const std::uint32_t> begin,
+bool walk_levels(Vertex start, std::size_t count, std::span<const std::uint32_t> begin,
                  const FillVector<Adjacency>& lists, int threads, std::size_t wide, bool weights,
                  LevelWalk& walk);
 
 // size[at]: the vertices of the subtree below the vertex at `at` in the
 // walk's order, itself included.
-std::vector<std::int32_t> subtree_sizes(const LevelWalk& walk, int threads);
+std::vector<VertexCount> subtree_sizes(const LevelWalk& walk, int threads);
 
 // Replaces walk.above by the pre-order number (from 1) of each place: a
 // vertex's first child comes right after it, each later child after the
 // subtrees of the ones before. When `parent_number` is given (with a slot a
 // place), it gets the number of each place's parent, 0 for the start's.
-void number_preorder(LevelWalk& walk, const std::vector<std::int32_t>& size, int threads,
-                     FillVector<std::int32_t>* parent_number = nullptr);
+void number_preorder(LevelWalk& walk, const std::vector<VertexCount>& size, int threads,
+                     FillVector<Vertex>* parent_number = nullptr);
 
 }  // namespace vorlin::internal

@@ -26,17 +26,23 @@
 
 #include "tree/adjacency.hpp"
 #include "tree/fill_vector.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 struct Link {
-  std::int32_t parent;  // 0 for the start
-  std::int32_t weight;  // of the edge to the parent; 0 for the start
+  Vertex parent;  // 0 for the start
+  Weight weight;  // of the edge to the parent; 0 for the start
   // One past the last vertex of the subtree: n + 1 for the top, which for
   // 2^31 - 1 vertices is past the 32-bit signed numbers.
   std::uint32_t end;
   friend bool operator==(const Link&, const Link&) = default;
 };
+// The ends, and the cursors over children below, are vertices in 32 bits
+// unsigned: n + 1 fits them only while a vertex and a count are 31 bits.
+static_assert(sizeof(Vertex) == 4 && sizeof(VertexCount) == 4,
+              "a subtree's end and a neighbour's cursor hold a vertex in 32 bits");
+static_assert(sizeof(Weight) == 4, "a link is twelve bytes: a 32-bit weight beside parent and end");
 
 // The links read in place: what every walk of the search reads, over
 // links that a PreorderLinks (below) owns and outlives it. The search
@@ -51,45 +57,45 @@ class LinksView {
   // links[1..count]; links[0] is unused.
   LinksView(const Link* links, std::size_t count) : links_(links), count_(count) {}
 
-  std::int32_t vertex_count() const { return static_cast<std::int32_t>(count_); }
-  const Link& link(std::int32_t x) const { return links_[static_cast<std::size_t>(x)]; }
+  VertexCount vertex_count() const { return static_cast<VertexCount>(count_); }
+  const Link& link(Vertex x) const { return links_[static_cast<std::size_t>(x)]; }
   // links[0..vertex_count()].
   const Link* data() const { return links_; }
 
   // The vertices of x's subtree, itself included, as the tree hangs from 1.
-  std::int32_t subtree_size(std::int32_t x) const {
-    return static_cast<std::int32_t>(link(x).end - static_cast<std::uint32_t>(x));
+  VertexCount subtree_size(Vertex x) const {
+    return static_cast<VertexCount>(link(x).end - static_cast<std::uint32_t>(x));
   }
   // One past the last vertex of x's subtree, the run [x, subtree_end(x)).
-  std::uint32_t subtree_end(std::int32_t x) const { return link(x).end; }
+  std::uint32_t subtree_end(Vertex x) const { return link(x).end; }
 
   // The cursor at x's first neighbour, and the one past its last.
-  std::uint32_t begin(std::int32_t x) const { return static_cast<std::uint32_t>(x) + 1; }
-  std::uint32_t end(std::int32_t x) const { return link(x).end + (link(x).parent != 0 ? 1 : 0); }
+  std::uint32_t begin(Vertex x) const { return static_cast<std::uint32_t>(x) + 1; }
+  std::uint32_t end(Vertex x) const { return link(x).end + (link(x).parent != 0 ? 1 : 0); }
 
   // The neighbour of x at cursor `at`, and the cursor moved past it.
   // Precondition: begin(x) <= at < end(x), `at` reached from begin(x).
-  Adjacency take(std::int32_t x, std::uint32_t& at) const {
+  Adjacency take(Vertex x, std::uint32_t& at) const {
     assert(at >= begin(x) && at < end(x));
     if (at == link(x).end) {
       ++at;
       return {link(x).parent, link(x).weight};
     }
     const Link& child = links_[at];
-    const Adjacency a{static_cast<std::int32_t>(at), child.weight};
+    const Adjacency a{static_cast<Vertex>(at), child.weight};
     at = child.end;
     return a;
   }
 
   // Whether x has exactly one neighbour.
-  bool single_neighbour(std::int32_t x) const {
+  bool single_neighbour(Vertex x) const {
     const Link& l = link(x);
     const auto next = static_cast<std::uint32_t>(x) + 1;
     if (l.parent != 0) return l.end == next;
     return l.end > next && link(x + 1).end == l.end;
   }
 
-  Neighbours operator[](std::int32_t x) const;
+  Neighbours operator[](Vertex x) const;
 
  private:
   const Link* links_ = nullptr;
@@ -139,7 +145,7 @@ class LinksView::Neighbours {
     using reference = Adjacency;
 
     iterator() = default;
-    iterator(const LinksView* links, std::int32_t x, std::uint32_t at)
+    iterator(const LinksView* links, Vertex x, std::uint32_t at)
         : links_(links), x_(x), at_(at), next_(at) {
       if (links_ != nullptr && at_ < links_->end(x_)) current_ = links_->take(x_, next_);
     }
@@ -158,13 +164,13 @@ class LinksView::Neighbours {
 
    private:
     const LinksView* links_ = nullptr;
-    std::int32_t x_ = 0;
+    Vertex x_ = 0;
     std::uint32_t at_ = 0;    // cursor of the current neighbour
     std::uint32_t next_ = 0;  // cursor past it
     Adjacency current_{0, 0};
   };
 
-  Neighbours(const LinksView& links, std::int32_t x) : links_(&links), x_(x) {}
+  Neighbours(const LinksView& links, Vertex x) : links_(&links), x_(x) {}
   iterator begin() const { return {links_, x_, links_->begin(x_)}; }
   iterator end() const { return {nullptr, x_, links_->end(x_)}; }
   // Counts them: O(the vertex's degree).
@@ -179,10 +185,10 @@ class LinksView::Neighbours {
 
  private:
   const LinksView* links_;
-  std::int32_t x_;
+  Vertex x_;
 };
 
-inline LinksView::Neighbours LinksView::operator[](std::int32_t x) const {
+inline LinksView::Neighbours LinksView::operator[](Vertex x) const {
   return {*this, x};
 }
 

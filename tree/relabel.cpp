@@ -8,6 +8,7 @@
 #include "tree/adjacency.hpp"
 #include "tree/level_walk.hpp"
 #include "tree/sort_by_end.hpp"
+#include "util/quantities.hpp"
 #include "util/team.hpp"
 #include "util/tuning.hpp"
 
@@ -21,13 +22,12 @@ constexpr std::size_t kAhead = 16;
 // The weight of the edge from each place of the walk to its parent's, found
 // in the place's own list, for a walk that did not keep them. Place 0, the
 // start, has none.
-FillVector<std::int32_t> weights_up(const LevelWalk& walk, const FillVector<std::uint32_t>& begin,
-                                    const FillVector<Adjacency>& lists, int threads,
-                                    bool parallel) {
-  const FillVector<std::int32_t>& order = walk.order;
-  const FillVector<std::int32_t>& above = walk.above;
+FillVector<Weight> weights_up(const LevelWalk& walk, const FillVector<std::uint32_t>& begin,
+                              const FillVector<Adjacency>& lists, int threads, bool parallel) {
+  const FillVector<Vertex>& order = walk.order;
+  const FillVector<Vertex>& above = walk.above;
   const std::size_t count = order.size();
-  FillVector<std::int32_t> weight(count);
+  FillVector<Weight> weight(count);
   if (count == 0) return weight;
   weight[0] = 0;
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
@@ -36,8 +36,8 @@ FillVector<std::int32_t> weights_up(const LevelWalk& walk, const FillVector<std:
     // which is found from it.
     if (at + 2 * kAhead < count) __builtin_prefetch(&begin[order[at + 2 * kAhead]]);
     if (at + kAhead < count) __builtin_prefetch(lists.data() + begin[order[at + kAhead]]);
-    const std::int32_t u = order[at];
-    const std::int32_t parent = order[above[at]];
+    const Vertex u = order[at];
+    const Vertex parent = order[above[at]];
     std::uint32_t e = begin[u];
     while (lists[e].neighbour != parent) ++e;  // a tree: the parent is in the list
     weight[at] = lists[e].weight;
@@ -48,7 +48,7 @@ FillVector<std::int32_t> weights_up(const LevelWalk& walk, const FillVector<std:
 }  // namespace
 
 bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
-  const std::int32_t n = list.vertex_count();
+  const VertexCount n = list.vertex_count();
   const auto count = static_cast<std::size_t>(n);
   // A smaller tree is renumbered on the calling thread alone: waking a team
   // for a star's one wide level costs more than the level.
@@ -65,7 +65,7 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
     FillVector<Adjacency> lists;
     sort_by_end(
         n, list.edges, begin, lists,
-        [](std::int32_t v, std::int32_t w) {
+        [](Vertex v, Weight w) {
           return Adjacency{v, w};
         },
         threads);
@@ -83,21 +83,23 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
     list.lines = LineSteps{};
     if (weights_apart) walk.weight = weights_up(walk, begin, lists, threads, parallel);
   }  // the lists are spent: the tables below take their room
-  const std::vector<std::int32_t> size = subtree_sizes(walk, threads);
-  FillVector<std::int32_t> parent_number(count);
+  const std::vector<VertexCount> size = subtree_sizes(walk, threads);
+  FillVector<Vertex> parent_number(count);
   number_preorder(walk, size, threads, &parent_number);
-  const FillVector<std::int32_t>& order = walk.order;
-  const FillVector<std::int32_t>& number = walk.above;
-  const FillVector<std::int32_t>& weight = walk.weight;
+  const FillVector<Vertex>& order = walk.order;
+  const FillVector<Vertex>& number = walk.above;
+  const FillVector<Weight>& weight = walk.weight;
 
   // Each place writes its own vertex's link and id, at random: their slots
   // are fetched ahead. Every link but the unused vertex 0's is written.
+  static_assert(sizeof(Vertex) == 4 && sizeof(VertexCount) == 4,
+                "a subtree's end, at most n + 1, is summed in 32 bits unsigned");
   FillVector<Link> links(count + 1);
   links[0] = Link{0, 0, 0};
-  FillVector<std::int32_t> id_of(count + 1);
+  FillVector<VertexId> id_of(count + 1);
   id_of[0] = 0;
   // Each lookup of an id is a cache miss; ids that are indices need none.
-  const std::int32_t* const input_id = list.ids_are_indices ? nullptr : list.id_of.data();
+  const VertexId* const input_id = list.ids_are_indices ? nullptr : list.id_of.data();
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
   for (std::size_t at = 0; at < count; ++at) {
     if (at + kAhead < count) {
@@ -105,14 +107,14 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
       __builtin_prefetch(&id_of[number[at + kAhead]], 1);
       if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
     }
-    const std::int32_t x = number[at];
+    const Vertex x = number[at];
     links[x] = Link{parent_number[at], weight[at],
                     static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(size[at])};
-    const std::int32_t u = order[at];
+    const Vertex u = order[at];
     id_of[x] = input_id == nullptr ? u : input_id[u];
   }
   tree.id_of = std::move(id_of);
-  FillVector<std::int32_t>().swap(list.id_of);
+  FillVector<VertexId>().swap(list.id_of);
   tree.links = PreorderLinks(std::move(links));
   tree.search_start = 1;
   return true;

@@ -13,6 +13,7 @@
 #include "tree/adjacency.hpp"
 #include "tree/edge_list.hpp"
 #include "util/bucket_offsets.hpp"
+#include "util/quantities.hpp"
 #include "util/team.hpp"
 #include "util/tuning.hpp"
 
@@ -59,6 +60,7 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
                 int threads) {
   using Entry = typename Entries::value_type;
   static_assert(kMaxBucketShift <= 16, "a vertex's place in its bucket takes two bytes");
+  static_assert(sizeof(Vertex) == 4, "a vertex's bucket and place are found from its 32 bits");
   const std::size_t slots = begin.size();
   const std::size_t ends = 2 * edges.size();
   // Eight buckets or more for each thread keep the runs of the last pass
@@ -215,8 +217,11 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
 // edges on several threads, or tuning.buckets_alone_edges on one, the edges
 // are sorted by buckets of vertices; the result is the same, with no atomics.
 template <class Begin, class Entries, class Make>
-void sort_by_end(std::int32_t vertex_count, const std::vector<Edge>& edges, Begin& begin,
+void sort_by_end(VertexCount vertex_count, const std::vector<Edge>& edges, Begin& begin,
                  Entries& entries, Make make, int threads = 1) {
+  // Both sorts sum the slices' starts in 32 bits unsigned: 2 (n - 1) ends
+  // fit them while n < 2^31.
+  static_assert(sizeof(VertexCount) == 4, "the slices' starts are summed in 32 bits");
   const auto slots = static_cast<std::size_t>(vertex_count) + 2;
   const std::size_t by_buckets_from =
       threads > 1 ? tuning.parallel_sort_edges

@@ -14,19 +14,20 @@
 
 #include "tree/fill_vector.hpp"
 #include "tree/preorder_links.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 struct BuiltTree {
   // id_of[i] is the input's id of dense vertex i; id_of[0] is 0. Left
   // unset as it grows: the threads that renumber the tree write every slot.
-  FillVector<std::int32_t> id_of{0};
+  FillVector<VertexId> id_of{0};
   PreorderLinks links;
   // Dense index of the input's vertex 1, where the search starts: the
   // vertex the pre-order is numbered from, 1.
-  std::int32_t search_start = 1;
+  Vertex search_start = 1;
 
-  std::int32_t vertex_count() const { return static_cast<std::int32_t>(id_of.size()) - 1; }
+  VertexCount vertex_count() const { return static_cast<VertexCount>(id_of.size()) - 1; }
 };
 
 }  // namespace vorlin::internal

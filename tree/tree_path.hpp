@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "tree/preorder_links.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 // The vertices from `from` to `to`, both included ({from} when they are the
 // same). Preconditions: `from` and `to` are vertices of `g`.
-std::vector<std::int32_t> tree_path(const LinksView& g, std::int32_t from, std::int32_t to);
+std::vector<Vertex> tree_path(const LinksView& g, Vertex from, Vertex to);
 
 }  // namespace vorlin::internal

@@ -3,22 +3,23 @@
 // Time: amortised inverse-Ackermann per operation.
 #pragma once
 
-#include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 class UnionFind {
  public:
   // Adds a new singleton set and returns its element.
-  std::int32_t add() {
-    parent_.push_back(static_cast<std::int32_t>(parent_.size()));
+  Vertex add() {
+    parent_.push_back(static_cast<Vertex>(parent_.size()));
     size_.push_back(1);
     return parent_.back();
   }
 
-  std::int32_t find(std::int32_t x) {
+  Vertex find(Vertex x) {
     while (parent_[x] != x) {
       parent_[x] = parent_[parent_[x]];
       x = parent_[x];
@@ -27,7 +28,7 @@ class UnionFind {
   }
 
   // Joins the sets of a and b; false when they were already one set.
-  bool unite(std::int32_t a, std::int32_t b) {
+  bool unite(Vertex a, Vertex b) {
     a = find(a);
     b = find(b);
     if (a == b) return false;
@@ -38,8 +39,8 @@ class UnionFind {
   }
 
  private:
-  std::vector<std::int32_t> parent_;
-  std::vector<std::int32_t> size_;
+  std::vector<Vertex> parent_;
+  std::vector<VertexCount> size_;
 };
 
 }  // namespace vorlin::internal
