@@ -269,15 +269,17 @@ void number_preorder(LevelWalk& walk, const std::vector<VertexCount>& size, int 
   const auto number_run = [&](std::size_t lo, std::size_t hi) {
     Vertex parent = -1;
     Vertex parent_no = 0;
-    Vertex next = 0;
+    // Wide: past a parent's last child it is one past the parent's subtree,
+    // n + 1 for the start's, which 2^31 - 1 vertices put past a Vertex.
+    std::int64_t next = 0;
     for (std::size_t at = lo; at < hi; ++at) {
       if (number[at] != parent) {
         parent = number[at];
         parent_no = number[parent];
-        next = parent_no + 1;
+        next = std::int64_t{parent_no} + 1;
       }
       if (parent_number != nullptr) (*parent_number)[at] = parent_no;
-      number[at] = next;
+      number[at] = static_cast<Vertex>(next);
       next += size[at];
     }
   };
