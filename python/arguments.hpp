@@ -24,6 +24,11 @@ namespace vorlin::internal::python {
 
 namespace py = pybind11;
 
+// Every column, ids and weights alike, and both numbers of a question are
+// read as 32-bit integers; a wider quantity needs a column of its own width.
+static_assert(sizeof(VertexId) == 4 && sizeof(Weight) == 4 && sizeof(EdgeCount) == 4,
+              "the module reads ids, weights, sums and edge counts as 32-bit integers");
+
 // One column of edges as the C++ API takes it: the caller's own int32 memory,
 // or a checked copy of it.
 struct Column {
