@@ -15,6 +15,7 @@
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 #include "search/stop_request.hpp"
+#include "util/quantities.hpp"
 #include "util/tuning.hpp"
 
 namespace vorlin::internal {
@@ -25,7 +26,10 @@ inline constexpr std::size_t kProbeAhead = 8;
 // The key a partner of `r` must have for question `q`; records matched
 // have len < q.NL, which keeps q.NL - len within 32 bits.
 inline PathKey complement(const path_rec& r, const Question& q) {
-  return {std::int64_t{q.NS} - r.sum, q.NL - r.len};
+  // Exact while NS is narrower than a sum: a sum of n - 1 weights leaves
+  // room below its bound for an NS that narrow, not for one as wide.
+  static_assert(sizeof(RequiredSum) < sizeof(PathSum), "NS - sum is exact as a path sum");
+  return {PathSum{q.NS} - r.sum, q.NL - r.len};
 }
 
 // What choose_subtrees says of a subtree, as bits.
@@ -45,17 +49,17 @@ inline constexpr std::uint8_t kReaches = 4;  // it holds records NL away from th
 // question's walks pair them as they meet them, and keep no record that
 // far). In 64 bits: two depths below 2^31 may not add up within 32.
 template <class Deepest>
-void choose_subtrees(std::size_t count, Deepest&& deepest, std::int32_t edges,
+void choose_subtrees(std::size_t count, Deepest&& deepest, EdgeCount edges,
                      std::vector<std::uint8_t>& takes) {
   takes.assign(count, 0);
   const auto below = [&deepest, edges](std::size_t i) { return std::min(deepest(i), edges - 1); };
-  std::int32_t later = 0;
+  EdgeCount later = 0;
   for (std::size_t i = count; i-- > 0;) {
     if (std::int64_t{below(i)} + later >= edges) takes[i] |= kMerges;
     if (!one_question && deepest(i) >= edges) takes[i] |= kReaches;
     later = std::max(later, below(i));
   }
-  std::int32_t earlier = 0;
+  EdgeCount earlier = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (std::int64_t{below(i)} + earlier >= edges) takes[i] |= kMatches;
     earlier = std::max(earlier, below(i));
@@ -65,7 +69,7 @@ void choose_subtrees(std::size_t count, Deepest&& deepest, std::int32_t edges,
 // Whether a question of NL = `edges` can have a pair through a centroid whose
 // subtrees reach `first` and `second` edges at most, the two deepest (0 for
 // none): two subtrees' paths that add up to NL, or one NL long.
-inline bool may_meet(std::int32_t edges, std::int32_t first, std::int32_t second) {
+inline bool may_meet(EdgeCount edges, EdgeCount first, EdgeCount second) {
   return edges <= std::int64_t{first} + second;
 }
 
@@ -76,7 +80,7 @@ inline bool may_meet(std::int32_t edges, std::int32_t first, std::int32_t second
 // starts small and, past that, grows at once to room for them all, with
 // one question.
 template <class Value>
-void prepare_for(HaveTable<Value>& table, std::int32_t edges, std::size_t to_merge) {
+void prepare_for(HaveTable<Value>& table, EdgeCount edges, std::size_t to_merge) {
   table.address_directly(edges <= direct_through);
   if (table.direct()) return;  // the array has a cell for every key
   const std::optional<std::uint64_t> room = question_keys(edges).cells();
@@ -92,10 +96,9 @@ void prepare_for(HaveTable<Value>& table, std::int32_t edges, std::size_t to_mer
 // have fewer than NL = `edges` edges into the table. Writes
 // scratch.have_max_len.
 template <class Value, class Record>
-void merge_records(SplitTables<Value>& state, std::int32_t edges, std::size_t count,
-                   Record&& record) {
+void merge_records(SplitTables<Value>& state, EdgeCount edges, std::size_t count, Record&& record) {
   HaveTable<Value>& into = state.table;
-  std::int32_t deepest = state.scratch.have_max_len;
+  EdgeCount deepest = state.scratch.have_max_len;
   // With one question the walks kept no record of NL edges or more.
   const bool all_below = one_question;
   for (std::size_t i = 0; i < count; ++i) {
@@ -118,7 +121,7 @@ void match_records(SplitTables<Value>& state, const Question& q, std::size_t cou
                    Record&& record) {
   const HaveTable<Value>& in = state.table;
   // A partner's path has at least one edge and at most have_max_len.
-  const std::int32_t longest = state.scratch.have_max_len;
+  const EdgeCount longest = state.scratch.have_max_len;
   const auto may_have_partner = [longest, edges = q.NL, all_below = one_question](
                                     const path_rec& r) {
     return (all_below || r.len < edges) && edges - r.len <= longest;
@@ -137,7 +140,7 @@ void match_records(SplitTables<Value>& state, const Question& q, std::size_t cou
 // Pairs centroid c with each of `count` records, record(0) to
 // record(count - 1), exactly q.NS and q.NL away.
 template <class Record>
-void meet_centroid(SplitState& state, std::int32_t c, const Question& q, std::size_t count,
+void meet_centroid(SplitState& state, Vertex c, const Question& q, std::size_t count,
                    Record&& record) {
   for (std::size_t i = 0; i < count; ++i) {
     const path_rec& r = record(i);
@@ -151,8 +154,8 @@ void meet_centroid(SplitState& state, std::int32_t c, const Question& q, std::si
 // What a subtree's records are taken for by a question, by `takes` (bits of
 // choose_subtrees).
 template <class Value, class Record>
-void take_records(SplitTables<Value>& state, std::int32_t c, const Question& q,
-                  std::uint8_t takes, std::size_t count, Record&& record) {
+void take_records(SplitTables<Value>& state, Vertex c, const Question& q, std::uint8_t takes,
+                  std::size_t count, Record&& record) {
   if ((takes & kReaches) != 0) meet_centroid(state, c, q, count, record);
   if ((takes & kMatches) != 0) match_records(state, q, count, record);
   if ((takes & kMerges) != 0) merge_records(state, q.NL, count, record);
@@ -167,17 +170,17 @@ void done_with_table(SplitTables<Value>& state) {
 
 // The most edges any question live in a component of `size` vertices asks
 // for: how deep its centroid's subtrees are walked. Precondition: one is.
-inline std::int32_t collect_limit(std::int32_t size) {
+inline EdgeCount collect_limit(VertexCount size) {
   return question_list[by_length[live_questions(size) - 1]].NL;
 }
 
 // The two deepest of `count` subtrees' depths, deepest(i).
 template <class Deepest>
-std::pair<std::int32_t, std::int32_t> two_deepest(std::size_t count, Deepest&& deepest) {
-  std::int32_t first = 0;
-  std::int32_t second = 0;
+std::pair<EdgeCount, EdgeCount> two_deepest(std::size_t count, Deepest&& deepest) {
+  EdgeCount first = 0;
+  EdgeCount second = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::int32_t d = deepest(i);
+    const EdgeCount d = deepest(i);
     if (d > first) {
       second = first;
       first = d;
@@ -194,9 +197,8 @@ std::pair<std::int32_t, std::int32_t> two_deepest(std::size_t count, Deepest&& d
 // away on the way when one question is asked. Writes scratch.segments and,
 // through dfs, scratch.deepest_recorded.
 template <class Value, class Code>
-void collect_subtrees(SplitTables<Value>& state, std::int32_t c, std::int32_t size,
-                      std::int32_t limit, const Code& code,
-                      std::vector<typename Code::Stored>& records) {
+void collect_subtrees(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
+                      const Code& code, std::vector<typename Code::Stored>& records) {
   std::vector<Segment>& segments = state.scratch.segments;
   segments.clear();
   // Reserved once at the size of the component, so that growing does not
@@ -238,7 +240,7 @@ void collect_subtrees(SplitTables<Value>& state, std::int32_t c, std::int32_t si
 // The records of segment i (first of them at `first`) that have fewer than
 // NL = `edges` edges.
 inline std::size_t records_below(const SplitScratch& from, std::size_t i, std::size_t first,
-                                 std::int32_t edges) {
+                                 EdgeCount edges) {
   const Segment& s = from.segments[i];
   if (one_question || s.deepest < edges) return s.last - first;
   return from.up_to[s.levels + static_cast<std::uint32_t>(edges) - 1];
@@ -247,7 +249,7 @@ inline std::size_t records_below(const SplitScratch& from, std::size_t i, std::s
 // Matches and merges the collected subtrees of centroid c in turn for
 // question `q`, in the table, which it leaves empty.
 template <class Value, class Code>
-void pair_question(SplitTables<Value>& state, std::int32_t c, const Question& q, const Code& code,
+void pair_question(SplitTables<Value>& state, Vertex c, const Question& q, const Code& code,
                    const std::vector<typename Code::Stored>& records) {
   const std::vector<Segment>& segments = state.scratch.segments;
   std::vector<std::uint8_t>& takes = state.scratch.takes;
@@ -273,9 +275,8 @@ void pair_question(SplitTables<Value>& state, std::int32_t c, const Question& q,
 
 // pair_through with the records kept as `code` keeps them, in `records`.
 template <class Value, class Code>
-void pair_through_as(SplitTables<Value>& state, std::int32_t c, std::int32_t size,
-                     std::int32_t limit, const Code& code,
-                     std::vector<typename Code::Stored>& records) {
+void pair_through_as(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
+                     const Code& code, std::vector<typename Code::Stored>& records) {
   collect_subtrees(state, c, size, limit, code, records);
   const std::vector<Segment>& segments = state.scratch.segments;
   const auto [first, second] =
@@ -301,8 +302,8 @@ void pair_through_as(SplitTables<Value>& state, std::int32_t c, std::int32_t siz
 // take sixteen bytes a vertex of the tree at once (at 10^8 vertices, the
 // level below the first centroid made the run's peak).
 template <class Value>
-void pair_through(SplitTables<Value>& state, std::int32_t c, std::int32_t size) {
-  const std::int32_t limit = collect_limit(size);
+void pair_through(SplitTables<Value>& state, Vertex c, VertexCount size) {
+  const EdgeCount limit = collect_limit(size);
   if (static_cast<std::size_t>(size) >= tuning.packed_records_vertices) {
     // Every record has 1 to `limit` edges, its sum in the box of a question
     // one edge longer.

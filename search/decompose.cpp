@@ -5,33 +5,33 @@
 #include "search/split_state.hpp"
 
 #include "search/split_tasks.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
-std::int32_t make_size(std::int32_t u, std::int32_t parent) {
+VertexCount make_size(Vertex u, Vertex parent) {
   assert(u >= 1 && u <= n && del[u] == 0);
   walk(
       scratch.walk_stack, u, 0, 0, parent,
-      [](std::int32_t v, std::int64_t, std::int32_t) {
+      [](Vertex v, PathSum, EdgeCount) {
         S[v] = 1;
         return true;
       },
-      [](std::int32_t v, std::int32_t above) { S[above] += S[v]; });
+      [](Vertex v, Vertex above) { S[above] += S[v]; });
   return S[u];
 }
 
-std::int32_t find_start(std::int32_t u, std::int32_t parent) {
+Vertex find_start(Vertex u, Vertex parent) {
   return find_centroid(ROOT, u, parent, scratch.way_down);
 }
 
-std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t parent,
-                           std::vector<std::int32_t>& way_down) {
+Vertex find_centroid(Vertex root, Vertex u, Vertex parent, std::vector<Vertex>& way_down) {
   assert(root >= 1 && root <= n && del[root] == 0 && S[root] >= 1);
   assert(u >= 1 && u <= n && del[u] == 0);
-  const std::int32_t half = S[root] / 2;
+  const VertexCount half = S[root] / 2;
   way_down.clear();
   for (;;) {
-    std::int32_t next = -1;
+    Vertex next = -1;
     for (const auto& [v, w] : g[u]) {
       if (del[v] == 0 && v != parent && S[v] >= half) {
         next = v;
@@ -45,7 +45,7 @@ std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t paren
   }
 }
 
-std::vector<FoundPairs> get_all(std::int32_t entry) {
+std::vector<FoundPairs> get_all(Vertex entry) {
   assert(entry >= 1 && entry <= n && del[entry] == 0);
   if (entry != sized_from) make_size(entry, -1);
   sized_from = 0;  // split changes S
@@ -60,7 +60,7 @@ std::vector<FoundPairs> get_all(std::int32_t entry) {
   return found;
 }
 
-void get(std::int32_t entry) {
+void get(Vertex entry) {
   for (const FoundPairs& found : get_all(entry)) add_found(ans, pairs, found);
 }
 

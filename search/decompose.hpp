@@ -42,13 +42,14 @@
 #include "search/split_state.hpp"
 #include "search/state.hpp"
 #include "search/walk.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 // Sizes the subtree of `u` entered from `parent` (-1 for none) into S and
 // returns S[u]. Reads g and del. Precondition (checked in debug builds): `u`
 // is a vertex not removed.
-std::int32_t make_size(std::int32_t u, std::int32_t parent);
+VertexCount make_size(Vertex u, Vertex parent);
 
 // The vertex at which the component whose sizes, rooted at ROOT, S holds is
 // split, found by walking down from `u`: the first vertex with no lower
@@ -60,13 +61,12 @@ std::int32_t make_size(std::int32_t u, std::int32_t parent);
 // passed from `u` to the one above the result. It is also the tests' way in
 // to the choice of centroid. Precondition (checked in debug builds): ROOT
 // and `u` are vertices not removed, and S holds the sizes rooted at ROOT.
-std::int32_t find_start(std::int32_t u, std::int32_t parent);
+Vertex find_start(Vertex u, Vertex parent);
 
 // find_start for the component rooted at `root`, keeping the vertices it
 // passes in `way_down`: the split's way to each centroid, with its scratch
 // at hand.
-std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t parent,
-                           std::vector<std::int32_t>& way_down);
+Vertex find_centroid(Vertex root, Vertex u, Vertex parent, std::vector<Vertex>& way_down);
 
 // What dfs does with vertex `v` at (sum, len) from centroid c: keeps its
 // record, or pairs it with c, raising `deepest` (the caller's
@@ -74,9 +74,9 @@ std::int32_t find_centroid(std::int32_t root, std::int32_t u, std::int32_t paren
 // to walk on below it. So `deepest` reaches `limit` only where the walk
 // stopped short of going deeper.
 template <class Keep>
-[[gnu::always_inline]] inline bool record_vertex(SplitState& state, std::int32_t& deepest,
-                                                 std::int32_t c, std::int32_t v, std::int64_t sum,
-                                                 std::int32_t len, std::int32_t limit, Keep& keep) {
+[[gnu::always_inline]] inline bool record_vertex(SplitState& state, EdgeCount& deepest, Vertex c,
+                                                 Vertex v, PathSum sum, EdgeCount len,
+                                                 EdgeCount limit, Keep& keep) {
   // A path of NL edges can only end at the centroid (the walk starts below
   // it); two subtrees' paths meet there with fewer edges each. Nothing
   // deeper can be part of an answer.
@@ -101,15 +101,15 @@ template <class Keep>
 // dfs for the part of a subtree of centroid c below `from`, the vertex `u`
 // is entered from: the team walks a large subtree in such parts at once.
 template <class Keep>
-[[gnu::always_inline]] inline void dfs_below(SplitState& state, std::int32_t u, std::int64_t sum,
-                                             std::int32_t len, std::int32_t from, std::int32_t c,
-                                             std::int32_t limit, Keep&& keep) {
+[[gnu::always_inline]] inline void dfs_below(SplitState& state, Vertex u, PathSum sum,
+                                             EdgeCount len, Vertex from, Vertex c, EdgeCount limit,
+                                             Keep&& keep) {
   assert(len >= 1 && len <= limit && del[u] == 0 && del[c] != 0);
-  std::int32_t& deepest = state.scratch.deepest_recorded;
+  EdgeCount& deepest = state.scratch.deepest_recorded;
   // Inlined into the walk's loop: a call a vertex was a tenth of the walk.
   const auto enter = [c, limit, &state, &keep, &deepest](
-                         std::int32_t v, std::int64_t path_sum,
-                         std::int32_t path_len) __attribute__((always_inline)) {
+                         Vertex v, PathSum path_sum,
+                         EdgeCount path_len) __attribute__((always_inline)) {
     return record_vertex(state, deepest, c, v, path_sum, path_len, limit, keep);
   };
   walk_runs(state.scratch.walk_stack, u, sum, len, from, enter);
@@ -130,9 +130,8 @@ template <class Keep>
 // Precondition (checked in debug builds): 1 <= len <= limit, `u` not
 // removed and `parent` removed.
 template <class Keep>
-[[gnu::always_inline]] inline void dfs(SplitState& state, std::int32_t u, std::int64_t sum,
-                                       std::int32_t len, std::int32_t parent, std::int32_t limit,
-                                       Keep&& keep) {
+[[gnu::always_inline]] inline void dfs(SplitState& state, Vertex u, PathSum sum, EdgeCount len,
+                                       Vertex parent, EdgeCount limit, Keep&& keep) {
   dfs_below(state, u, sum, len, parent, parent, limit, keep);
 }
 

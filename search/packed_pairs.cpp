@@ -4,16 +4,14 @@
 namespace vorlin::internal {
 
 template <class Value>
-void pair_through_packed(SplitTables<Value>& state, std::int32_t c, std::int32_t size,
-                         std::int32_t limit, const PackedRecords& code) {
+void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
+                         const PackedRecords& code) {
   pair_through_as(state, c, size, limit, code, state.packed_records);
 }
 
-template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVertex>&, std::int32_t,
-                                                  std::int32_t, std::int32_t,
-                                                  const PackedRecords&);
-template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&, std::int32_t,
-                                                  std::int32_t, std::int32_t,
-                                                  const PackedRecords&);
+template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVertex>&, Vertex, VertexCount,
+                                                  EdgeCount, const PackedRecords&);
+template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex, VertexCount,
+                                                  EdgeCount, const PackedRecords&);
 
 }  // namespace vorlin::internal

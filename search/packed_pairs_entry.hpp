@@ -12,18 +12,19 @@
 #include "search/path_values.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 template <class Value>
-void pair_through_packed(SplitTables<Value>& state, std::int32_t c, std::int32_t size,
-                         std::int32_t limit, const PackedRecords& code);
+void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
+                         const PackedRecords& code);
 
-extern template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVertex>&,
-                                                         std::int32_t, std::int32_t,
-                                                         std::int32_t, const PackedRecords&);
-extern template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&,
-                                                         std::int32_t, std::int32_t,
-                                                         std::int32_t, const PackedRecords&);
+extern template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVertex>&, Vertex,
+                                                         VertexCount, EdgeCount,
+                                                         const PackedRecords&);
+extern template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex,
+                                                         VertexCount, EdgeCount,
+                                                         const PackedRecords&);
 
 }  // namespace vorlin::internal

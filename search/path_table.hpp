@@ -25,6 +25,7 @@
 
 #include "search/path_key.hpp"
 #include "search/path_values.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
@@ -38,9 +39,12 @@ class PathTableOf {
   // tree's own tables), and never fewer than 2^16 (256 or 512 KiB, which
   // stays in the second-level cache), so that small trees with small weights
   // use it.
-  static std::uint64_t direct_cells_limit(std::int32_t vertex_count) {
-    return std::max<std::uint64_t>(std::uint64_t{1} << 16,
-                                   2 * static_cast<std::uint64_t>(std::max(vertex_count, 0)));
+  static std::uint64_t direct_cells_limit(VertexCount vertex_count) {
+    // The cells, two a vertex, and the slots, room for no more keys than
+    // vertices, are numbered in 32 bits (filled_).
+    static_assert(sizeof(VertexCount) <= sizeof(std::uint32_t), "a vertex count is 32 bits");
+    const auto vertices = static_cast<std::uint64_t>(std::max<VertexCount>(vertex_count, 0));
+    return std::max<std::uint64_t>(std::uint64_t{1} << 16, 2 * vertices);
   }
 
   // The one place that chooses how keys are addressed. Every key stored from
@@ -48,7 +52,7 @@ class PathTableOf {
   // they are addressed directly, else hashed, as they are when the box is too
   // large to count. Lookups may ask for any key. Precondition: the table is
   // empty.
-  void expect_keys(const KeyBox& box, std::int32_t vertex_count) {
+  void expect_keys(const KeyBox& box, VertexCount vertex_count) {
     const std::optional<std::uint64_t> cells = box.cells();
     direct_ = cells && *cells != 0 && *cells <= direct_cells_limit(vertex_count);
     if (!direct_) {
@@ -179,8 +183,8 @@ class PathTableOf {
 
  private:
   struct Slot {
-    std::int64_t sum;
-    std::int32_t len;
+    PathSum sum;
+    EdgeCount len;
     Value value;  // empty: free
   };
   static constexpr std::size_t kMinSlots = 16;
@@ -188,6 +192,10 @@ class PathTableOf {
 
   // Where `key` lives in cells_, or kOutside when it is not in the box.
   std::size_t cell(PathKey key) const {
+    // Any key may be asked for: cut to these widths, one outside the box
+    // could land on a cell inside it.
+    static_assert(sizeof(PathSum) <= sizeof(std::uint64_t), "a row is taken in 64 bits");
+    static_assert(sizeof(EdgeCount) <= sizeof(std::uint32_t), "a column is taken in 32 bits");
     const std::uint64_t row =
         static_cast<std::uint64_t>(key.sum) - static_cast<std::uint64_t>(box_.sum_lo);
     const std::uint32_t column = static_cast<std::uint32_t>(key.len) - 1;

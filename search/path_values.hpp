@@ -4,7 +4,8 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
+
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
@@ -13,24 +14,24 @@ namespace vorlin::internal {
 
 // The smallest input vertex id among the paths of a key: `have`'s value.
 struct SmallestVertex {
-  std::int32_t vertex = 0;  // 0: none
-  static SmallestVertex of_path(std::int32_t to) { return {to}; }
+  VertexId vertex = 0;  // 0: none
+  static SmallestVertex of_path(VertexId to) { return {to}; }
   bool empty() const { return vertex == 0; }
   void merge(SmallestVertex other) { vertex = std::min(vertex, other.vertex); }
   // Not counted: the pair with `vertex` is all there is to know.
   static constexpr bool kCounts = false;
-  std::uint64_t pairs_with() const { return 0; }
+  PairCount pairs_with() const { return 0; }
 };
 
 // The smallest vertex and how many paths have the key, for counting the
 // qualifying pairs as well as finding the best one.
 struct VertexAndCount {
-  std::int32_t vertex = 0;
-  std::int32_t count = 0;  // 0: none; a key has at most n paths
-  static VertexAndCount of_path(std::int32_t to) { return {to, 1}; }
+  VertexId vertex = 0;
+  VertexCount count = 0;  // 0: none; a key has at most n paths
+  static VertexAndCount of_path(VertexId to) { return {to, 1}; }
   bool empty() const { return count == 0; }
   static constexpr bool kCounts = true;
-  std::uint64_t pairs_with() const { return static_cast<std::uint64_t>(count); }
+  PairCount pairs_with() const { return static_cast<PairCount>(count); }
   void merge(VertexAndCount other) {
     vertex = std::min(vertex, other.vertex);
     count += other.count;

@@ -10,6 +10,7 @@
 
 #include "search/path_key.hpp"
 #include "search/state.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
@@ -27,9 +28,10 @@ struct WideRecords {
 struct PackedRecords {
   struct Stored {
     std::uint32_t key;  // (sum - sum_lo) << len_bits | (len - 1)
-    std::int32_t vertex;
+    VertexId vertex;
   };
-  std::int64_t sum_lo;
+  static_assert(sizeof(Stored) == 8, "a packed record is a 32-bit key and a 32-bit id");
+  PathSum sum_lo;
   unsigned len_bits;
 
   Stored encode(const path_rec& r) const {
@@ -40,13 +42,17 @@ struct PackedRecords {
         r.vertex};
   }
   path_rec decode(Stored s) const {
-    return {sum_lo + static_cast<std::int64_t>(s.key >> len_bits),
-            static_cast<std::int32_t>(s.key & ((std::uint32_t{1} << len_bits) - 1)) + 1, s.vertex};
+    return {sum_lo + static_cast<PathSum>(s.key >> len_bits),
+            static_cast<EdgeCount>(s.key & ((std::uint32_t{1} << len_bits) - 1)) + 1, s.vertex};
   }
 
   // The code for records of 1 to `limit` edges whose sums lie in `box`, if
   // every one of them has a place in 32 bits.
-  static std::optional<PackedRecords> fitting(const KeyBox& box, std::int32_t limit) {
+  static std::optional<PackedRecords> fitting(const KeyBox& box, EdgeCount limit) {
+    // The span and the lengths are measured in 64 and 32 bits: a wider sum
+    // or length would be cut short and could seem to fit.
+    static_assert(sizeof(PathSum) <= sizeof(std::uint64_t), "a box's span is taken in 64 bits");
+    static_assert(sizeof(EdgeCount) <= sizeof(std::uint32_t), "a length is taken in 32 bits");
     if (box.sum_hi < box.sum_lo || limit < 1) return std::nullopt;
     const auto bits = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(limit - 1)));
     const std::uint64_t span =

@@ -7,26 +7,30 @@
 #include <cstdint>
 #include <vector>
 
+#include "util/quantities.hpp"
+
 namespace vorlin::internal {
 
 // One level of an iterative walk (walk.hpp).
 struct WalkFrame {
-  std::int32_t u;
+  Vertex u;
   // g's cursor at the next neighbour of u to look at; in walk_runs, the
   // end of u's run
   std::uint32_t next;
-  std::int64_t sum;    // of the path down to u
-  std::int32_t len;    // edges of that path
-  std::int32_t above;  // the vertex u was entered from
+  PathSum sum;    // of the path down to u
+  EdgeCount len;  // edges of that path
+  Vertex above;   // the vertex u was entered from
 };
 
 // One subtree's records in `nw`, from the end of the one before, and how far
 // they reach.
 struct Segment {
+  // No more records than the component's vertices: 32 bits hold them.
+  static_assert(sizeof(VertexCount) <= sizeof(std::uint32_t), "a vertex count is 32 bits");
   std::uint32_t last;    // one past its last record
   // Most edges of a path walked: the walk's limit where it went no deeper,
   // though with one question no record that far is kept.
-  std::int32_t deepest;
+  EdgeCount deepest;
   // With many questions, where its row of SplitScratch::up_to starts.
   std::uint32_t levels = 0;
 };
@@ -34,7 +38,7 @@ struct Segment {
 struct SplitScratch {
   // find_start: the vertices it passed on its way down, from the start vertex
   // to the one above the centroid; split uses them to update S.
-  std::vector<std::int32_t> way_down;
+  std::vector<Vertex> way_down;
   // collect_subtrees: each subtree of the centroid in `nw`; with many
   // questions, for each one, from its Segment::levels on, how many of its
   // records have at most 0, 1, ..., deepest edges.
@@ -43,9 +47,9 @@ struct SplitScratch {
   // choose_subtrees: whether each subtree is matched and merged.
   std::vector<std::uint8_t> takes;
   // dfs: the most edges of a path walked by the current call.
-  std::int32_t deepest_recorded = 0;
+  EdgeCount deepest_recorded = 0;
   // merge_records: the most edges of a path in `have`, 0 while it is empty.
-  std::int32_t have_max_len = 0;
+  EdgeCount have_max_len = 0;
   // walk and walk_runs: the frames of the walk under way; walks never
   // nest, and reusing the stack keeps its capacity from one walk to the
   // next.

@@ -12,12 +12,15 @@
 #include "search/record_codes.hpp"
 #include "search/scratch.hpp"
 #include "search/state.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 // Adds what `found` found to a best pair and a count.
-inline void add_found(std::pair<std::int32_t, std::int32_t>& best, std::uint64_t& counted,
+inline void add_found(std::pair<VertexId, VertexId>& best, PairCount& counted,
                       const FoundPairs& found) {
+  // Unsigned, a count past its width would wrap without a sign of it.
+  static_assert(2 * sizeof(VertexCount) <= sizeof(PairCount), "n (n - 1) / 2 pairs are exact");
   if (found.best.first != 0) keep_smaller_pair(best, found.best);
   counted += found.counted;
 }
@@ -37,10 +40,10 @@ struct SplitState {
   void aim(std::size_t question) { at = found + question; }
 
   // offer, for the question at hand.
-  void offer(std::int32_t u, std::int32_t x) {
+  void offer(VertexId u, VertexId x) {
     keep_smaller_pair(at->best, {std::min(u, x), std::max(u, x)});
   }
-  void count(std::uint64_t pairs_found) { at->counted += pairs_found; }
+  void count(PairCount pairs_found) { at->counted += pairs_found; }
 
   // Adds what `other` found for the question at hand.
   void add(const FoundPairs& other) { add_found(at->best, at->counted, other); }

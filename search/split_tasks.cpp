@@ -16,6 +16,7 @@
 #include "search/team_loop.hpp"
 #include "search/team_pairs_entry.hpp"
 #include "util/kept_pages.hpp"
+#include "util/quantities.hpp"
 #include "util/team_error.hpp"
 #include "util/tuning.hpp"
 
@@ -40,9 +41,9 @@ constexpr std::size_t kKeptRecords = std::size_t{1} << 20;
 struct Pool {
   std::mutex lock;
   std::condition_variable wake;
-  std::vector<std::pair<std::int32_t, std::int32_t>> large;  // a heap of (size, piece)
-  std::vector<std::int32_t> pieces;                          // the others, last on top
-  std::int32_t large_from = 0;                               // a thread's share
+  std::vector<std::pair<VertexCount, Vertex>> large;  // a heap of (size, piece)
+  std::vector<Vertex> pieces;                         // the others, last on top
+  VertexCount large_from = 0;                         // a thread's share
   std::vector<SharedLoop*> loops;
   int busy = 0;                   // threads splitting a piece
   std::int64_t shared_from = 0;   // see shared_from()
@@ -58,7 +59,7 @@ constinit thread_local bool pool_thread = false;
 
 // Many small subtrees (a star's leaves) cost the team more to share out
 // than one thread takes over them.
-bool subtrees_large_enough_to_share(std::int32_t c, std::int32_t size) {
+bool subtrees_large_enough_to_share(Vertex c, VertexCount size) {
   const auto subtrees = std::count_if(g[c].begin(), g[c].end(),
                                       [](const Adjacency& a) { return del[a.neighbour] == 0; });
   return subtrees <= size / tuning.shared_subtree_vertices;
@@ -70,16 +71,16 @@ bool subtrees_large_enough_to_share(std::int32_t c, std::int32_t size) {
 // the removed vertices in it, whose vertices lie in other components: one
 // pass from one end of the run to the other, which needs no list of
 // vertices still to look at.
-inline void remove_all(std::int32_t entry) {
-  std::int32_t top = entry;
-  for (std::int32_t up = g.link(top).parent; up != 0 && del[up] == 0; up = g.link(top).parent) {
+inline void remove_all(Vertex entry) {
+  Vertex top = entry;
+  for (Vertex up = g.link(top).parent; up != 0 && del[up] == 0; up = g.link(top).parent) {
     top = up;
   }
   // Unsigned, as the top's run ends at n + 1.
   const std::uint32_t end = g.subtree_end(top);
   for (auto v = static_cast<std::uint32_t>(top); v < end;) {
     if (del[v] != 0) {
-      v = g.subtree_end(static_cast<std::int32_t>(v));
+      v = g.subtree_end(static_cast<Vertex>(v));
     } else {
       del[v] = 1;
       ++v;
@@ -99,9 +100,9 @@ inline void remove_all(std::int32_t entry) {
 // the first one, in `get` (none when the tree comes with its sizes), and the
 // collecting walks need not go deeper than NL edges.
 template <class Value>
-std::int32_t remove_centroid(SplitTables<Value>& state, std::int32_t entry, std::int32_t& above,
-                             bool on_threads = false) {
-  const std::int32_t size = S[entry];
+Vertex remove_centroid(SplitTables<Value>& state, Vertex entry, Vertex& above,
+                       bool on_threads = false) {
+  const VertexCount size = S[entry];
   if (size == 1) {  // a lone vertex has no pairs
     del[entry] = 1;
     return -1;
@@ -113,10 +114,10 @@ std::int32_t remove_centroid(SplitTables<Value>& state, std::int32_t entry, std:
     return -1;
   }
   ROOT = entry;
-  const std::vector<std::int32_t>& way_down = state.scratch.way_down;
-  const std::int32_t c = find_centroid(entry, entry, -1, state.scratch.way_down);
+  const std::vector<Vertex>& way_down = state.scratch.way_down;
+  const Vertex c = find_centroid(entry, entry, -1, state.scratch.way_down);
   above = way_down.empty() ? -1 : way_down.back();
-  for (std::int32_t x : way_down) S[x] -= S[c];
+  for (Vertex x : way_down) S[x] -= S[c];
   del[c] = 1;
   if (on_threads && subtrees_large_enough_to_share(c, size)) {
     pair_through_on_threads(state, c, above, size);
@@ -136,14 +137,14 @@ std::int32_t remove_centroid(SplitTables<Value>& state, std::int32_t entry, std:
 // for pairs that no two of their subtrees could make. Reads the segments
 // pair_through left.
 template <class Value>
-void remove_shallow_pieces(SplitTables<Value>& state, std::int32_t c, std::int32_t limit) {
+void remove_shallow_pieces(SplitTables<Value>& state, Vertex c, EdgeCount limit) {
   const std::vector<Segment>& segments = state.scratch.segments;
   if (segments.empty()) return;  // its pairs were the team's
   const std::int64_t shortest = question_list[by_length.front()].NL;
   std::size_t k = 0;
   for (const auto& [v, w] : g[c]) {
     if (del[v] != 0) continue;
-    const std::int32_t deepest = segments[k++].deepest;
+    const EdgeCount deepest = segments[k++].deepest;
     if (deepest >= limit || 2 * (std::int64_t{deepest} - 1) >= shortest) continue;
     if (deepest == 1) {
       del[v] = 1;  // a piece of one vertex, a star's leaf
@@ -156,17 +157,17 @@ void remove_shallow_pieces(SplitTables<Value>& state, std::int32_t c, std::int32
 // The pieces left by removing c from the component entered at `entry`: each
 // neighbour's, entered at it, but the one above c, entered at `entry`.
 template <class Fn>
-void for_each_piece(std::int32_t entry, std::int32_t c, std::int32_t above, Fn&& fn) {
+void for_each_piece(Vertex entry, Vertex c, Vertex above, Fn&& fn) {
   for (const auto& [v, w] : g[c]) {
     if (del[v] == 0) fn(v == above ? entry : v);
   }
 }
 
 template <class Value>
-void split(SplitTables<Value>& state, std::int32_t entry);
+void split(SplitTables<Value>& state, Vertex entry);
 
 // Puts a piece in the pool, under its lock.
-void push_piece_held(std::int32_t piece) {
+void push_piece_held(Vertex piece) {
   if (S[piece] >= pool.large_from) {
     pool.large.emplace_back(S[piece], piece);
     std::push_heap(pool.large.begin(), pool.large.end());
@@ -175,7 +176,7 @@ void push_piece_held(std::int32_t piece) {
   }
 }
 
-void push_piece(std::int32_t piece) {
+void push_piece(Vertex piece) {
   const std::lock_guard<std::mutex> hold(pool.lock);
   push_piece_held(piece);
 }
@@ -187,7 +188,7 @@ void push_piece(std::int32_t piece) {
 // thread splits a piece, and in whatever order, the best pair is the
 // smallest of all found and the count their sum.
 template <class Value>
-void split_piece(SplitTables<Value>& state, std::int32_t piece) {
+void split_piece(SplitTables<Value>& state, Vertex piece) {
   if (pool_thread && S[piece] >= tuning.task_min_size) {
     push_piece(piece);
     pool.wake.notify_one();
@@ -228,7 +229,8 @@ void let_go_after_piece(SplitTables<Value>& state) {
   // touch fresh memory for every table, 1.05 -> 1.30 s.
   if constexpr (requires { state.table.release_beyond(std::size_t{1}); }) {
     if (search_threads > processors()) {
-      state.table.release_beyond(static_cast<std::size_t>(std::max(n / search_threads, 1)));
+      state.table.release_beyond(
+          static_cast<std::size_t>(std::max<VertexCount>(n / search_threads, 1)));
     }
   }
 }
@@ -237,7 +239,7 @@ void let_go_after_piece(SplitTables<Value>& state) {
 // none is under way that could make more, then adds what it found to the
 // pool's. `first` pieces are split by this thread before it takes any.
 template <class Value>
-void work_in_pool(const std::vector<std::int32_t>& first) {
+void work_in_pool(const std::vector<Vertex>& first) {
   std::vector<FoundPairs> found;
   bool ready = false;
   pool.error.run([&found, &first, &ready] {
@@ -245,7 +247,7 @@ void work_in_pool(const std::vector<std::int32_t>& first) {
     ready_thread();
     ready = true;
     SplitTables<Value> state(found.data());
-    for (const std::int32_t piece : first) split(state, piece);
+    for (const Vertex piece : first) split(state, piece);
   });
   std::unique_lock<std::mutex> hold(pool.lock);
   if (!first.empty()) --pool.busy;
@@ -262,7 +264,7 @@ void work_in_pool(const std::vector<std::int32_t>& first) {
       continue;
     }
     if (!pool.large.empty() || !pool.pieces.empty()) {
-      std::int32_t piece = 0;
+      Vertex piece = 0;
       if (!pool.large.empty()) {
         std::pop_heap(pool.large.begin(), pool.large.end());
         piece = pool.large.back().second;
@@ -306,28 +308,27 @@ std::int64_t shared_from() {
 // Splits the component entered at `entry`, whose sizes, rooted there, S
 // holds (see remove_centroid). Reads scratch.way_down after find_start.
 template <class Value>
-void split(SplitTables<Value>& state, std::int32_t entry) {
+void split(SplitTables<Value>& state, Vertex entry) {
   if (stop_asked()) return;
-  std::int32_t above = -1;
-  const std::int32_t size = S[entry];
-  const std::int32_t c =
-      remove_centroid(state, entry, above, pool_thread && size >= pool.shared_from);
+  Vertex above = -1;
+  const VertexCount size = S[entry];
+  const Vertex c = remove_centroid(state, entry, above, pool_thread && size >= pool.shared_from);
   if (c < 0) return;
   remove_shallow_pieces(state, c, collect_limit(size));
-  for_each_piece(entry, c, above, [&state](std::int32_t piece) { split_piece(state, piece); });
+  for_each_piece(entry, c, above, [&state](Vertex piece) { split_piece(state, piece); });
 }
 
 // Splits `pieces` on the team, the large ones through the pool, and adds
 // what the team found to `state`'s.
 template <class Value>
-void split_pieces_on_team(SplitTables<Value>& state, const std::vector<std::int32_t>& pieces) {
-  std::vector<std::int32_t> small;
+void split_pieces_on_team(SplitTables<Value>& state, const std::vector<Vertex>& pieces) {
+  std::vector<Vertex> small;
   {
     const std::lock_guard<std::mutex> hold(pool.lock);
     pool.found.assign(found_slots(), FoundPairs{});
     pool.shared_from = shared_from();
-    pool.large_from = std::max(n / std::min(search_threads, processors()), 1);
-    for (const std::int32_t piece : pieces) {
+    pool.large_from = std::max<VertexCount>(n / std::min(search_threads, processors()), 1);
+    for (const Vertex piece : pieces) {
       if (S[piece] >= tuning.task_min_size) {
         push_piece_held(piece);
       } else {
@@ -337,7 +338,7 @@ void split_pieces_on_team(SplitTables<Value>& state, const std::vector<std::int3
     // The first thread splits the small ones first, as one piece under way.
     if (!small.empty()) pool.busy = 1;
   }
-  const std::vector<std::int32_t> none;
+  const std::vector<Vertex> none;
 #pragma omp parallel num_threads(search_threads)
   work_in_pool<Value>(omp_get_thread_num() == 0 ? small : none);
   pool.error.rethrow();
@@ -374,34 +375,33 @@ void run_in_pool(SharedLoop& loop) {
 // one of the pieces it leaves is to be a task (not for a star, whose pieces
 // are its leaves).
 template <class Value>
-void split_on_threads(std::int32_t entry, FoundPairs* found) {
+void split_on_threads(Vertex entry, FoundPairs* found) {
   SplitTables<Value> state(found);
   if (search_threads <= 1 || S[entry] / tuning.team_from_tasks < tuning.task_min_size) {
     split(state, entry);
     return;
   }
   const bool team_pairs = S[entry] / tuning.team_pairs_from_tasks >= tuning.task_min_size;
-  std::int32_t above = -1;
-  const std::int32_t c = remove_centroid(state, entry, above, team_pairs);
+  Vertex above = -1;
+  const Vertex c = remove_centroid(state, entry, above, team_pairs);
   // The team's records were the search's largest table, and the pieces'
   // records together take less (eight bytes a vertex at most, where the
   // team's took twelve): kept, its pages would stand beside the heap that
   // the pieces' smaller tables grow.
   if (team_pairs) hand_back_kept_pages();
   if (c < 0) return;
-  std::vector<std::int32_t> pieces;
-  for_each_piece(entry, c, above, [&pieces](std::int32_t piece) { pieces.push_back(piece); });
-  const bool worth_tasks = std::any_of(pieces.begin(), pieces.end(), [](std::int32_t piece) {
-    return S[piece] >= tuning.task_min_size;
-  });
+  std::vector<Vertex> pieces;
+  for_each_piece(entry, c, above, [&pieces](Vertex piece) { pieces.push_back(piece); });
+  const bool worth_tasks = std::any_of(
+      pieces.begin(), pieces.end(), [](Vertex piece) { return S[piece] >= tuning.task_min_size; });
   if (worth_tasks) {
     split_pieces_on_team(state, pieces);
   } else {
-    for (const std::int32_t piece : pieces) split_piece(state, piece);
+    for (const Vertex piece : pieces) split_piece(state, piece);
   }
 }
 
-template void split_on_threads<SmallestVertex>(std::int32_t entry, FoundPairs* found);
-template void split_on_threads<VertexAndCount>(std::int32_t entry, FoundPairs* found);
+template void split_on_threads<SmallestVertex>(Vertex entry, FoundPairs* found);
+template void split_on_threads<VertexAndCount>(Vertex entry, FoundPairs* found);
 
 }  // namespace vorlin::internal

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "search/state.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
@@ -17,6 +18,6 @@ namespace vorlin::internal {
 // Value is the table's value type: SmallestVertex, or VertexAndCount when
 // counting (path_values.hpp).
 template <class Value>
-void split_on_threads(std::int32_t entry, FoundPairs* found);
+void split_on_threads(Vertex entry, FoundPairs* found);
 
 }  // namespace vorlin::internal

@@ -7,31 +7,32 @@
 #include "search/path_table.hpp"
 #include "search/record_codes.hpp"
 #include "search/walk.hpp"
+#include "util/quantities.hpp"
 #include "util/tuning.hpp"
 
 namespace vorlin::internal {
 
-std::int32_t n = 0;
-std::int32_t NS = 0;
-std::int32_t NL = 0;
+VertexCount n = 0;
+RequiredSum NS = 0;
+EdgeCount NL = 0;
 std::vector<Question> question_list;
 std::vector<std::uint32_t> by_length;
 bool one_question = true;
-std::int32_t direct_through = 0;
-constinit thread_local std::int32_t ROOT = 0;
+EdgeCount direct_through = 0;
+constinit thread_local Vertex ROOT = 0;
 
 LinksView g;
 FillVector<std::uint8_t> del;
-FillVector<std::int32_t> S;
-std::int32_t sized_from = 0;
-std::span<const std::int32_t> id_of;
+FillVector<VertexCount> S;
+Vertex sized_from = 0;
+std::span<const VertexId> id_of;
 
-constinit thread_local std::pair<std::int32_t, std::int32_t> ans{0, 0};
+constinit thread_local std::pair<VertexId, VertexId> ans{0, 0};
 thread_local HaveTable<SmallestVertex> have;
 thread_local HaveTable<VertexAndCount> have_counted;
 thread_local std::vector<path_rec> nw;
 thread_local std::vector<PackedRecords::Stored> nw_packed;
-constinit thread_local std::uint64_t pairs = 0;
+constinit thread_local PairCount pairs = 0;
 thread_local SplitScratch scratch;
 bool counting = false;
 int search_threads = 1;
@@ -43,11 +44,15 @@ namespace {
 // between that many times the lightest and the heaviest weight. The box of
 // a shorter question lies in that of a longer one. In 64 bits: NL - 1 of
 // NL = -2^31 is not a 32-bit number, and the sums reach 2^62.
-KeyBox record_keys(std::int32_t asked, std::int64_t lightest, std::int64_t heaviest) {
+KeyBox record_keys(EdgeCount asked, PathSum lightest, PathSum heaviest) {
+  static_assert(sizeof(EdgeCount) < sizeof(std::int64_t), "NL - 1 is taken in 64 bits");
+  static_assert(sizeof(VertexCount) <= sizeof(EdgeCount), "n - 1 edges are an edge count");
+  static_assert(sizeof(Weight) + sizeof(EdgeCount) <= sizeof(PathSum),
+                "a weight times an edge count is exact as a path sum");
   const std::int64_t longest = std::clamp(std::int64_t{asked} - 1, std::int64_t{0},
                                           std::max(std::int64_t{n} - 1, std::int64_t{0}));
   return {std::min(lightest, lightest * longest), std::max(heaviest, heaviest * longest),
-          static_cast<std::int32_t>(longest)};
+          static_cast<EdgeCount>(longest)};
 }
 
 // The box of `have`'s keys for the search `load` set up: that of the
@@ -56,20 +61,20 @@ KeyBox record_keys(std::int32_t asked, std::int64_t lightest, std::int64_t heavi
 KeyBox keys_box{0, -1, 0};
 
 // The lightest and the heaviest edge's weight, 0 for none (found by
-// load_tree).
-std::int64_t lightest = 0;
-std::int64_t heaviest = 0;
+// load_tree), as path sums: record_keys multiplies them by edge counts.
+PathSum lightest = 0;
+PathSum heaviest = 0;
 
 // Chooses keys_box and direct_through. The tables of several threads
 // together keep to the direct array's bound for one.
 void choose_keys_box() {
   const std::uint64_t most_cells =
-      PathTableOf<SmallestVertex>::direct_cells_limit(std::max(n / search_threads, 1));
+      PathTableOf<SmallestVertex>::direct_cells_limit(std::max<VertexCount>(n / search_threads, 1));
   direct_through = 0;
-  const std::int32_t longest = by_length.empty() ? NL : question_list[by_length.back()].NL;
+  const EdgeCount longest = by_length.empty() ? NL : question_list[by_length.back()].NL;
   keys_box = record_keys(longest, lightest, heaviest);
   for (std::size_t k = by_length.size(); k-- > 0;) {
-    const std::int32_t asked = question_list[by_length[k]].NL;
+    const EdgeCount asked = question_list[by_length[k]].NL;
     const KeyBox box = record_keys(asked, lightest, heaviest);
     const std::optional<std::uint64_t> cells = box.cells();
     if (cells && *cells != 0 && *cells <= most_cells) {
@@ -87,12 +92,12 @@ thread_local std::uint64_t ready_for = 0;
 // The most edges of a path in the tree, by two walks: the vertex farthest
 // from any one is an end of a longest path. A question longer than that has
 // no answer, and would only make the walks and the key box as long as it.
-std::int32_t longest_path() {
-  const auto farthest = [](std::int32_t from, std::int32_t& len) {
-    std::int32_t far = from;
+EdgeCount longest_path() {
+  const auto farthest = [](Vertex from, EdgeCount& len) {
+    Vertex far = from;
     len = 0;
     walk_pre_order(scratch.walk_stack, from, 0, 0, -1,
-                   [&far, &len](std::int32_t v, std::int64_t, std::int32_t at) {
+                   [&far, &len](Vertex v, PathSum, EdgeCount at) {
                      if (at > len) {
                        len = at;
                        far = v;
@@ -101,13 +106,13 @@ std::int32_t longest_path() {
                    });
     return far;
   };
-  std::int32_t len = 0;
+  EdgeCount len = 0;
   farthest(farthest(1, len), len);
   return len;
 }
 
 // by_length for `question_list`, answerable up to `longest` edges.
-void sort_by_length(std::int32_t longest) {
+void sort_by_length(EdgeCount longest) {
   by_length.clear();
   for (std::size_t i = 0; i < question_list.size(); ++i) {
     if (question_list[i].NL >= 1 && question_list[i].NL <= longest) {
@@ -139,15 +144,15 @@ void load_tree(const BuiltTree& tree, int thread_count) {
   del[0] = 0;
   S[1] = g.subtree_size(1);
   del[1] = 0;
-  std::int64_t low = n >= 2 ? links[2].weight : 0;
-  std::int64_t high = low;
+  PathSum low = n >= 2 ? links[2].weight : 0;
+  PathSum high = low;
 #pragma omp parallel for num_threads(search_threads) reduction(min : low) reduction(max : high) \
     if (vertices >= tuning.parallel_scan_vertices)
   for (std::size_t x = 2; x < vertices; ++x) {
-    S[x] = g.subtree_size(static_cast<std::int32_t>(x));
+    S[x] = g.subtree_size(static_cast<Vertex>(x));
     del[x] = 0;
-    low = std::min<std::int64_t>(low, links[x].weight);
-    high = std::max<std::int64_t>(high, links[x].weight);
+    low = std::min<PathSum>(low, links[x].weight);
+    high = std::max<PathSum>(high, links[x].weight);
   }
   lightest = low;
   heaviest = high;
@@ -164,9 +169,9 @@ void start(bool count) {
 
 }  // namespace
 
-KeyBox question_keys(std::int32_t edges) { return record_keys(edges, lightest, heaviest); }
+KeyBox question_keys(EdgeCount edges) { return record_keys(edges, lightest, heaviest); }
 
-void load(const BuiltTree& tree, std::int32_t required_sum, std::int32_t required_len, bool count,
+void load(const BuiltTree& tree, RequiredSum required_sum, EdgeCount required_len, bool count,
           int thread_count) {
   load_tree(tree, thread_count);
   NS = required_sum;
@@ -208,7 +213,7 @@ void prepare_thread() {
   // direct array's bound for one (choose_keys_box).
   have.clear();
   have_counted.clear();
-  const std::int32_t share = std::max(n / search_threads, 1);
+  const VertexCount share = std::max<VertexCount>(n / search_threads, 1);
   if (counting) {
     have_counted.expect_keys(keys_box, share);
   } else {
@@ -216,7 +221,7 @@ void prepare_thread() {
   }
 }
 
-void offer(std::int32_t u, std::int32_t x) {
+void offer(VertexId u, VertexId x) {
   assert(u != x && u > 0 && x > 0);
   keep_smaller_pair(ans, {std::min(u, x), std::max(u, x)});
 }

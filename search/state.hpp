@@ -25,19 +25,24 @@
 #include "tree/fill_vector.hpp"
 #include "tree/preorder_links.hpp"
 #include "tree/tree.hpp"
+#include "util/quantities.hpp"
 #include "util/question.hpp"
 
 namespace vorlin::internal {
 
 struct path_rec {
-  std::int64_t sum;     // total weight from the centroid to `vertex`
-  std::int32_t len;     // edges from the centroid to `vertex`, at least 1
-  std::int32_t vertex;  // input id
+  PathSum sum;      // total weight from the centroid to `vertex`
+  EdgeCount len;    // edges from the centroid to `vertex`, at least 1
+  VertexId vertex;  // input id
 };
+// The walks add up to n - 1 weights into a sum, which is exact only as long
+// as that many of them fit.
+static_assert(sizeof(Weight) + sizeof(VertexCount) <= sizeof(PathSum),
+              "a path's sum of up to n - 1 weights is exact");
 
-extern std::int32_t n;   // number of vertices
-extern std::int32_t NS;  // required weight sum of the one question (0 when many are asked)
-extern std::int32_t NL;  // required edge count of the one question (0 when many are asked)
+extern VertexCount n;   // number of vertices
+extern RequiredSum NS;  // required weight sum of the one question (0 when many are asked)
+extern EdgeCount NL;    // required edge count of the one question (0 when many are asked)
 // Every question of the search, in the order asked: {NS, NL} alone when one
 // is. The decomposition is one for all of them; each centroid's records are
 // matched and merged once a question.
@@ -53,24 +58,24 @@ extern bool one_question;
 // The longest NL whose keys the tables address directly (path_table.hpp),
 // 0 for none: the questions up to it use the direct array, longer ones the
 // hashed slots, in the same table.
-extern std::int32_t direct_through;
+extern EdgeCount direct_through;
 // Start vertex of the component being split: S[ROOT] is its size.
-extern constinit thread_local std::int32_t ROOT;
+extern constinit thread_local Vertex ROOT;
 
 // The tree, in pre-order from vertex 1: the caller's, read in place (load).
 extern LinksView g;
 extern FillVector<std::uint8_t> del;  // 1 once a vertex was a centroid
 // Subtree sizes: those of the tree hanging from vertex 1 at first, then set
 // by make_size and kept up to date by split as it removes centroids.
-extern FillVector<std::int32_t> S;
+extern FillVector<VertexCount> S;
 // The vertex from which S holds the sizes of its whole component, as the
 // tree came with them (0 once a search has changed S), so that get need not
 // walk it again.
-extern std::int32_t sized_from;
-extern std::span<const std::int32_t> id_of;  // dense index -> input id, the caller's
+extern Vertex sized_from;
+extern std::span<const VertexId> id_of;  // dense index -> input id, the caller's
 
 // Best pair so far, (0, 0) for none.
-extern constinit thread_local std::pair<std::int32_t, std::int32_t> ans;
+extern constinit thread_local std::pair<VertexId, VertexId> ans;
 // Per path key (sum, len): the smallest vertex, in the subtrees of the
 // current centroid merged so far, whose path to the centroid has that key.
 extern thread_local HaveTable<SmallestVertex> have;
@@ -79,8 +84,7 @@ extern thread_local HaveTable<SmallestVertex> have;
 extern thread_local HaveTable<VertexAndCount> have_counted;
 // The records of the subtree being collected: (sum, len, vertex) per vertex.
 extern thread_local std::vector<path_rec> nw;
-extern constinit thread_local std::uint64_t
-    pairs;  // qualifying pairs counted so far, when counting
+extern constinit thread_local PairCount pairs;  // qualifying pairs counted so far, when counting
 extern thread_local SplitScratch scratch;
 extern bool counting;       // whether the search counts the qualifying pairs
 extern int search_threads;  // threads the search may use; 1 runs it on the calling thread alone
@@ -104,8 +108,8 @@ inline HaveTable<VertexAndCount>& have_table() {
 // What a task, a run or a part of the search found for one question: its
 // best pair and the pairs it counted.
 struct FoundPairs {
-  std::pair<std::int32_t, std::int32_t> best{0, 0};
-  std::uint64_t counted = 0;
+  std::pair<VertexId, VertexId> best{0, 0};
+  PairCount counted = 0;
 };
 
 // How many FoundPairs a split, and each thread of a team, keeps: one for
@@ -119,11 +123,11 @@ inline std::size_t found_slots() {
 
 // The box that holds every key a table stores for a question of NL =
 // `edges`, for the search `load` set up.
-KeyBox question_keys(std::int32_t edges);
+KeyBox question_keys(EdgeCount edges);
 
 // How many of by_length's questions a component of `size` vertices can
 // answer: no path in it is longer than size - 1 edges.
-inline std::size_t live_questions(std::int32_t size) {
+inline std::size_t live_questions(VertexCount size) {
   std::size_t lo = 0;
   std::size_t hi = by_length.size();
   while (lo < hi) {
@@ -144,9 +148,9 @@ inline std::size_t live_questions(std::int32_t size) {
 // after it; the sizes and removed flags, which the search changes, are made
 // afresh, O(n). Precondition (checked in debug builds): the tree has a
 // vertex, and its links cover every vertex.
-void load(const BuiltTree& tree, std::int32_t required_sum, std::int32_t required_len,
+void load(const BuiltTree& tree, RequiredSum required_sum, EdgeCount required_len,
           bool count = false, int thread_count = 1);
-void load(BuiltTree&&, std::int32_t, std::int32_t, bool = false, int = 1) = delete;
+void load(BuiltTree&&, RequiredSum, EdgeCount, bool = false, int = 1) = delete;
 
 // The same for every question of `asked` at once (one of them is the call
 // above). Questions with NL < 1 are left unanswered, (0, 0) and no pairs:
@@ -165,14 +169,14 @@ void ready_thread();
 // The one rule for the best pair: `best` becomes `pair` if `pair` is
 // smaller; (0, 0) is no pair, and any pair is smaller. Precondition: `pair`
 // is a pair, smaller id first.
-inline void keep_smaller_pair(std::pair<std::int32_t, std::int32_t>& best,
-                              std::pair<std::int32_t, std::int32_t> pair) {
+inline void keep_smaller_pair(std::pair<VertexId, VertexId>& best,
+                              std::pair<VertexId, VertexId> pair) {
   if (best.first == 0 || pair < best) best = pair;
 }
 
 // Lets `ans` become the pair of input ids u and x if that pair is smaller.
 // Precondition (checked in debug builds): u != x, both ids at least 1.
-void offer(std::int32_t u, std::int32_t x);
+void offer(VertexId u, VertexId x);
 
 // Decomposes the component of unremoved vertices that holds dense vertex
 // `entry`, leaving in `ans` the smaller of its previous value and the
@@ -180,10 +184,10 @@ void offer(std::int32_t u, std::int32_t x);
 // pairs to `pairs` when counting. On return the component is removed and
 // `have`, `nw` empty. Precondition (checked in debug builds): `load` set up
 // the search, and `entry` is a vertex not removed.
-void get(std::int32_t entry);
+void get(Vertex entry);
 
 // get for every question `load` was given: what the component holds for
 // each, in the order asked. Precondition as get's.
-std::vector<FoundPairs> get_all(std::int32_t entry);
+std::vector<FoundPairs> get_all(Vertex entry);
 
 }  // namespace vorlin::internal

@@ -4,9 +4,9 @@
 
 namespace vorlin::internal {
 
-template void pair_through_on_threads<SmallestVertex>(SplitTables<SmallestVertex>&, std::int32_t,
-                                                      std::int32_t, std::int32_t);
-template void pair_through_on_threads<VertexAndCount>(SplitTables<VertexAndCount>&, std::int32_t,
-                                                      std::int32_t, std::int32_t);
+template void pair_through_on_threads<SmallestVertex>(SplitTables<SmallestVertex>&, Vertex, Vertex,
+                                                      VertexCount);
+template void pair_through_on_threads<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex, Vertex,
+                                                      VertexCount);
 
 }  // namespace vorlin::internal

@@ -29,6 +29,7 @@
 #include "search/split_state.hpp"
 #include "search/team_loop.hpp"
 #include "util/bucket_offsets.hpp"
+#include "util/quantities.hpp"
 #include "util/team_error.hpp"
 #include "util/tuning.hpp"
 
@@ -55,11 +56,11 @@ inline constexpr std::size_t kRecordsAhead = 32;
 
 // A subtree of the centroid and its stretch of the records' array.
 struct TeamSubtree {
-  std::int32_t top;
-  std::int32_t weight;       // of the edge from the centroid
-  std::uint32_t first;       // where its stretch starts
-  std::uint32_t vertices;    // the stretch's length: no more records than vertices
-  std::int32_t deepest = 0;  // most edges of a path walked
+  Vertex top;
+  Weight weight;           // of the edge from the centroid
+  std::uint32_t first;     // where its stretch starts
+  std::uint32_t vertices;  // the stretch's length: no more records than vertices
+  EdgeCount deepest = 0;   // most edges of a path walked
 };
 
 // What one thread collects at a time: a whole subtree, or, of a large one,
@@ -67,15 +68,15 @@ struct TeamSubtree {
 // recorded while it was cut (top -1). A piece's records lie at the start of
 // its own stretch, inside its subtree's.
 struct TeamPiece {
-  std::int32_t top;
-  std::int32_t from;  // the vertex above `top`
-  std::int64_t sum;   // of the path from the centroid to `top`
-  std::int32_t len;
+  Vertex top;
+  Vertex from;  // the vertex above `top`
+  PathSum sum;  // of the path from the centroid to `top`
+  EdgeCount len;
   std::uint32_t first;
   std::uint32_t vertices;
   std::uint32_t subtree;
-  std::uint32_t count = 0;   // records collected
-  std::int32_t deepest = 0;  // most edges of a path walked
+  std::uint32_t count = 0;  // records collected
+  EdgeCount deepest = 0;    // most edges of a path walked
 };
 
 // How the team shares the work at one centroid.
@@ -103,7 +104,10 @@ struct TeamRecords {
 // The subtrees of centroid c, `above` being the vertex above it (-1 for
 // none), whose piece is the component less c's subtree, and the parts the
 // team deals their records into.
-inline TeamPlan plan_team_work(std::int32_t c, std::int32_t above, std::int32_t size) {
+inline TeamPlan plan_team_work(Vertex c, Vertex above, VertexCount size) {
+  // The records' array and its stretches are placed in 32 bits: a
+  // component's vertices must fit.
+  static_assert(sizeof(VertexCount) <= sizeof(std::uint32_t), "a vertex count is 32 bits");
   TeamPlan plan;
   for (const auto& [v, w] : g[c]) {
     if (del[v] != 0) continue;
@@ -139,8 +143,7 @@ inline void plan_runs(TeamPlan& plan) {
 // component's entry, less c's subtree along the way down to c: below a
 // vertex that way leads up, past it, its size is the rest of the piece
 // above c less what lies below `from`. Going up is going to a larger size.
-inline std::uint32_t vertices_below(std::int32_t u, std::int32_t from, std::int32_t c,
-                                    std::int32_t size) {
+inline std::uint32_t vertices_below(Vertex u, Vertex from, Vertex c, VertexCount size) {
   if (S[u] > S[from]) return static_cast<std::uint32_t>(size - S[c] - S[from]);
   return static_cast<std::uint32_t>(S[u]);
 }
@@ -152,8 +155,8 @@ inline std::uint32_t vertices_below(std::int32_t u, std::int32_t from, std::int3
 // stretch of its vertices from the back. Pairs the centroid with the head's
 // vertices NS and NL away, one question asked, into `state`.
 template <class Code>
-void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, std::int32_t c,
-                 std::int32_t size, std::int32_t limit, TeamRecords<Code>& out,
+void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, Vertex c,
+                 VertexCount size, EdgeCount limit, TeamRecords<Code>& out,
                  std::vector<TeamPiece>& pieces) {
   const TeamSubtree& t = plan.subtrees[index];
   std::uint32_t front = t.first;
@@ -163,10 +166,10 @@ void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, s
     out.records[front++] = out.code.encode(r);
   };
   struct Head {
-    std::int32_t u;
-    std::int32_t from;
-    std::int64_t sum;
-    std::int32_t len;
+    Vertex u;
+    Vertex from;
+    PathSum sum;
+    EdgeCount len;
   };
   std::vector<Head> heads;
   if (record_vertex(state, state.scratch.deepest_recorded, c, t.top, t.weight, 1, limit, keep)) {
@@ -177,8 +180,8 @@ void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, s
     heads.pop_back();
     for (const auto& [v, w] : g[h.u]) {
       if (del[v] != 0 || v == h.from) continue;
-      const std::int64_t sum = h.sum + w;
-      const std::int32_t len = h.len + 1;
+      const PathSum sum = h.sum + w;
+      const EdgeCount len = h.len + 1;
       const std::uint32_t below = vertices_below(v, h.u, c, size);
       // A piece of a few vertices costs the team more to keep and deal
       // than the head's thread takes to walk it: a caterpillar's legs, a
@@ -203,7 +206,7 @@ void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, s
 // plan.piece_vertices vertices on the team, one a thread; found[i] gets
 // what the cut of the i-th found.
 template <class Code>
-void plan_pieces(TeamPlan& plan, std::int32_t c, std::int32_t size, std::int32_t limit,
+void plan_pieces(TeamPlan& plan, Vertex c, VertexCount size, EdgeCount limit,
                  TeamRecords<Code>& out, std::vector<FoundPairs>& found) {
   std::vector<std::uint32_t> large;
   for (std::uint32_t i = 0; i < plan.subtrees.size(); ++i) {
@@ -234,7 +237,7 @@ void plan_pieces(TeamPlan& plan, std::int32_t c, std::int32_t size, std::int32_t
 // record's part is counted per run and part as it is collected; else
 // count_parts does it for each question in turn.
 template <class Code>
-void collect_on_team(TeamPlan& plan, std::int32_t c, std::int32_t limit, const Question* dealing,
+void collect_on_team(TeamPlan& plan, Vertex c, EdgeCount limit, const Question* dealing,
                      TeamRecords<Code>& out, std::vector<FoundPairs>& found) {
   const std::size_t parts = plan.parts;
   const PathKeyHash& spread = plan.spread;
@@ -339,7 +342,7 @@ inline std::size_t subtree_holding(const std::vector<TeamSubtree>& subtrees, std
 // subtree, in the calling thread's table, for question `q` through
 // centroid c.
 template <class Value, class Code>
-void match_part(SplitTables<Value>& state, std::int32_t c, const Question& q, const TeamPlan& plan,
+void match_part(SplitTables<Value>& state, Vertex c, const Question& q, const TeamPlan& plan,
                 const TeamRecords<Code>& records, const std::uint32_t* dealt, std::uint64_t from,
                 std::uint64_t end, const std::vector<std::uint8_t>& takes) {
   prepare_for(state.table, q.NL, static_cast<std::size_t>(end - from));
@@ -365,8 +368,8 @@ void match_part(SplitTables<Value>& state, std::int32_t c, const Question& q, co
 
 // pair_through_on_threads with the records kept by `code`.
 template <class Value, class Code>
-void pair_team(SplitTables<Value>& state, std::int32_t c, std::int32_t size, TeamPlan& plan,
-               std::int32_t limit, Code code) {
+void pair_team(SplitTables<Value>& state, Vertex c, VertexCount size, TeamPlan& plan,
+               EdgeCount limit, Code code) {
   TeamRecords<Code> records{
       code,
       // Left unwritten until the thread that collects a stretch fills it.
@@ -417,10 +420,9 @@ void pair_team(SplitTables<Value>& state, std::int32_t c, std::int32_t size, Tea
 // into parts by its own keys, as a record's partners differ from question
 // to question.
 template <class Value>
-void pair_through_on_threads(SplitTables<Value>& state, std::int32_t c, std::int32_t above,
-                             std::int32_t size) {
+void pair_through_on_threads(SplitTables<Value>& state, Vertex c, Vertex above, VertexCount size) {
   TeamPlan plan = plan_team_work(c, above, size);
-  const std::int32_t limit = collect_limit(size);
+  const EdgeCount limit = collect_limit(size);
   // Every record has 1 to `limit` edges, its sum in the box of a question
   // one edge longer.
   if (const auto packed = PackedRecords::fitting(question_keys(limit + 1), limit)) {

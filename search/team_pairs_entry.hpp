@@ -10,19 +10,17 @@
 
 #include "search/path_values.hpp"
 #include "search/split_state.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 // pair_through on every thread of the team (team_pairs.hpp).
 template <class Value>
-void pair_through_on_threads(SplitTables<Value>& state, std::int32_t c, std::int32_t above,
-                             std::int32_t size);
+void pair_through_on_threads(SplitTables<Value>& state, Vertex c, Vertex above, VertexCount size);
 
-extern template void pair_through_on_threads<SmallestVertex>(SplitTables<SmallestVertex>&,
-                                                             std::int32_t, std::int32_t,
-                                                             std::int32_t);
-extern template void pair_through_on_threads<VertexAndCount>(SplitTables<VertexAndCount>&,
-                                                             std::int32_t, std::int32_t,
-                                                             std::int32_t);
+extern template void pair_through_on_threads<SmallestVertex>(SplitTables<SmallestVertex>&, Vertex,
+                                                             Vertex, VertexCount);
+extern template void pair_through_on_threads<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex,
+                                                             Vertex, VertexCount);
 
 }  // namespace vorlin::internal

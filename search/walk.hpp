@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "search/state.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
@@ -30,12 +31,12 @@ namespace vorlin::internal {
 // subtree, which lets the walk drop the frame of a vertex whose neighbours
 // are all taken.
 struct NoLeave {
-  void operator()(std::int32_t, std::int32_t) const {}
+  void operator()(Vertex, Vertex) const {}
 };
 
 template <class Enter, class Leave>
-void walk(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum, std::int32_t len,
-          std::int32_t parent, Enter&& enter, Leave&& leave) {
+void walk(std::vector<WalkFrame>& stack, Vertex u, PathSum sum, EdgeCount len, Vertex parent,
+          Enter&& enter, Leave&& leave) {
   // With nothing to do on the way back, a vertex whose last child is gone
   // below needs no frame: the child's takes its place, and a long path is
   // walked in one frame instead of one a vertex.
@@ -43,13 +44,13 @@ void walk(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum, std::
   if (!enter(u, sum, len)) return;
   // A leaf's one neighbour is the vertex it was entered from: nothing to go
   // below, so no frame (most subtrees below the later centroids are one).
-  const auto is_leaf_below = [](std::int32_t v, std::int32_t from) {
+  const auto is_leaf_below = [](Vertex v, Vertex from) {
     if (!g.single_neighbour(v)) return false;
     std::uint32_t at = g.begin(v);
     return g.take(v, at).neighbour == from;
   };
   if (is_leaf_below(u, parent)) return;
-  const auto is_below = [](std::int32_t v, const WalkFrame& frame) {
+  const auto is_below = [](Vertex v, const WalkFrame& frame) {
     return del[v] == 0 && v != frame.above;
   };
   stack.clear();
@@ -90,8 +91,8 @@ void walk(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum, std::
 
 // walk, with nothing to do on the way back.
 template <class Enter>
-void walk_pre_order(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t sum,
-                    std::int32_t len, std::int32_t parent, Enter&& enter) {
+void walk_pre_order(std::vector<WalkFrame>& stack, Vertex u, PathSum sum, EdgeCount len,
+                    Vertex parent, Enter&& enter) {
   walk(stack, u, sum, len, parent, enter, NoLeave{});
 }
 
@@ -114,9 +115,9 @@ void walk_pre_order(std::vector<WalkFrame>& stack, std::int32_t u, std::int64_t 
 // Visits the run of x's children, x at (x_sum, x_len), less `skip`'s run
 // (the child x was entered from, else 0 for none).
 template <class Enter>
-[[gnu::always_inline]] inline void walk_runs_below(std::vector<WalkFrame>& stack, std::int32_t x,
-                                                   std::int64_t x_sum, std::int32_t x_len,
-                                                   std::int32_t skip, Enter& enter) {
+[[gnu::always_inline]] inline void walk_runs_below(std::vector<WalkFrame>& stack, Vertex x,
+                                                   PathSum x_sum, EdgeCount x_len, Vertex skip,
+                                                   Enter& enter) {
   // The tables' starts and the stack's room are held here: the records
   // written as the walk goes could alias them, which had them read again
   // at every vertex.
@@ -124,6 +125,7 @@ template <class Enter>
   const std::uint8_t* const removed = del.data();
   // Positions in the numbering are unsigned: the top's run ends at n + 1,
   // past the signed 32-bit numbers for 2^31 - 1 vertices.
+  static_assert(sizeof(Vertex) <= sizeof(std::uint32_t), "a vertex is a 32-bit position");
   const std::uint32_t end = links[x].end;
   // A leaf has no run below it (most subtrees below a star's centre and
   // the later centroids are one): no frame.
@@ -143,9 +145,9 @@ template <class Enter>
       continue;
     }
     while (v >= frames[top].next) --top;
-    const std::int64_t v_sum = frames[top].sum + l.weight;
-    const std::int32_t v_len = frames[top].len + 1;
-    const auto vertex = static_cast<std::int32_t>(v);
+    const PathSum v_sum = frames[top].sum + l.weight;
+    const EdgeCount v_len = frames[top].len + 1;
+    const auto vertex = static_cast<Vertex>(v);
     if (!enter(vertex, v_sum, v_len)) {
       v = l.end;
       continue;
@@ -167,10 +169,9 @@ template <class Enter>
 }
 
 template <class Enter>
-[[gnu::always_inline]] inline void walk_runs(std::vector<WalkFrame>& stack, std::int32_t u,
-                                             std::int64_t sum, std::int32_t len,
-                                             std::int32_t from, Enter&& enter) {
-  const std::int32_t skip = g.link(u).parent == from ? 0 : from;
+[[gnu::always_inline]] inline void walk_runs(std::vector<WalkFrame>& stack, Vertex u, PathSum sum,
+                                             EdgeCount len, Vertex from, Enter&& enter) {
+  const Vertex skip = g.link(u).parent == from ? 0 : from;
   if (!enter(u, sum, len)) return;
   walk_runs_below(stack, u, sum, len, skip, enter);
   if (skip == 0) return;
@@ -180,7 +181,7 @@ template <class Enter>
     if (l.parent == 0 || del[l.parent] != 0) return;
     sum += l.weight;
     ++len;
-    const std::int32_t child = u;
+    const Vertex child = u;
     u = l.parent;
     if (!enter(u, sum, len)) return;
     walk_runs_below(stack, u, sum, len, child, enter);
