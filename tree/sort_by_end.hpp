@@ -134,7 +134,6 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
     {
       bucket_offsets(cursor, runs, buckets, bucket_start);
       std::size_t largest = 0;
-      std::size_t large_ends = 0;
       for (std::size_t b = 0; b < buckets; ++b) {
         const std::size_t size = bucket_start[b + 1] - bucket_start[b];
         if (size <= own_most) {
@@ -143,7 +142,6 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
         }
         large.push_back(b);
         largest = std::max(largest, size);
-        large_ends += size;
       }
       // Groups of consecutive large buckets, each of about a group's share
       // of all ends, or one bucket.

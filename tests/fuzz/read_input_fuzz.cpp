@@ -22,7 +22,7 @@
 namespace {
 
 vorlin::gen::GenTree gen_tree(const vorlin::internal::BuiltTree& built) {
-  vorlin::internal::gen::GenTree tree;
+  vorlin::gen::GenTree tree;
   tree.n = built.vertex_count();
   // The reader hands the tree over as links to parents: every vertex but
   // the top holds one edge.
@@ -89,7 +89,7 @@ void check_without_header(std::string_view text, std::size_t chunk) {
     return;
   }
   if (input.tree.vertex_count() > 200) return;
-  const vorlin::internal::gen::GenTree tree = gen_tree(input.tree);
+  const vorlin::gen::GenTree tree = gen_tree(input.tree);
   std::int32_t smallest = INT32_MAX;
   for (const auto& e : tree.edges) smallest = std::min({smallest, e.u, e.v});
   const std::int32_t w = tree.edges.front().w;
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto answer = vorlin::internal::solve(input.tree, input.NS, input.NL).answer;
   if (input.tree.vertex_count() <= 300) {
-    const vorlin::internal::gen::GenTree tree = gen_tree(input.tree);
+    const vorlin::gen::GenTree tree = gen_tree(input.tree);
     if (answer != vorlin::internal::test::brute_force(tree, input.NS, input.NL).pair) std::abort();
   }
   return 0;

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int question_count = in.ConsumeIntegralInRange(1, 6);
   std::vector<vorlin::internal::Question> questions;
   std::vector<vorlin::internal::test::Expected> expected;
-  vorlin::internal::gen::GenTree tree;
+  vorlin::gen::GenTree tree;
   if (shape == 3) {
     const auto n = in.ConsumeIntegralInRange<std::int32_t>(1, 120);
     tree.n = n;
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tree = cat.to_tree(rng);
   }
-  const std::string text = vorlin::internal::gen::render(tree, {questions[0].NS, questions[0].NL});
+  const std::string text = vorlin::gen::render(tree, {questions[0].NS, questions[0].NL});
   vorlin::internal::TokenScanner scanner =
       vorlin::internal::TokenScanner::over_text(text, 1 + in.ConsumeIntegralInRange<std::size_t>(0, 1 << 18));
   const vorlin::internal::test::Input input = vorlin::internal::test::read_and_build(scanner, "vorlin.in");
