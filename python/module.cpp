@@ -139,7 +139,8 @@ void bind_tree(py::module_& m) {
           },
           py::arg("u"), py::arg("v") = py::none(), py::arg("w") = py::none(), py::kw_only(),
           py::arg("threads") = py::none(),
-          "from_edges(u, v, w, *, threads=None) or from_edges(edges, *, threads=None)\n\n"
+          "from_edges(u, v, w, *, threads=None) -> Tree\n"
+          "from_edges(edges, *, threads=None) -> Tree\n\n"
           "The tree of the edges u[i]-v[i] of weight w[i], checked as the program checks a "
           "file's edges without a header. u, v and w are NumPy arrays of any integer type (int32 "
           "and contiguous: read in place), objects np.asarray takes for one (a pandas Series) or "
@@ -155,7 +156,8 @@ void bind_tree(py::module_& m) {
             return vorlin::Tree::read(file, header, team);
           },
           py::arg("file"), py::arg("header") = true, py::kw_only(), py::arg("threads") = py::none(),
-          "The tree of a file in the program's input format: with header, 'n NS NL' and n - 1 "
+          "read(file, header=True, *, threads=None) -> Tree\n\n"
+          "The tree of a file (str or os.PathLike) in the program's input format: with header, 'n NS NL' and n - 1 "
           "edges; without it, the edges alone.")
       .def_property_readonly("vertex_count", &vorlin::Tree::vertex_count,
                              "The number of vertices, n.")
@@ -170,6 +172,7 @@ void bind_tree(py::module_& m) {
       .def(
           "answer", &answers_to, py::arg("questions"), py::kw_only(), py::arg("path") = false,
           py::arg("count") = false, py::arg("threads") = py::none(),
+          "answer(questions, *, path=False, count=False, threads=None) -> list[Answer]\n\n"
           "Answers each (sum, edges) of questions (pairs, or an integer array of shape (k, 2)), in "
           "order: a list of Answer. On the main thread, Ctrl-C stops a long search.")
       .def("__repr__", [](const vorlin::Tree& tree) {
@@ -181,6 +184,10 @@ void bind_tree(py::module_& m) {
 
 PYBIND11_MODULE(_vorlin, m) {
   m.doc() = "The compiled half of vorlin; use the package `vorlin`.";
+  // Each docstring starts with the call as Python writes it: pybind11's own
+  // would show the C++ types the arguments are taken as ("handle").
+  py::options options;
+  options.disable_function_signatures();
   m.attr("__version__") = VORLIN_VERSION;
   py::register_exception<vorlin::Error>(m, "Error", PyExc_ValueError);
   bind_tree(m);

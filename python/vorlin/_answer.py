@@ -1,11 +1,12 @@
 """vorlin.Answer, the record Tree.answer makes of each answer."""
 import dataclasses
-from typing import Optional, Tuple
+from typing import Any, Dict, Optional, Tuple
 
 import numpy as np
+import numpy.typing as npt
 
 
-def _same_path(a: Optional[np.ndarray], b: Optional[np.ndarray]) -> bool:
+def _same_path(a: Optional[npt.NDArray[Any]], b: Optional[npt.NDArray[Any]]) -> bool:
     if a is None or b is None:
         return a is b
     return np.array_equal(a, b)
@@ -35,7 +36,7 @@ class Answer:
 
     question: Tuple[int, int]
     pair: Optional[Tuple[int, int]]
-    path: Optional[np.ndarray] = None
+    path: Optional[npt.NDArray[np.int32]] = None
     count: Optional[int] = None
 
     def __eq__(self, other: object) -> bool:
@@ -49,7 +50,7 @@ class Answer:
         path = None if self.path is None else np.asarray(self.path, dtype=np.int64).tobytes()
         return hash((self.question, self.pair, path, self.count))
 
-    def _asdict(self) -> dict:
+    def _asdict(self) -> Dict[str, Any]:
         """The fields by name, as a NamedTuple's _asdict gives them (the path
         is the record's own array, not a copy)."""
         return {field.name: getattr(self, field.name) for field in dataclasses.fields(self)}
