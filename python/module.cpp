@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "python/arguments.hpp"
+#include "python/command_line.hpp"
 #include "python/interruptible.hpp"
 #include "vorlin/vorlin.hpp"
 
@@ -191,4 +192,14 @@ PYBIND11_MODULE(_vorlin, m) {
   m.attr("__version__") = VORLIN_VERSION;
   py::register_exception<vorlin::Error>(m, "Error", PyExc_ValueError);
   bind_tree(m);
+  m.def(
+      "_main",
+      [](const std::vector<std::string>& args) {
+        const py::gil_scoped_release unlocked;
+        return vorlin::internal::python::run_command_line(args);
+      },
+      py::arg("argv"),
+      "_main(argv) -> int\n\nThe program's run of the command line argv (argv[0] its name): "
+      "its output and messages on the process's standard output and error, its exit status "
+      "returned. For python -m vorlin.");
 }
