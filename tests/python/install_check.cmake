@@ -8,7 +8,7 @@ if(NOT modules)
   message(FATAL_ERROR "no package in ${PREFIX}/${PACKAGE_DIR}")
 endif()
 # The Python half, the type stubs and the mark that the package has them.
-foreach(file __init__.py _answer.py __init__.pyi py.typed)
+foreach(file __init__.py __main__.py _answer.py __init__.pyi py.typed)
   if(NOT EXISTS ${PREFIX}/${PACKAGE_DIR}/${file})
     message(FATAL_ERROR "no ${file} in ${PREFIX}/${PACKAGE_DIR}")
   endif()
