@@ -153,8 +153,9 @@ std::vector<vorlin::Question> array_questions(const py::array& given) {
 
 std::array<Column, 3> array_edges(const py::array& given) {
   if (given.ndim() != 2 || given.shape(1) != 3) {
-    throw vorlin::Error("edges: expected an array of shape (E, 3), columns u, v and w, found one "
-                        "of shape " + shape_of(given));
+    throw vorlin::Error(
+        "edges: expected an array of shape (E, 3), columns u, v and w, found one of shape " +
+        shape_of(given));
   }
   const py::array array = native_integers("edges", given);
   const Matrix from{static_cast<const char*>(array.data()),
@@ -231,8 +232,10 @@ Column column_of(const std::string& name, py::handle object) {
 std::array<Column, 3> edge_columns_of(py::handle object) {
   if (const std::optional<py::array> array = as_array(object)) return array_edges(*array);
   if (is_text(object) || !PySequence_Check(object.ptr())) {
-    throw py::type_error("edges: expected an integer array of shape (E, 3) or a sequence of "
-                         "(u, v, w) triples, found " + type_name(object));
+    throw py::type_error(
+        "edges: expected an integer array of shape (E, 3) or a sequence of (u, v, w) triples, "
+        "found " +
+        type_name(object));
   }
   // A sequence of triples, as NumPy reads it; ragged or non-integer ones come
   // out as an array NumPy cannot make, or as one of the wrong type.

@@ -39,7 +39,8 @@ std::vector<Question> asked_questions(const Options& options) {
 }
 
 vorlin::Tree tree_of(const Options& options) {
-  if (options.input != "-") return vorlin::Tree::read(options.input, options.header, options.threads);
+  if (options.input != "-")
+    return vorlin::Tree::read(options.input, options.header, options.threads);
   try {
     return vorlin::Tree::read(std::string(kStdinPath), options.header, options.threads);
   } catch (const vorlin::Error& error) {
@@ -66,14 +67,14 @@ std::vector<Outcome> outcomes_of(const std::vector<Question>& questions,
 int run(const Options& options) {
   std::vector<Question> questions = asked_questions(options);
   const vorlin::Tree tree = tree_of(options);
-  if (options.questions.empty()) questions.push_back({tree.question()->sum, tree.question()->edges});
+  if (options.questions.empty())
+    questions.push_back({tree.question()->sum, tree.question()->edges});
   std::vector<vorlin::Question> asked(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
     asked[i] = {static_cast<vorlin::Weight>(questions[i].NS), questions[i].NL};
   }
-  std::vector<vorlin::Answer> answers =
-      vorlin::answer(tree, asked, {.threads = options.threads, .path = options.path,
-                                   .count = options.count});
+  std::vector<vorlin::Answer> answers = vorlin::answer(
+      tree, asked, {.threads = options.threads, .path = options.path, .count = options.count});
   const std::vector<Outcome> outcomes = outcomes_of(questions, answers);
   const bool json = options.format == Format::json;
   std::string text = answers_text(questions, outcomes, options.path, options.count, json);

@@ -86,7 +86,8 @@ bool may_take_long(const vorlin::Tree& tree, const std::vector<vorlin::Question>
 py::array_t<std::int32_t> path_array(std::vector<vorlin::VertexId>&& ids) {
   static_assert(sizeof(vorlin::VertexId) == sizeof(std::int32_t));
   auto* owned = new std::vector<vorlin::VertexId>(std::move(ids));
-  const py::capsule owner(owned, [](void* p) { delete static_cast<std::vector<vorlin::VertexId>*>(p); });
+  const py::capsule owner(owned,
+                          [](void* p) { delete static_cast<std::vector<vorlin::VertexId>*>(p); });
   py::array_t<std::int32_t> array(static_cast<py::ssize_t>(owned->size()), owned->data(), owner);
   array.attr("setflags")(py::arg("write") = false);
   return array;
@@ -135,8 +136,8 @@ void bind_tree(py::module_& m) {
             const int team = thread_option(threads);
             const py::gil_scoped_release unlocked;
             prepare_heap_for(columns[0].span().size());
-            return vorlin::Tree::from_edges(columns[0].span(), columns[1].span(),
-                                            columns[2].span(), team);
+            return vorlin::Tree::from_edges(columns[0].span(), columns[1].span(), columns[2].span(),
+                                            team);
           },
           py::arg("u"), py::arg("v") = py::none(), py::arg("w") = py::none(), py::kw_only(),
           py::arg("threads") = py::none(),
@@ -158,8 +159,8 @@ void bind_tree(py::module_& m) {
           },
           py::arg("file"), py::arg("header") = true, py::kw_only(), py::arg("threads") = py::none(),
           "read(file, header=True, *, threads=None) -> Tree\n\n"
-          "The tree of a file (str or os.PathLike) in the program's input format: with header, 'n NS NL' and n - 1 "
-          "edges; without it, the edges alone.")
+          "The tree of a file (str or os.PathLike) in the program's input format: with "
+          "header, 'n NS NL' and n - 1 edges; without it, the edges alone.")
       .def_property_readonly("vertex_count", &vorlin::Tree::vertex_count,
                              "The number of vertices, n.")
       .def_property_readonly(
