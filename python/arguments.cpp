@@ -151,6 +151,25 @@ std::vector<vorlin::Question> array_questions(const py::array& given) {
   return questions;
 }
 
+std::array<Column, 3> array_edges(const py::array& given) {
+  if (given.ndim() != 2 || given.shape(1) != 3) {
+    throw vorlin::Error(
+        "edges: expected an array of shape (E, 3), columns u, v and w, found one of shape " +
+        shape_of(given));
+  }
+  const py::array array = native_integers("edges", given);
+  const Matrix from{static_cast<const char*>(array.data()),
+                    static_cast<std::size_t>(array.shape(0)), 3, array.strides(0),
+                    array.strides(1)};
+  const std::vector<std::int32_t> values = checked_copy(array, from, "edges");
+  std::array<Column, 3> columns;
+  for (std::size_t j = 0; j < 3; ++j) {
+    columns[j].copy.resize(from.rows);
+    for (std::size_t i = 0; i < from.rows; ++i) columns[j].copy[i] = values[3 * i + j];
+  }
+  return columns;
+}
+
 std::size_t length_of(py::handle sequence) {
   const Py_ssize_t length = PySequence_Size(sequence.ptr());
   if (length < 0) throw py::error_already_set();
@@ -208,6 +227,20 @@ Column column_of(const std::string& name, py::handle object) {
     column.copy.push_back(item_value(name + "[" + std::to_string(i) + "]", item_of(object, i)));
   }
   return column;
+}
+
+std::array<Column, 3> edge_columns_of(py::handle object) {
+  if (const std::optional<py::array> array = as_array(object)) return array_edges(*array);
+  if (is_text(object) || !PySequence_Check(object.ptr())) {
+    throw py::type_error(
+        "edges: expected an integer array of shape (E, 3) or a sequence of (u, v, w) triples, "
+        "found " +
+        type_name(object));
+  }
+  // A sequence of triples, as NumPy reads it; ragged or non-integer ones come
+  // out as an array NumPy cannot make, or as one of the wrong type.
+  return array_edges(
+      py::reinterpret_borrow<py::array>(py::module_::import("numpy").attr("asarray")(object)));
 }
 
 std::vector<vorlin::Question> questions_of(py::handle object) {

@@ -13,6 +13,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -43,6 +44,11 @@ struct Column {
 
 // The column `name` ("u", "v" or "w") of Tree.from_edges.
 Column column_of(const std::string& name, py::handle object);
+
+// The columns u, v, w of Tree.from_edges(edges): an integer array of shape
+// (E, 3), or what np.asarray makes one of (a DataFrame of three columns, a
+// sequence of triples).
+std::array<Column, 3> edge_columns_of(py::handle object);
 
 // The questions of Tree.answer: a sequence of (sum, edges) pairs, or an
 // integer array of shape (k, 2).

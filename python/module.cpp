@@ -6,11 +6,13 @@
 // building and reading a tree in place, answering as python/interruptible.hpp
 // runs it, so that Ctrl-C stops a long search.
 #include <Python.h>
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "python/arguments.hpp"
+#include "python/command_line.hpp"
 #include "python/interruptible.hpp"
 #include "vorlin/vorlin.hpp"
 
@@ -31,17 +34,10 @@ namespace {
 
 using vorlin::internal::python::Column;
 using vorlin::internal::python::column_of;
+using vorlin::internal::python::edge_columns_of;
 using vorlin::internal::python::interruptibly;
 using vorlin::internal::python::questions_of;
 using vorlin::internal::python::thread_option;
-
-// What Python sees of an answer: None for whatever was not asked for.
-struct PyAnswer {
-  py::tuple question;
-  py::object pair;
-  py::object path;
-  py::object count;
-};
 
 // A large tree's build and search allocate and free hundreds of megabytes,
 // and first touching fresh pages doubled the time of from_edges and of answer
@@ -84,7 +80,20 @@ bool may_take_long(const vorlin::Tree& tree, const std::vector<vorlin::Question>
          kLongSearch;
 }
 
-// Tree.answer: the answers as Python sees them.
+// A path as a read-only 1-D int32 array over the vector's own memory, which
+// the array's capsule frees: no Python object per id, so that 60 paths of
+// 10^6 ids hold the GIL for microseconds rather than a second as lists did.
+py::array_t<std::int32_t> path_array(std::vector<vorlin::VertexId>&& ids) {
+  static_assert(sizeof(vorlin::VertexId) == sizeof(std::int32_t));
+  auto* owned = new std::vector<vorlin::VertexId>(std::move(ids));
+  const py::capsule owner(owned,
+                          [](void* p) { delete static_cast<std::vector<vorlin::VertexId>*>(p); });
+  py::array_t<std::int32_t> array(static_cast<py::ssize_t>(owned->size()), owned->data(), owner);
+  array.attr("setflags")(py::arg("write") = false);
+  return array;
+}
+
+// Tree.answer: the answers as Python sees them (vorlin/_answer.py).
 py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool count,
                     py::handle threads) {
   const std::vector<vorlin::Question> questions = questions_of(asked);
@@ -96,42 +105,17 @@ py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool 
     return vorlin::answer(tree, questions, options, stop);
   };
   std::vector<vorlin::Answer> answers = interruptibly(search, may_take_long(tree, questions));
+  const py::object record = py::module_::import("vorlin._answer").attr("Answer");
   py::list out;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     vorlin::Answer& a = answers[i];
-    PyAnswer shown;
-    shown.question = py::make_tuple(questions[i].sum, questions[i].edges);
-    shown.pair =
+    const py::object pair =
         a.pair ? py::object(py::make_tuple(a.pair->first, a.pair->second)) : py::object(py::none());
-    shown.path = path ? py::object(py::cast(a.path)) : py::object(py::none());
-    shown.count = count ? py::object(py::int_(a.count)) : py::object(py::none());
-    out.append(py::cast(std::move(shown)));
+    out.append(record(py::make_tuple(questions[i].sum, questions[i].edges), pair,
+                      path ? py::object(path_array(std::move(a.path))) : py::object(py::none()),
+                      count ? py::object(py::int_(a.count)) : py::object(py::none())));
   }
   return out;
-}
-
-void bind_answer(py::module_& m) {
-  py::class_<PyAnswer>(m, "Answer", "The answer to one question (sum, edges).")
-      .def_readonly("question", &PyAnswer::question, "The question asked, (sum, edges).")
-      .def_readonly("pair", &PyAnswer::pair,
-                    "The lexicographically smallest qualifying pair (u, v), u <= v, or None.")
-      .def_readonly("path", &PyAnswer::path,
-                    "With path=True: the ids on the pair's path from u to v ([] without a pair); "
-                    "else None.")
-      .def_readonly("count", &PyAnswer::count,
-                    "With count=True: the unordered pairs of distinct vertices whose path "
-                    "qualifies (for edges = 0 and sum = 0, the vertex count); else None.")
-      .def("__eq__",
-           [](const PyAnswer& a, const PyAnswer& b) {
-             return a.question.equal(b.question) && a.pair.equal(b.pair) && a.path.equal(b.path) &&
-                    a.count.equal(b.count);
-           })
-      .def("__repr__", [](const PyAnswer& a) {
-        return "Answer(question=" + py::repr(a.question).cast<std::string>() +
-               ", pair=" + py::repr(a.pair).cast<std::string>() +
-               ", path=" + py::repr(a.path).cast<std::string>() +
-               ", count=" + py::repr(a.count).cast<std::string>() + ")";
-      });
 }
 
 void bind_tree(py::module_& m) {
@@ -140,19 +124,31 @@ void bind_tree(py::module_& m) {
       .def_static(
           "from_edges",
           [](py::handle u, py::handle v, py::handle w, py::handle threads) {
-            const Column cu = column_of("u", u);
-            const Column cv = column_of("v", v);
-            const Column cw = column_of("w", w);
+            std::array<Column, 3> columns;
+            if (v.is_none() && w.is_none()) {
+              columns = edge_columns_of(u);
+            } else if (v.is_none() || w.is_none()) {
+              throw py::type_error(
+                  "from_edges: expected the columns u, v and w, or one array of edges");
+            } else {
+              columns = {column_of("u", u), column_of("v", v), column_of("w", w)};
+            }
             const int team = thread_option(threads);
             const py::gil_scoped_release unlocked;
-            prepare_heap_for(cu.span().size());
-            return vorlin::Tree::from_edges(cu.span(), cv.span(), cw.span(), team);
+            prepare_heap_for(columns[0].span().size());
+            return vorlin::Tree::from_edges(columns[0].span(), columns[1].span(), columns[2].span(),
+                                            team);
           },
-          py::arg("u"), py::arg("v"), py::arg("w"), py::kw_only(), py::arg("threads") = py::none(),
+          py::arg("u"), py::arg("v") = py::none(), py::arg("w") = py::none(), py::kw_only(),
+          py::arg("threads") = py::none(),
+          "from_edges(u, v, w, *, threads=None) -> Tree\n"
+          "from_edges(edges, *, threads=None) -> Tree\n\n"
           "The tree of the edges u[i]-v[i] of weight w[i], checked as the program checks a "
           "file's edges without a header. u, v and w are NumPy arrays of any integer type (int32 "
           "and contiguous: read in place), objects np.asarray takes for one (a pandas Series) or "
-          "sequences of ints; threads=None uses every processor.")
+          "sequences of ints. Alone, edges is an integer array of shape (E, 3) whose columns are "
+          "u, v and w (or a DataFrame of three columns, a sequence of triples); it is copied. "
+          "threads=None uses every processor.")
       .def_static(
           "read",
           [](const std::filesystem::path& file, bool header, py::handle threads) {
@@ -162,9 +158,11 @@ void bind_tree(py::module_& m) {
             return vorlin::Tree::read(file, header, team);
           },
           py::arg("file"), py::arg("header") = true, py::kw_only(), py::arg("threads") = py::none(),
-          "The tree of a file in the program's input format: with header, 'n NS NL' and n - 1 "
-          "edges; without it, the edges alone.")
-      .def_property_readonly("vertex_count", &vorlin::Tree::vertex_count)
+          "read(file, header=True, *, threads=None) -> Tree\n\n"
+          "The tree of a file (str or os.PathLike) in the program's input format: with "
+          "header, 'n NS NL' and n - 1 edges; without it, the edges alone.")
+      .def_property_readonly("vertex_count", &vorlin::Tree::vertex_count,
+                             "The number of vertices, n.")
       .def_property_readonly(
           "question",
           [](const vorlin::Tree& tree) -> py::object {
@@ -176,6 +174,7 @@ void bind_tree(py::module_& m) {
       .def(
           "answer", &answers_to, py::arg("questions"), py::kw_only(), py::arg("path") = false,
           py::arg("count") = false, py::arg("threads") = py::none(),
+          "answer(questions, *, path=False, count=False, threads=None) -> list[Answer]\n\n"
           "Answers each (sum, edges) of questions (pairs, or an integer array of shape (k, 2)), in "
           "order: a list of Answer. On the main thread, Ctrl-C stops a long search.")
       .def("__repr__", [](const vorlin::Tree& tree) {
@@ -187,8 +186,21 @@ void bind_tree(py::module_& m) {
 
 PYBIND11_MODULE(_vorlin, m) {
   m.doc() = "The compiled half of vorlin; use the package `vorlin`.";
+  // Each docstring starts with the call as Python writes it: pybind11's own
+  // would show the C++ types the arguments are taken as ("handle").
+  py::options options;
+  options.disable_function_signatures();
   m.attr("__version__") = VORLIN_VERSION;
   py::register_exception<vorlin::Error>(m, "Error", PyExc_ValueError);
-  bind_answer(m);
   bind_tree(m);
+  m.def(
+      "_main",
+      [](const std::vector<std::string>& args) {
+        const py::gil_scoped_release unlocked;
+        return vorlin::internal::python::run_command_line(args);
+      },
+      py::arg("argv"),
+      "_main(argv) -> int\n\nThe program's run of the command line argv (argv[0] its name): "
+      "its output and messages on the process's standard output and error, its exit status "
+      "returned. For python -m vorlin.");
 }

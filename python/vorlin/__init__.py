@@ -3,9 +3,10 @@ given weight sum and a given number of edges.
 
     import vorlin
     tree = vorlin.Tree.from_edges(u, v, w)        # integer arrays or sequences of ints
+    tree = vorlin.Tree.from_edges(edges)          # or one integer array of shape (E, 3)
     tree = vorlin.Tree.read("tree.txt", header=True)
     for a in tree.answer([(5, 2), (7, 3)], path=True, count=True):
-        a.pair, a.path, a.count                    # (u, v) or None; list of ids; int
+        a.pair, a.path, a.count                    # (u, v) or None; int32 array of ids; int
 
 Faults raise vorlin.Error, a ValueError, with the program's message
 ("tree.txt:3: expected a vertex id, found "x"", or "edges[2]: ..." for
@@ -30,7 +31,11 @@ import os as _os
 # and so does one made by an extension that loaded libgomp first.
 _os.environ.setdefault("OMP_WAIT_POLICY", "PASSIVE")
 
-from ._vorlin import Answer, Error, Tree, __version__  # noqa: E402
+from ._answer import Answer  # noqa: E402
+from ._vorlin import Error, Tree, __version__  # noqa: E402
+
+Error.__doc__ = """A fault in a tree, a file or an argument's values, with the program's
+message (a ValueError)."""
 
 __all__ = ["Answer", "Error", "Tree", "__version__"]
 

@@ -24,7 +24,9 @@ set(expected "${BINDIR}/vorlin" "${MANDIR}/man1/vorlin.1.gz"
              "${LIBDIR}/cmake/vorlin/vorlinTargets.cmake"
              "${LIBDIR}/cmake/vorlin/vorlinTargets-${CONFIG}.cmake")
 if(PYTHON_PACKAGE_DIR)
-  list(APPEND expected "${PYTHON_PACKAGE_DIR}/__init__.py" "${PYTHON_PACKAGE_DIR}/${PYTHON_MODULE}")
+  foreach(file __init__.py __init__.pyi __main__.py _answer.py py.typed ${PYTHON_MODULE})
+    list(APPEND expected "${PYTHON_PACKAGE_DIR}/${file}")
+  endforeach()
 endif()
 list(SORT expected)
 

@@ -4,9 +4,15 @@ file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --component python --prefix ${PREFIX}
                 COMMAND_ERROR_IS_FATAL ANY)
 file(GLOB modules ${PREFIX}/${PACKAGE_DIR}/_vorlin*.so)
-if(NOT EXISTS ${PREFIX}/${PACKAGE_DIR}/__init__.py OR NOT modules)
+if(NOT modules)
   message(FATAL_ERROR "no package in ${PREFIX}/${PACKAGE_DIR}")
 endif()
+# The Python half, the type stubs and the mark that the package has them.
+foreach(file __init__.py __main__.py _answer.py __init__.pyi py.typed)
+  if(NOT EXISTS ${PREFIX}/${PACKAGE_DIR}/${file})
+    message(FATAL_ERROR "no ${file} in ${PREFIX}/${PACKAGE_DIR}")
+  endif()
+endforeach()
 get_filename_component(site ${PREFIX}/${PACKAGE_DIR} DIRECTORY)
 set(script [=[
 import sys, vorlin

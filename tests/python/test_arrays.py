@@ -53,7 +53,7 @@ def read_only(values, dtype):
 
 def small_answer(u, v, w):
     (a,) = vorlin.Tree.from_edges(u, v, w, threads=1).answer(QUESTION, path=True)
-    return a.pair, a.path
+    return a.pair, a.path.tolist()
 
 
 @pytest.mark.parametrize("dtype", INTEGER_TYPES, ids=lambda t: t.__name__)
@@ -119,7 +119,7 @@ def test_extreme_values_that_fit():
         np.array([top, 1], dtype=np.uint32), np.array([1, 2], dtype=np.uint64),
         np.array([bottom, top], dtype=np.int64))
     (a,) = tree.answer([(-1, 2)], path=True)
-    assert a.pair == (2, top) and a.path == [2, 1, top]
+    assert a.pair == (2, top) and a.path.tolist() == [2, 1, top]
 
 
 @pytest.mark.parametrize(

@@ -14,7 +14,7 @@ def test_header_and_question(examples):
     tree = vorlin.Tree.read(examples / "small.in")
     assert (tree.vertex_count, tree.question) == (8, (9, 3))
     (a,) = tree.answer([tree.question], path=True, count=True)
-    assert (a.pair, a.path, a.count) == ((3, 5), [3, 2, 4, 5], 1)
+    assert (a.pair, a.path.tolist(), a.count) == ((3, 5), [3, 2, 4, 5], 1)
     assert " ".join(map(str, a.pair)) == (examples / "small.out").read_text().strip()
 
 
@@ -23,7 +23,7 @@ def test_without_header(tmp_path):
     path.write_text("10 20 1\n20 30 2\n")
     tree = vorlin.Tree.read(str(path), header=False)
     assert (tree.vertex_count, tree.question) == (3, None)
-    assert tree.answer([(3, 2)], path=True)[0].path == [10, 20, 30]
+    assert tree.answer([(3, 2)], path=True)[0].path.tolist() == [10, 20, 30]
 
 
 @pytest.mark.parametrize(
@@ -79,4 +79,4 @@ def test_against_the_program(tmp_path, program):
     answers = vorlin.Tree.read(path).answer(questions, path=True, count=True, threads=3)
     assert [(a["sum"], a["edges"]) for a in shown] == questions
     assert [(tuple(a["pair"]) if a["pair"] else None, a["path"], a["count"]) for a in shown] == [
-        (a.pair, a.path, a.count) for a in answers]
+        (a.pair, a.path.tolist(), a.count) for a in answers]

@@ -91,7 +91,7 @@ def test_pair_path_and_count_match_networkx(seed):
     assert [a.question for a in answers] == questions
     for question, answer in zip(questions, answers):
         pair, path, count = expected(graph, pairs, question)
-        assert (answer.pair, answer.path, answer.count) == (pair, path, count), question
+        assert (answer.pair, answer.path.tolist(), answer.count) == (pair, path, count), question
     # Asked again, without path or count and on other threads: the same pairs.
     again = tree.answer(questions, threads=rng.randint(1, 4))
     assert [a.pair for a in again] == [a.pair for a in answers]

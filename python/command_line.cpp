@@ -1,0 +1,134 @@
+#include "python/command_line.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <new>
+#include <string_view>
+
+#include "app/command_line.hpp"
+#include "app/write_answer.hpp"
+#include "read/read_questions.hpp"
+#include "util/failure.hpp"
+#include "vorlin/vorlin.hpp"
+
+namespace vorlin::internal::python {
+namespace {
+
+constexpr char kStdinName[] = "<stdin>";
+constexpr char kStdoutName[] = "<stdout>";
+// The public API reads a tree from a path: standard input is read through
+// this one, and named in messages as the program names it.
+constexpr std::string_view kStdinPath = "/dev/stdin";
+
+std::vector<Question> asked_questions(const Options& options) {
+  std::vector<Question> questions;
+  for (const QuestionSource& source : options.questions) {
+    if (!source.file) {
+      questions.push_back(source.question);
+      continue;
+    }
+    const std::vector<Question> read = *source.file == "-"
+                                           ? read_questions_fd(STDIN_FILENO, kStdinName)
+                                           : read_questions_file(*source.file);
+    questions.insert(questions.end(), read.begin(), read.end());
+  }
+  return questions;
+}
+
+vorlin::Tree tree_of(const Options& options) {
+  if (options.input != "-")
+    return vorlin::Tree::read(options.input, options.header, options.threads);
+  try {
+    return vorlin::Tree::read(std::string(kStdinPath), options.header, options.threads);
+  } catch (const vorlin::Error& error) {
+    const std::string_view message = error.what();
+    if (!message.starts_with(kStdinPath)) throw;
+    throw vorlin::Error(kStdinName + std::string(message.substr(kStdinPath.size())));
+  }
+}
+
+// The program's outcomes of the library's answers; NL = 0 is settled there
+// without a search.
+std::vector<Outcome> outcomes_of(const std::vector<Question>& questions,
+                                 std::vector<vorlin::Answer>& answers) {
+  std::vector<Outcome> outcomes(answers.size());
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    outcomes[i].answer = answers[i].pair.value_or(std::pair<VertexId, VertexId>{0, 0});
+    outcomes[i].searched = questions[i].NL != 0;
+    outcomes[i].count = answers[i].count;
+    outcomes[i].path = std::move(answers[i].path);
+  }
+  return outcomes;
+}
+
+int run(const Options& options) {
+  std::vector<Question> questions = asked_questions(options);
+  const vorlin::Tree tree = tree_of(options);
+  if (options.questions.empty())
+    questions.push_back({tree.question()->sum, tree.question()->edges});
+  std::vector<vorlin::Question> asked(questions.size());
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    asked[i] = {static_cast<vorlin::Weight>(questions[i].NS), questions[i].NL};
+  }
+  std::vector<vorlin::Answer> answers = vorlin::answer(
+      tree, asked, {.threads = options.threads, .path = options.path, .count = options.count});
+  const std::vector<Outcome> outcomes = outcomes_of(questions, answers);
+  const bool json = options.format == Format::json;
+  std::string text = answers_text(questions, outcomes, options.path, options.count, json);
+  if (options.output == "-") {
+    if (!json) text += '\n';
+    write_answer_fd(STDOUT_FILENO, text, kStdoutName);
+  } else {
+    write_answer(options.output, text);
+  }
+  bool searched = false;
+  for (const Outcome& outcome : outcomes) searched = searched || outcome.searched;
+  if (searched && !options.quiet) {
+    const long long millis = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
+    std::fprintf(stderr, "%lld\n", millis / 1000);
+  }
+  return 0;
+}
+
+int dispatch(const CommandLine& command) {
+  switch (command.action) {
+    case CommandLine::Action::help:
+      write_answer_fd(STDOUT_FILENO, help_text(), kStdoutName);
+      return 0;
+    case CommandLine::Action::version:
+      write_answer_fd(STDOUT_FILENO, version_text(), kStdoutName);
+      return 0;
+    case CommandLine::Action::usage_error:
+      std::fprintf(stderr, "vorlin: %s (%s%ssee vorlin --help)\n", command.message.c_str(),
+                   command.expected.c_str(), command.expected.empty() ? "" : "; ");
+      return 2;
+    case CommandLine::Action::run:
+      break;
+  }
+  return run(command.options);
+}
+
+}  // namespace
+
+int run_command_line(const std::vector<std::string>& args) {
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  try {
+    return dispatch(parse_command_line(static_cast<int>(args.size()), argv.data()));
+  } catch (const vorlin::Error& error) {
+    std::fprintf(stderr, "vorlin: %s\n", error.what());
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "vorlin: %s\n", failure.what());
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "vorlin: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vorlin: %s\n", e.what());
+  }
+  return 1;
+}
+
+}  // namespace vorlin::internal::python

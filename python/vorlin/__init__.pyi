@@ -1,0 +1,44 @@
+# The package's types, for type checkers: the compiled half (vorlin._vorlin)
+# has no annotations of its own.
+import os
+from typing import Any, List, Optional, Sequence, Tuple, Union, overload
+
+import numpy as np
+import numpy.typing as npt
+
+from ._answer import Answer as Answer
+
+__version__: str
+
+_Column = Union[npt.ArrayLike, Sequence[int]]
+_Questions = Union[Sequence[Tuple[int, int]], npt.NDArray[np.integer[Any]]]
+
+class Error(ValueError):
+    """A fault in a tree, a file or an argument's values, with the program's message."""
+
+class Tree:
+    """A checked tree, answered any number of times, from any thread."""
+
+    @overload
+    @staticmethod
+    def from_edges(u: _Column, v: _Column, w: _Column, *, threads: Optional[int] = ...) -> Tree:
+        """The tree of the edges u[i]-v[i] of weight w[i]."""
+    @overload
+    @staticmethod
+    def from_edges(edges: npt.ArrayLike, *, threads: Optional[int] = ...) -> Tree:
+        """The tree of an integer array of shape (E, 3), columns u, v and w."""
+    @staticmethod
+    def read(file: Union[str, os.PathLike[str]], header: bool = ..., *,
+             threads: Optional[int] = ...) -> Tree:
+        """The tree of a file in the program's input format."""
+    @property
+    def vertex_count(self) -> int:
+        """The number of vertices, n."""
+    @property
+    def question(self) -> Optional[Tuple[int, int]]:
+        """The header's question (NS, NL) of a tree read with a header, else None."""
+    def answer(self, questions: _Questions, *, path: bool = ..., count: bool = ...,
+               threads: Optional[int] = ...) -> List[Answer]:
+        """Answers each (sum, edges) of questions, in order: a list of Answer."""
+
+__all__: List[str]

@@ -1,0 +1,104 @@
+"""python -m vorlin against the program: the same standard output and
+output files byte for byte, the same messages and exit statuses, for the
+operands and the common options, on the example and on generated trees."""
+import random
+import re
+import shutil
+import subprocess
+import sys
+
+import pytest
+
+SMALL_STDIN = b"3 2 2\n1 2 1\n2 3 1\n"
+BAD_TREE = b"3 1 1\n1 2 3\n2 x 4\n"
+
+CASES = [
+    # (arguments, standard input)
+    ([], None),
+    (["-q"], None),
+    (["-q", "small.in", "-"], None),
+    (["-q", "--path", "--count", "small.in", "-"], None),
+    (["--path", "-q", "-Q", "9,3", "-Q", "5,1", "-Q", "0,0", "-Q", "100,2", "small.in", "-"], None),
+    (["-q", "--count", "--queries=questions.txt", "-Q", "-4,2", "small.in", "answer.txt"], None),
+    (["-q", "--queries", "-", "--path", "small.in", "-"], b"9 3\n5 1\n"),
+    (["-q", "--format=json", "--path", "--count", "-Q", "9,3", "-Q", "100,2", "small.in", "-"],
+     None),
+    (["-q", "--format=json", "small.in", "-"], None),
+    (["-qj", "2", "--path", "-", "-"], SMALL_STDIN),
+    (["--quiet", "--threads=1", "--count", "-", "-"], SMALL_STDIN),
+    (["-q", "--no-header", "-Q", "3,2", "--path", "-", "-"], b"5 7 1\n7 9 2\n"),
+    (["-Q", "9,3", "small.in", "-"], None),
+    (["--help"], None),
+    (["--version"], None),
+    (["--frob"], None),
+    (["-j", "2000"], None),
+    (["--threads=x"], None),
+    (["-Q", "9"], None),
+    (["a", "b", "c"], None),
+    (["--no-header", "-", "-"], b"5 7 1\n"),
+    (["-q", "bad.in", "-"], None),
+    (["-q", "-", "-"], BAD_TREE),
+    (["-q", "none.in", "-"], None),
+    (["-q", "--queries=none.txt", "small.in", "-"], None),
+    (["-q", "small.in", "nodir/answer.txt"], None),
+]
+
+OUTPUTS = ["vorlin.out", "answer.txt"]
+
+
+def run(command, directory, stdin):
+    result = subprocess.run(command, cwd=directory, input=stdin or b"", capture_output=True)
+    written = {name: (directory / name).read_bytes() for name in OUTPUTS
+               if (directory / name).exists()}
+    return result, written
+
+
+def timing_free(stderr):
+    # Without -q a run that searched ends in its processor seconds, which
+    # differ between the two processes.
+    return re.sub(rb"\n?[0-9]+\n$", b"", stderr)
+
+
+def compare(tmp_path, program, args, stdin, setup):
+    outcomes = []
+    for name, command in (("program", [program]), ("module", [sys.executable, "-m", "vorlin"])):
+        directory = tmp_path / name
+        directory.mkdir()
+        setup(directory)
+        outcomes.append(run(command + args, directory, stdin))
+    (ours, ours_files), (theirs, theirs_files) = outcomes[1], outcomes[0]
+    assert (ours.returncode, ours.stdout, ours_files) == (theirs.returncode, theirs.stdout,
+                                                          theirs_files)
+    assert timing_free(ours.stderr) == timing_free(theirs.stderr)
+    return theirs
+
+
+@pytest.mark.parametrize("args, stdin", CASES, ids=[" ".join(c[0]) or "(none)" for c in CASES])
+def test_the_same_as_the_program(tmp_path, program, examples, args, stdin):
+    def setup(directory):
+        shutil.copy(examples / "small.in", directory / "small.in")
+        shutil.copy(examples / "small.in", directory / "vorlin.in")
+        (directory / "questions.txt").write_text("9 3\n5 1\n9 2\n")
+        (directory / "bad.in").write_bytes(BAD_TREE)
+
+    shown = compare(tmp_path, program, args, stdin, setup)
+    # The table reaches every exit status.
+    assert shown.returncode in (0, 1, 2)
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_generated_trees(tmp_path, program, seed):
+    rng = random.Random(seed)
+    n = rng.choice([2, 50, 2000])
+    lines = [f"{n} {rng.randint(-5, 20)} {rng.randint(1, 6)}"]
+    for child in range(2, n + 1):
+        lines.append(f"{child} {rng.randint(max(1, child - 30), child - 1)} {rng.randint(-5, 9)}")
+    text = "\n".join(lines) + "\n"
+    args = ["-q", "--path", "--count", "-j", str(rng.randint(1, 3))]
+    for _ in range(6):
+        args += ["-Q", f"{rng.randint(-5, 30)},{rng.randint(0, 12)}"]
+    for extra in ([], ["--format=json"]):
+        directory = tmp_path / ("json" if extra else "text")
+        directory.mkdir()
+        compare(directory, program, args + extra + ["tree.in", "-"], None,
+                lambda d: (d / "tree.in").write_text(text))
