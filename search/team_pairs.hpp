@@ -19,6 +19,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -366,6 +367,93 @@ void match_part(SplitTables<Value>& state, Vertex c, const Question& q, const Te
   done_with_table(state);
 }
 
+// Moves the records of each subtree's pieces down to follow one another from
+// the start of its stretch, where its first piece's already lie, and
+// returns how many each subtree has: subtree i's records are then the
+// count[i] places from subtrees[i].first on, which one thread can walk as
+// pair_question walks a segment. The pieces' places follow theirs, so that
+// the parts can still be dealt from them. A subtree's pieces are neighbours
+// in plan.pieces, each lying before the next, so records only move down.
+template <class Code>
+std::vector<std::uint32_t> close_up_subtrees(TeamPlan& plan, TeamRecords<Code>& records) {
+  std::vector<std::uint32_t> count(plan.subtrees.size(), 0);
+  for (TeamPiece& piece : plan.pieces) {
+    const std::uint32_t to = plan.subtrees[piece.subtree].first + count[piece.subtree];
+    if (to != piece.first) {
+      std::memmove(&records.records[to], &records.records[piece.first],
+                   piece.count * sizeof(typename Code::Stored));
+      piece.first = to;
+    }
+    count[piece.subtree] += piece.count;
+  }
+  return count;
+}
+
+// Matches and merges every subtree's records in turn for question `q`
+// through centroid c, in the calling thread's table, as pair_question does
+// on one thread. Precondition: the subtrees are closed up, count[i]
+// records each (close_up_subtrees).
+template <class Value, class Code>
+void match_question(SplitTables<Value>& state, Vertex c, const Question& q, const TeamPlan& plan,
+                    const TeamRecords<Code>& records, const std::vector<std::uint32_t>& count) {
+  const std::vector<TeamSubtree>& subtrees = plan.subtrees;
+  std::vector<std::uint8_t>& takes = state.scratch.takes;
+  choose_subtrees(
+      subtrees.size(), [&subtrees](std::size_t i) { return subtrees[i].deepest; }, q.NL, takes);
+  std::size_t to_merge = 0;
+  for (std::size_t i = 0; i < subtrees.size(); ++i) {
+    if ((takes[i] & kMerges) != 0) to_merge += count[i];
+  }
+  prepare_for(state.table, q.NL, to_merge);
+  for (std::size_t i = 0; i < subtrees.size(); ++i) {
+    if (takes[i] == 0) continue;
+    const std::uint32_t first = subtrees[i].first;
+    const auto record = [&records, first](std::size_t j) { return records.at(first + j); };
+    take_records(state, c, q, takes[i], count[i], record);
+  }
+  done_with_table(state);
+}
+
+// The first `questions` of by_length, matched at centroid c by the team a
+// question a thread, each over all the records, where dealing them into
+// parts again for every question made three passes over the records a
+// question (a count, a deal and the match) and kept the team in step, with
+// its waits, a question at a time. For questions whose tables are direct
+// arrays: a thread's table is then the question's box, not room for the
+// records (choose_keys_box keeps the team's tables within one bound).
+template <class Value, class Code>
+void pair_by_question(SplitTables<Value>& state, Vertex c, TeamPlan& plan,
+                      TeamRecords<Code>& records, std::size_t questions) {
+  const std::vector<std::uint32_t> count = close_up_subtrees(plan, records);
+  std::vector<FoundPairs> found(questions);
+  team_loop(questions, [&](std::size_t k) {
+    if (stop_asked()) return;
+    ready_thread();
+    SplitTables<Value> question_state(&found[k]);
+    match_question(question_state, c, question_list[by_length[k]], plan, records, count);
+  });
+  for (std::size_t k = 0; k < questions; ++k) {
+    state.aim(k);
+    state.add(found[k]);
+  }
+}
+
+// How many of the first live questions pair_by_question takes at a team's
+// centroid whose subtrees reach `first` and `second` edges at most: those
+// that may meet there and whose keys the tables address directly, when
+// there are enough of them to keep every thread busy; else none, and every
+// question is dealt into parts. One question is always dealt.
+inline std::size_t questions_by_thread(std::size_t live, EdgeCount first, EdgeCount second) {
+  if (one_question) return 0;
+  std::size_t direct = 0;
+  while (direct < live) {
+    const Question& q = question_list[by_length[direct]];
+    if (!may_meet(q.NL, first, second) || q.NL > direct_through) break;
+    ++direct;
+  }
+  return direct >= static_cast<std::size_t>(search_threads) ? direct : 0;
+}
+
 // pair_through_on_threads with the records kept by `code`.
 template <class Value, class Code>
 void pair_team(SplitTables<Value>& state, Vertex c, VertexCount size, TeamPlan& plan,
@@ -387,6 +475,8 @@ void pair_team(SplitTables<Value>& state, Vertex c, VertexCount size, TeamPlan& 
   const auto deepest = [&subtrees](std::size_t i) { return subtrees[i].deepest; };
   const auto [first, second] = two_deepest(subtrees.size(), deepest);
   const std::size_t live = live_questions(size);
+  const std::size_t by_thread = questions_by_thread(live, first, second);
+  if (by_thread > 0) pair_by_question(state, c, plan, records, by_thread);
   // Subtrees that can neither meet an earlier one nor a later one are dealt
   // all the same, and passed over. A byte a subtree: each part reads a few
   // of a star's leaves, a cache miss apiece.
@@ -396,7 +486,7 @@ void pair_team(SplitTables<Value>& state, Vertex c, VertexCount size, TeamPlan& 
   std::size_t collected = 0;
   for (const TeamPiece& piece : plan.pieces) collected += piece.count;
   const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(collected);
-  for (std::size_t k = 0; k < live; ++k) {
+  for (std::size_t k = by_thread; k < live; ++k) {
     const Question& q = question_list[by_length[k]];
     if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
     if (stop_asked()) break;
