@@ -1,0 +1,104 @@
+// Finds a vertex by its name while the edges are read: an open-addressing
+// table of the names' vertex ids with linear probing, kept at most half
+// full, whose hash of a name's bytes is keyed for each run, so that no
+// input can be prepared to share slots (as read/id_index.hpp does for ids).
+// A probe that still runs past kLongestProbe slots draws a new key and
+// places the names again. Time: O(1) expected per lookup, plus the name's
+// length.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "tree/vertex_names.hpp"
+#include "util/quantities.hpp"
+#include "util/random_seed.hpp"
+
+namespace vorlin::internal {
+
+class NameIndex {
+ public:
+  explicit NameIndex(const VertexNames& names, std::uint64_t seed = random_seed())
+      : names_(names), key_(mix(seed)) {
+    rehash(16);
+  }
+
+  // The vertex named `name`, or 0 when it is new: the caller then adds the
+  // name to the table as vertex names.size() + 1 and calls added().
+  VertexId find(std::string_view name) {
+    hash_ = hash(name);
+    std::uint32_t at = static_cast<std::uint32_t>(hash_) & mask_;
+    const auto tag = static_cast<std::uint32_t>(hash_ >> 32);
+    for (std::uint32_t probe = 0;; ++probe, at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.id == 0) {
+        free_ = at;
+        long_probe_ = probe > kLongestProbe;
+        return 0;
+      }
+      if (slot.tag == tag && names_.name(slot.id) == name) return slot.id;
+    }
+  }
+
+  // The name find() did not find is now vertex names.size().
+  void added() {
+    slots_[free_] = {names_.size(), static_cast<std::uint32_t>(hash_ >> 32)};
+    if (++size_ * 2 > slots_.size()) {
+      rehash(slots_.size() * 2);
+    } else if (long_probe_) {
+      key_ = mix(key_ ^ random_seed());
+      rehash(slots_.size());
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kLongestProbe = 200;
+
+  struct Slot {
+    VertexId id;        // 0: free
+    std::uint32_t tag;  // the hash's high half, which spares most comparisons
+  };
+
+  // The bytes taken eight at a time, each word folded in with the key, and
+  // the length, so that a name and the same name with NUL bytes after it
+  // differ.
+  std::uint64_t hash(std::string_view name) const {
+    std::uint64_t h = key_ ^ name.size();
+    std::size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, name.data() + at, 8);
+      h = mix(h ^ word);
+    }
+    if (at < name.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, name.data() + at, name.size() - at);
+      h = mix(h ^ word);
+    }
+    return mix(h);
+  }
+
+  void rehash(std::size_t capacity) {
+    std::vector<Slot>(capacity, Slot{0, 0}).swap(slots_);
+    mask_ = static_cast<std::uint32_t>(capacity - 1);
+    for (VertexId id = 1; id <= names_.size(); ++id) {
+      const std::uint64_t h = hash(names_.name(id));
+      std::uint32_t at = static_cast<std::uint32_t>(h) & mask_;
+      while (slots_[at].id != 0) at = (at + 1) & mask_;
+      slots_[at] = {id, static_cast<std::uint32_t>(h >> 32)};
+    }
+  }
+
+  const VertexNames& names_;
+  std::vector<Slot> slots_;
+  std::uint64_t key_;
+  std::uint64_t hash_ = 0;  // of the name find() looked up last
+  std::uint32_t mask_ = 0;
+  std::uint32_t free_ = 0;  // the slot it ended at
+  bool long_probe_ = false;
+  std::size_t size_ = 0;
+};
+
+}  // namespace vorlin::internal

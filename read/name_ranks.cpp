@@ -1,0 +1,58 @@
+#include "read/name_ranks.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vorlin::internal {
+namespace {
+
+struct Entry {
+  std::uint64_t prefix;  // the first eight bytes, big-endian, zeros after a short name
+  VertexId id;
+};
+
+// Most names differ in their first eight bytes: compared as one number,
+// those spare the names' own bytes, which lie all over the table.
+std::uint64_t prefix_of(std::string_view name) {
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, name.data(), std::min<std::size_t>(8, name.size()));
+  std::uint64_t prefix = 0;
+  for (const unsigned char byte : bytes) prefix = prefix << 8 | byte;
+  return prefix;
+}
+
+}  // namespace
+
+void number_by_name(EdgeList& list) {
+  const VertexNames& names = *list.names;
+  const VertexCount count = names.size();
+  std::vector<Entry> order(static_cast<std::size_t>(count));
+  for (VertexId id = 1; id <= count; ++id) {
+    order[static_cast<std::size_t>(id - 1)] = {prefix_of(names.name(id)), id};
+  }
+  // Equal prefixes are a tie that only the whole names settle: a short name
+  // padded with zeros shares its prefix with the same name followed by NUL
+  // bytes. std::string_view compares as memcmp does, byte by unsigned byte.
+  std::sort(order.begin(), order.end(), [&names](const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return names.name(a.id) < names.name(b.id);
+  });
+  std::vector<Vertex> rank(static_cast<std::size_t>(count) + 1, 0);
+  auto sorted = std::make_shared<VertexNames>();
+  std::size_t bytes = 0;
+  for (VertexId id = 1; id <= count; ++id) bytes += names.name(id).size();
+  sorted->reserve(static_cast<std::size_t>(count), bytes);
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    rank[static_cast<std::size_t>(order[at].id)] = static_cast<Vertex>(at + 1);
+    sorted->add(names.name(order[at].id));
+  }
+  std::vector<Entry>().swap(order);
+  for (Edge& e : list.edges) {
+    e.u = rank[static_cast<std::size_t>(e.u)];
+    e.v = rank[static_cast<std::size_t>(e.v)];
+  }
+  list.names = std::move(sorted);
+}
+
+}  // namespace vorlin::internal

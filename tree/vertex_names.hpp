@@ -1,0 +1,49 @@
+// The vertices' names, for input that names its vertices (vorlin --names):
+// the names one after another in one string, and where each starts. While
+// the edges are read, vertex i is the i-th name to appear; once they are
+// read, the reader numbers the vertices by their names' bytewise order
+// (read/read_names.hpp), so that the smallest pair of ids is the smallest
+// pair of names, and the table is laid out in that order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/quantities.hpp"
+
+namespace vorlin::internal {
+
+class VertexNames {
+ public:
+  VertexNames() : start_{0, 0} {}
+
+  // How many names the table holds.
+  VertexCount size() const { return static_cast<VertexCount>(start_.size()) - 2; }
+
+  // The name of vertex `id`, from 1 to size().
+  std::string_view name(VertexId id) const {
+    const auto at = static_cast<std::size_t>(id);
+    return {bytes_.data() + start_[at], static_cast<std::size_t>(start_[at + 1] - start_[at])};
+  }
+
+  // Adds the name of vertex size() + 1.
+  void add(std::string_view name) {
+    bytes_.append(name);
+    start_.push_back(bytes_.size());
+  }
+
+  void reserve(std::size_t names, std::size_t bytes) {
+    start_.reserve(names + 2);
+    bytes_.reserve(bytes);
+  }
+
+ private:
+  std::string bytes_;
+  // start_[id] is where vertex id's name starts, start_[id + 1] where it
+  // ends; start_[0] = start_[1] = 0, as there is no vertex 0.
+  std::vector<std::uint64_t> start_;
+};
+
+}  // namespace vorlin::internal
