@@ -40,6 +40,10 @@ class NamesReader {
       read_to_end();
     }
     list_.last_line = scanner_.line();
+    // A tree of one vertex has no edge to give it a name.
+    if (list_.edges.empty()) {
+      fail(list_.last_line, "expected at least one edge to name the vertices, found end of file");
+    }
     index_.reset();
     number_by_name(list_);
     const VertexCount count = list_.names->size();
