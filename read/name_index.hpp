@@ -1,6 +1,7 @@
 // Finds a vertex by its name while the edges are read: an open-addressing
-// table of the names' vertex ids with linear probing, kept at most half
-// full, whose hash of a name's bytes is keyed for each run, so that no
+// table of the names' vertex ids with linear probing, kept at most three
+// quarters full (its 8-byte slots are a third of the reader's memory on
+// 10^7 names), whose hash of a name's bytes is keyed for each run, so that no
 // input can be prepared to share slots (as read/id_index.hpp does for ids).
 // A probe that still runs past kLongestProbe slots draws a new key and
 // places the names again. Time: O(1) expected per lookup, plus the name's
@@ -29,8 +30,7 @@ class NameIndex {
   // name to the table as vertex names.size() + 1 and calls added().
   VertexId find(std::string_view name) {
     hash_ = hash(name);
-    std::uint32_t at = static_cast<std::uint32_t>(hash_) & mask_;
-    const auto tag = static_cast<std::uint32_t>(hash_ >> 32);
+    std::uint32_t at = hash_ & mask_;
     for (std::uint32_t probe = 0;; ++probe, at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
       if (slot.id == 0) {
@@ -38,15 +38,15 @@ class NameIndex {
         long_probe_ = probe > kLongestProbe;
         return 0;
       }
-      if (slot.tag == tag && names_.name(slot.id) == name) return slot.id;
+      if (slot.hash == hash_ && names_.name(slot.id) == name) return slot.id;
     }
   }
 
   // The name find() did not find is now vertex names.size().
   void added() {
-    slots_[free_] = {names_.size(), static_cast<std::uint32_t>(hash_ >> 32)};
-    if (++size_ * 2 > slots_.size()) {
-      rehash(slots_.size() * 2);
+    slots_[free_] = {names_.size(), hash_};
+    if (++size_ * 4 > slots_.size() * 3) {
+      grow();
     } else if (long_probe_) {
       key_ = mix(key_ ^ random_seed());
       rehash(slots_.size());
@@ -57,14 +57,14 @@ class NameIndex {
   static constexpr std::uint32_t kLongestProbe = 200;
 
   struct Slot {
-    VertexId id;        // 0: free
-    std::uint32_t tag;  // the hash's high half, which spares most comparisons
+    VertexId id;         // 0: free
+    std::uint32_t hash;  // the name's, which spares most comparisons and the growth's hashing
   };
 
   // The bytes taken eight at a time, each word folded in with the key, and
   // the length, so that a name and the same name with NUL bytes after it
   // differ.
-  std::uint64_t hash(std::string_view name) const {
+  std::uint32_t hash(std::string_view name) const {
     std::uint64_t h = key_ ^ name.size();
     std::size_t at = 0;
     for (; at + 8 <= name.size(); at += 8) {
@@ -77,24 +77,36 @@ class NameIndex {
       std::memcpy(&word, name.data() + at, name.size() - at);
       h = mix(h ^ word);
     }
-    return mix(h);
+    return static_cast<std::uint32_t>(mix(h) >> 32);
   }
 
+  // Twice the slots, each name placed again by the hash its slot keeps.
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2, Slot{0, 0});
+    old.swap(slots_);
+    mask_ = static_cast<std::uint32_t>(slots_.size() - 1);
+    for (const Slot& slot : old) {
+      if (slot.id != 0) place(slot);
+    }
+  }
+
+  // Every name hashed again, under a new key.
   void rehash(std::size_t capacity) {
     std::vector<Slot>(capacity, Slot{0, 0}).swap(slots_);
     mask_ = static_cast<std::uint32_t>(capacity - 1);
-    for (VertexId id = 1; id <= names_.size(); ++id) {
-      const std::uint64_t h = hash(names_.name(id));
-      std::uint32_t at = static_cast<std::uint32_t>(h) & mask_;
-      while (slots_[at].id != 0) at = (at + 1) & mask_;
-      slots_[at] = {id, static_cast<std::uint32_t>(h >> 32)};
-    }
+    for (VertexId id = 1; id <= names_.size(); ++id) place({id, hash(names_.name(id))});
+  }
+
+  void place(const Slot& slot) {
+    std::uint32_t at = slot.hash & mask_;
+    while (slots_[at].id != 0) at = (at + 1) & mask_;
+    slots_[at] = slot;
   }
 
   const VertexNames& names_;
   std::vector<Slot> slots_;
   std::uint64_t key_;
-  std::uint64_t hash_ = 0;  // of the name find() looked up last
+  std::uint32_t hash_ = 0;  // of the name find() looked up last
   std::uint32_t mask_ = 0;
   std::uint32_t free_ = 0;  // the slot it ended at
   bool long_probe_ = false;

@@ -38,16 +38,23 @@ void number_by_name(EdgeList& list) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     return names.name(a.id) < names.name(b.id);
   });
+  // The order is freed before the sorted table is made: the two tables and
+  // the order at once took a third more than the reading's peak.
   std::vector<Vertex> rank(static_cast<std::size_t>(count) + 1, 0);
-  auto sorted = std::make_shared<VertexNames>();
-  std::size_t bytes = 0;
-  for (VertexId id = 1; id <= count; ++id) bytes += names.name(id).size();
-  sorted->reserve(static_cast<std::size_t>(count), bytes);
   for (std::size_t at = 0; at < order.size(); ++at) {
     rank[static_cast<std::size_t>(order[at].id)] = static_cast<Vertex>(at + 1);
-    sorted->add(names.name(order[at].id));
   }
   std::vector<Entry>().swap(order);
+  std::vector<std::uint64_t> lengths(static_cast<std::size_t>(count) + 2, 0);
+  for (VertexId id = 1; id <= count; ++id) {
+    lengths[static_cast<std::size_t>(rank[static_cast<std::size_t>(id)]) + 1] =
+        names.name(id).size();
+  }
+  auto sorted = std::make_shared<VertexNames>(std::move(lengths));
+  for (VertexId id = 1; id <= count; ++id) {
+    sorted->place(rank[static_cast<std::size_t>(id)], names.name(id));
+  }
+  list.names.reset();
   for (Edge& e : list.edges) {
     e.u = rank[static_cast<std::size_t>(e.u)];
     e.v = rank[static_cast<std::size_t>(e.v)];

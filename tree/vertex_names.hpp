@@ -34,9 +34,16 @@ class VertexNames {
     start_.push_back(bytes_.size());
   }
 
-  void reserve(std::size_t names, std::size_t bytes) {
-    start_.reserve(names + 2);
-    bytes_.reserve(bytes);
+  // A table of names yet to be placed, vertex id's of lengths[id + 1]
+  // bytes (lengths[0] and lengths[1] are 0), which become the starts.
+  explicit VertexNames(std::vector<std::uint64_t>&& lengths) : start_(std::move(lengths)) {
+    for (std::size_t at = 1; at < start_.size(); ++at) start_[at] += start_[at - 1];
+    bytes_.resize(static_cast<std::size_t>(start_.back()));
+  }
+
+  // Writes vertex `id`'s name, of the length given for it.
+  void place(VertexId id, std::string_view name) {
+    name.copy(bytes_.data() + start_[static_cast<std::size_t>(id)], name.size());
   }
 
  private:
