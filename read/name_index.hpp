@@ -1,6 +1,6 @@
 // Finds a vertex by its name while the edges are read: an open-addressing
-// table of the names' vertex ids with linear probing, kept at most three
-// quarters full (its 8-byte slots are a third of the reader's memory on
+// table of the names' vertex ids with linear probing, kept at most two
+// thirds full (its 8-byte slots are a fifth of the reader's memory on
 // 10^7 names), whose hash of a name's bytes is keyed for each run, so that no
 // input can be prepared to share slots (as read/id_index.hpp does for ids).
 // A probe that still runs past kLongestProbe slots draws a new key and
@@ -26,44 +26,12 @@ class NameIndex {
     rehash(16);
   }
 
-  // The vertex named `name`, or 0 when it is new: the caller then adds the
-  // name to the table as vertex names.size() + 1 and calls added().
-  VertexId find(std::string_view name) {
-    hash_ = hash(name);
-    std::uint32_t at = hash_ & mask_;
-    for (std::uint32_t probe = 0;; ++probe, at = (at + 1) & mask_) {
-      const Slot& slot = slots_[at];
-      if (slot.id == 0) {
-        free_ = at;
-        long_probe_ = probe > kLongestProbe;
-        return 0;
-      }
-      if (slot.hash == hash_ && names_.name(slot.id) == name) return slot.id;
-    }
-  }
+  // Changes when a new key is drawn, and with it every name's hash.
+  std::uint64_t key() const { return key_; }
 
-  // The name find() did not find is now vertex names.size().
-  void added() {
-    slots_[free_] = {names_.size(), hash_};
-    if (++size_ * 4 > slots_.size() * 3) {
-      grow();
-    } else if (long_probe_) {
-      key_ = mix(key_ ^ random_seed());
-      rehash(slots_.size());
-    }
-  }
-
- private:
-  static constexpr std::uint32_t kLongestProbe = 200;
-
-  struct Slot {
-    VertexId id;         // 0: free
-    std::uint32_t hash;  // the name's, which spares most comparisons and the growth's hashing
-  };
-
-  // The bytes taken eight at a time, each word folded in with the key, and
-  // the length, so that a name and the same name with NUL bytes after it
-  // differ.
+  // The hash find() takes for `name`: its bytes taken eight at a time,
+  // each word folded in with the key, and its length, so that a name and
+  // the same name with NUL bytes after it differ.
   std::uint32_t hash(std::string_view name) const {
     std::uint64_t h = key_ ^ name.size();
     std::size_t at = 0;
@@ -79,6 +47,58 @@ class NameIndex {
     }
     return static_cast<std::uint32_t>(mix(h) >> 32);
   }
+
+  // Asks for the memory a find() of `hash` reads first: its home slot,
+  // then, once that has come, where the name in it starts, then its bytes.
+  // Each step reads what the one before fetched.
+  void prefetch(std::uint32_t name_hash, int step) const {
+    const Slot& slot = slots_[name_hash & mask_];
+    if (step == 0) {
+      __builtin_prefetch(&slot);
+    } else if (slot.hash == name_hash && slot.id != 0) {
+      if (step == 1) {
+        names_.prefetch_start(slot.id);
+      } else {
+        __builtin_prefetch(names_.name(slot.id).data());
+      }
+    }
+  }
+
+  // The vertex named `name`, whose hash() is `name_hash`, or 0 when it is
+  // new: the caller then adds the name to the table as vertex
+  // names.size() + 1 and calls added().
+  VertexId find(std::string_view name, std::uint32_t name_hash) {
+    hash_ = name_hash;
+    std::uint32_t at = hash_ & mask_;
+    for (std::uint32_t probe = 0;; ++probe, at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.id == 0) {
+        free_ = at;
+        long_probe_ = probe > kLongestProbe;
+        return 0;
+      }
+      if (slot.hash == hash_ && names_.name(slot.id) == name) return slot.id;
+    }
+  }
+
+  // The name find() did not find is now vertex names.size().
+  void added() {
+    slots_[free_] = {names_.size(), hash_};
+    if (++size_ * 3 > slots_.size() * 2) {
+      grow();
+    } else if (long_probe_) {
+      key_ = mix(key_ ^ random_seed());
+      rehash(slots_.size());
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kLongestProbe = 400;
+
+  struct Slot {
+    VertexId id;         // 0: free
+    std::uint32_t hash;  // the name's, which spares most comparisons and the growth's hashing
+  };
 
   // Twice the slots, each name placed again by the hash its slot keeps.
   void grow() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "read/edge_batch.hpp"
 #include "read/name_index.hpp"
 #include "read/name_ranks.hpp"
 #include "read/read_header.hpp"
@@ -29,11 +30,11 @@ class NamesReader {
   EdgeList read(bool header) {
     if (header) {
       read_header(scanner_, name_, list_);
-      const EdgeCount expected = list_.n - 1;
-      for (EdgeCount found = 0; found < expected; ++found) {
-        if (!edge()) {
+      const auto expected = static_cast<std::size_t>(list_.n - 1);
+      while (list_.edges.size() < expected) {
+        if (!batch(expected - list_.edges.size())) {
           fail(scanner_.line(), "expected " + std::to_string(expected) + " edges, found " +
-                                    std::to_string(found));
+                                    std::to_string(list_.edges.size()));
         }
       }
     } else {
@@ -65,8 +66,10 @@ class NamesReader {
     const std::size_t room = edge_room(scanner_, UINT64_MAX);
     list_.edges.reserve(room);
     list_.lines.reserve(room);
-    while (edge()) {
-      if (list_.edges.size() == std::numeric_limits<VertexCount>::max()) {
+    // n = edges + 1 must be a 32-bit vertex count.
+    constexpr auto kMostEdges = static_cast<std::size_t>(std::numeric_limits<VertexCount>::max() - 1);
+    while (batch(EdgeBatch::kMost)) {
+      if (list_.edges.size() > kMostEdges) {
         fail(scanner_.line(), "expected at most 2147483646 edges, found more");
       }
     }
@@ -84,21 +87,45 @@ class NamesReader {
 
   [[noreturn]] void fail(long line, const std::string& what) { fail_at(name_, line, what); }
 
-  // Reads one edge; false at the end of the input, where the next edge would
-  // start.
-  bool edge() {
-    const TokenScanner::Number first = scanner_.next_word();
-    if (first.status == Status::end) return false;
-    const long line = first.line;
-    const Vertex u = vertex(first);
-    const Vertex v = vertex(scanner_.next_word());
-    const TokenScanner::Number weight = scanner_.next_int32();
-    if (weight.status != Status::ok) fail_number(name_, weight, "an edge weight");
+  // Reads up to `most` edges, a batch at a time, faults in the order one
+  // edge after another meets them; false at the end of the input, where an
+  // edge would start.
+  bool batch(std::size_t most) {
+    batch_.take(scanner_, most);
+    const std::vector<EdgeBatch::PendingEdge>& edges = batch_.edges();
+    hashes_.clear();
+    hash_key_ = index_->key();
+    for (const EdgeBatch::PendingEdge& e : edges) {
+      hashes_.push_back(index_->hash(batch_.name(e.u)));
+      hashes_.push_back(index_->hash(batch_.name(e.v)));
+    }
+    const EdgeBatch::Stop& stop = batch_.stop();
+    // The last edge of a batch stopped after one name has no second.
+    if (stop.names == 1) hashes_.pop_back();
+    for (int step = 0; step < 3; ++step) {
+      for (const std::uint32_t h : hashes_) index_->prefetch(h, step);
+    }
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      const EdgeBatch::PendingEdge& e = edges[i];
+      const Vertex u = vertex(e.u, hashes_[2 * i]);
+      if (i + 1 == edges.size() && stop.names >= 1) {
+        if (stop.names == 1) fail_name(stop.token);
+        vertex(e.v, hashes_[2 * i + 1]);
+        fail_number(name_, stop.token, "an edge weight");
+      }
+      add_edge(u, vertex(e.v, hashes_[2 * i + 1]), e.w, e.u.line);
+    }
+    if (stop.names != 0) return true;
+    if (stop.token.status == Status::end) return false;
+    fail_name(stop.token);
+  }
+
+  void add_edge(Vertex u, Vertex v, Weight w, long line) {
     if (u == v) {
       fail(line, "edge " + list_.vertex_in_message(u) + "-" + list_.vertex_in_message(v) +
                      " joins a vertex to itself");
     }
-    list_.edges.push_back({u, v, weight.value});
+    list_.edges.push_back({u, v, w});
     list_.lines.add(line);
     if (list_.names->size() > list_.n) {
       // A cycle among the edges so far is the earlier fault.
@@ -106,28 +133,33 @@ class NamesReader {
       fail(line, "the edges name more than the " + std::to_string(list_.n) +
                      " vertices the header gives, so they cannot form one tree");
     }
-    return true;
   }
 
-  // The vertex `token` names, made on the name's first appearance.
-  Vertex vertex(const TokenScanner::Number& token) {
+  // A token where a name should be that is none: the end, or one too long.
+  [[noreturn]] void fail_name(const TokenScanner::Number& token) {
     if (token.status == Status::end) fail(token.line, "expected a vertex name, found end of file");
-    if (token.status == Status::too_long) {
-      const std::string most = std::to_string(TokenScanner::kMaxToken);
-      fail(token.line, "expected a vertex name of at most " + most +
-                           " bytes, found a token of more than " + most + " bytes starting " +
-                           quoted_token(token.text));
-    }
-    const VertexId known = index_->find(token.text);
+    const std::string most = std::to_string(TokenScanner::kMaxToken);
+    fail(token.line, "expected a vertex name of at most " + most +
+                         " bytes, found a token of more than " + most + " bytes starting " +
+                         quoted_token(token.text));
+  }
+
+  // The vertex a name of the batch names, made on the name's first
+  // appearance.
+  Vertex vertex(const EdgeBatch::Name& taken, std::uint32_t hash) {
+    const std::string_view name = batch_.name(taken);
+    // A long probe drew a new key since the batch was hashed.
+    if (index_->key() != hash_key_) hash = index_->hash(name);
+    const VertexId known = index_->find(name, hash);
     if (known != 0) return known;
-    if (rules_.utf8_only && !is_valid_utf8(token.text)) {
-      fail(token.line, "vertex name " + quoted_token(token.text) +
+    if (rules_.utf8_only && !is_valid_utf8(name)) {
+      fail(taken.line, "vertex name " + quoted_token(name) +
                            " is not valid UTF-8, which JSON output cannot hold");
     }
     if (list_.names->size() == std::numeric_limits<VertexCount>::max()) {
-      fail(token.line, "expected at most 2147483647 vertex names, found more");
+      fail(taken.line, "expected at most 2147483647 vertex names, found more");
     }
-    list_.names->add(token.text);
+    list_.names->add(name);
     index_->added();
     return list_.names->size();
   }
@@ -137,6 +169,9 @@ class NamesReader {
   const NameRules& rules_;
   EdgeList list_;
   std::optional<NameIndex> index_;  // while the edges are read
+  EdgeBatch batch_;
+  std::vector<std::uint32_t> hashes_;  // of the batch's names, in order
+  std::uint64_t hash_key_ = 0;         // the index's key they were made with
 };
 
 }  // namespace

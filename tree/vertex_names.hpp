@@ -28,6 +28,9 @@ class VertexNames {
     return {bytes_.data() + start_[at], static_cast<std::size_t>(start_[at + 1] - start_[at])};
   }
 
+  // Asks for the memory that tells where vertex `id`'s name lies.
+  void prefetch_start(VertexId id) const { __builtin_prefetch(&start_[static_cast<std::size_t>(id)]); }
+
   // Adds the name of vertex size() + 1.
   void add(std::string_view name) {
     bytes_.append(name);
