@@ -152,7 +152,7 @@ int run(const vorlin::internal::Options& options) {
   const std::string input_name = from_stdin ? kStdinName : options.input;
   const bool json = options.format == vorlin::internal::Format::json;
   // JSON strings are UTF-8: a name that is not is refused as it is read.
-  const vorlin::internal::NameRules name_rules{json};
+  const vorlin::internal::NameRules name_rules{json, options.threads};
   const vorlin::internal::NameRules* const names = options.names ? &name_rules : nullptr;
   vorlin::internal::EdgeList edges =
       from_stdin ? vorlin::internal::read_input_fd(STDIN_FILENO, input_name, WarmAsRead(), options.threads,

@@ -1,6 +1,7 @@
 #include "read/name_ranks.hpp"
 
 #include <algorithm>
+#include <parallel/algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,7 +25,7 @@ std::uint64_t prefix_of(std::string_view name) {
 
 }  // namespace
 
-void number_by_name(EdgeList& list) {
+void number_by_name(EdgeList& list, int threads) {
   const VertexNames& names = *list.names;
   const VertexCount count = names.size();
   std::vector<Entry> order(static_cast<std::size_t>(count));
@@ -34,10 +35,18 @@ void number_by_name(EdgeList& list) {
   // Equal prefixes are a tie that only the whole names settle: a short name
   // padded with zeros shares its prefix with the same name followed by NUL
   // bytes. std::string_view compares as memcmp does, byte by unsigned byte.
-  std::sort(order.begin(), order.end(), [&names](const Entry& a, const Entry& b) {
+  const auto before = [&names](const Entry& a, const Entry& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     return names.name(a.id) < names.name(b.id);
-  });
+  };
+  // libstdc++'s parallel sort, on the OpenMP team the rest runs on; it
+  // sorts a short list on the calling thread alone.
+  if (threads > 1) {
+    __gnu_parallel::sort(order.begin(), order.end(), before,
+                         __gnu_parallel::multiway_mergesort_tag(threads));
+  } else {
+    std::sort(order.begin(), order.end(), before);
+  }
   // The order is freed before the sorted table is made: the two tables and
   // the order at once took a third more than the reading's peak.
   std::vector<Vertex> rank(static_cast<std::size_t>(count) + 1, 0);

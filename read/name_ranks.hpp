@@ -9,7 +9,8 @@
 namespace vorlin::internal {
 
 // Renumbers `list`, whose vertex i is its names' i-th to appear, so that
-// vertex i is the i-th smallest name, edges and table alike.
-void number_by_name(EdgeList& list);
+// vertex i is the i-th smallest name, edges and table alike; the names are
+// sorted on `threads` threads.
+void number_by_name(EdgeList& list, int threads = 1);
 
 }  // namespace vorlin::internal

@@ -46,7 +46,7 @@ class NamesReader {
       fail(list_.last_line, "expected at least one edge to name the vertices, found end of file");
     }
     index_.reset();
-    number_by_name(list_);
+    number_by_name(list_, rules_.threads);
     const VertexCount count = list_.names->size();
     // Fewer names than n leave n - 1 edges that close a cycle, which the
     // tree's check names: it counts the vertices the ids give.

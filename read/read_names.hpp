@@ -22,6 +22,8 @@ struct NameRules {
   // Each name must be valid UTF-8, as JSON output writes names as JSON
   // strings: any other fails at the line where the name first appears.
   bool utf8_only = false;
+  // The names are sorted on this many threads.
+  int threads = 1;
 };
 
 // Reads the header (unless `header` is false, as read_edges does) and the
