@@ -16,6 +16,7 @@
 #include "tree/vertex_names.hpp"
 #include "util/quantities.hpp"
 #include "util/random_seed.hpp"
+#include "util/whole_pages.hpp"
 
 namespace vorlin::internal {
 
@@ -25,6 +26,10 @@ class NameIndex {
       : names_(names), key_(mix(seed)) {
     rehash(16);
   }
+
+  // Drops the slots' pages, before the index is freed into a heap that
+  // keeps them (util/room_to_grow.hpp).
+  void release() { release_pages(slots_.data(), slots_.data() + slots_.size()); }
 
   // Changes when a new key is drawn, and with it every name's hash.
   std::uint64_t key() const { return key_; }
@@ -108,6 +113,8 @@ class NameIndex {
     for (const Slot& slot : old) {
       if (slot.id != 0) place(slot);
     }
+    // The old slots' block stays in the heap (room_to_grow.hpp says why).
+    release_pages(old.data(), old.data() + old.size());
   }
 
   // Every name hashed again, under a new key.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "util/whole_pages.hpp"
+
 namespace vorlin::internal {
 namespace {
 
@@ -53,6 +55,9 @@ void number_by_name(EdgeList& list, int threads) {
   for (std::size_t at = 0; at < order.size(); ++at) {
     rank[static_cast<std::size_t>(order[at].id)] = static_cast<Vertex>(at + 1);
   }
+  // Freed, the order's block stays in the heap, where the tables made next
+  // need not fit (util/room_to_grow.hpp): its pages go first.
+  release_pages(order.data(), order.data() + order.size());
   std::vector<Entry>().swap(order);
   std::vector<std::uint64_t> lengths(static_cast<std::size_t>(count) + 2, 0);
   for (VertexId id = 1; id <= count; ++id) {
@@ -63,6 +68,7 @@ void number_by_name(EdgeList& list, int threads) {
   for (VertexId id = 1; id <= count; ++id) {
     sorted->place(rank[static_cast<std::size_t>(id)], names.name(id));
   }
+  list.names->release();
   list.names.reset();
   for (Edge& e : list.edges) {
     e.u = rank[static_cast<std::size_t>(e.u)];

@@ -12,6 +12,7 @@
 #include "tree/build_tree.hpp"
 #include "util/failure.hpp"
 #include "util/message_text.hpp"
+#include "util/room_to_grow.hpp"
 #include "util/utf8.hpp"
 
 namespace vorlin::internal {
@@ -45,6 +46,7 @@ class NamesReader {
     if (list_.edges.empty()) {
       fail(list_.last_line, "expected at least one edge to name the vertices, found end of file");
     }
+    index_->release();
     index_.reset();
     number_by_name(list_, rules_.threads);
     const VertexCount count = list_.names->size();
@@ -125,6 +127,7 @@ class NamesReader {
       fail(line, "edge " + list_.vertex_in_message(u) + "-" + list_.vertex_in_message(v) +
                      " joins a vertex to itself");
     }
+    room_to_grow(list_.edges);
     list_.edges.push_back({u, v, w});
     list_.lines.add(line);
     if (list_.names->size() > list_.n) {

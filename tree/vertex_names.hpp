@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "util/quantities.hpp"
+#include "util/room_to_grow.hpp"
+#include "util/whole_pages.hpp"
 
 namespace vorlin::internal {
 
@@ -31,9 +33,18 @@ class VertexNames {
   // Asks for the memory that tells where vertex `id`'s name lies.
   void prefetch_start(VertexId id) const { __builtin_prefetch(&start_[static_cast<std::size_t>(id)]); }
 
+  // Drops the table's pages, before it is freed into a heap that keeps them
+  // (util/room_to_grow.hpp); it reads as empty names after.
+  void release() {
+    release_pages(bytes_.data(), bytes_.data() + bytes_.capacity());
+    release_pages(start_.data(), start_.data() + start_.capacity());
+  }
+
   // Adds the name of vertex size() + 1.
   void add(std::string_view name) {
+    room_to_grow(bytes_, name.size());
     bytes_.append(name);
+    room_to_grow(start_);
     start_.push_back(bytes_.size());
   }
 
