@@ -279,7 +279,7 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
 
 Input: decimal 32-bit integers "n NS NL", then n - 1 edges "u v w", separated
 by white space; the edges form one tree that contains vertex 1 (with
---no-header, any one tree).
+--no-header or --names, any one tree).
 
 Exit status: 0 on success, 1 on a fault in the input or output, 2 on a fault
 in the command line.
