@@ -20,7 +20,7 @@ namespace vorlin::internal {
 namespace {
 
 // Values of the options that have no short form, past any character.
-enum : int { kVersion = 256, kPath, kCount, kQueries, kNoHeader, kFormat };
+enum : int { kVersion = 256, kPath, kCount, kQueries, kNoHeader, kFormat, kNames };
 
 // More threads than this are refused: no machine this runs on has as many
 // processors, and each thread has tables of its own. 0 is one per
@@ -38,6 +38,7 @@ constexpr option kLongOptions[] = {
     {"queries", required_argument, nullptr, kQueries},
     {"no-header", no_argument, nullptr, kNoHeader},
     {"format", required_argument, nullptr, kFormat},
+    {"names", no_argument, nullptr, kNames},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -212,6 +213,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       case kNoHeader:
         result.options.header = false;
         break;
+      case kNames:
+        result.options.names = true;
+        break;
       case kFormat:
         if (std::string_view(optarg) == "text") {
           result.options.format = Format::text;
@@ -268,10 +272,14 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
                  pair, its path and count lines; json: one object a line,
                  {"sum":NS,"edges":NL,"pair":[u,v] or null}, with "path"
                  and "count" when asked for
+      --names    the edges' vertices are names: any tokens of up to 1048576
+                 bytes, compared byte by byte as LC_ALL=C sort does; the
+                 answer is the smallest pair by name, written by name (JSON
+                 strings in json, which takes only UTF-8 names)
 
 Input: decimal 32-bit integers "n NS NL", then n - 1 edges "u v w", separated
 by white space; the edges form one tree that contains vertex 1 (with
---no-header, any one tree).
+--no-header or --names, any one tree).
 
 Exit status: 0 on success, 1 on a fault in the input or output, 2 on a fault
 in the command line.

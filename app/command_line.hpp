@@ -34,6 +34,7 @@ struct Options {
   // header's.
   std::vector<QuestionSource> questions;
   bool header = true;  // false: INPUT holds the edges alone
+  bool names = false;  // the edges' vertices are names, not ids
   Format format = Format::text;
 };
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -149,12 +150,18 @@ int run(const vorlin::internal::Options& options) {
   std::vector<vorlin::internal::Question> questions = asked_questions(options);
   const bool from_stdin = options.input == "-";
   const std::string input_name = from_stdin ? kStdinName : options.input;
+  const bool json = options.format == vorlin::internal::Format::json;
+  // JSON strings are UTF-8: a name that is not is refused as it is read.
+  const vorlin::internal::NameRules name_rules{json, options.threads};
+  const vorlin::internal::NameRules* const names = options.names ? &name_rules : nullptr;
   vorlin::internal::EdgeList edges =
       from_stdin ? vorlin::internal::read_input_fd(STDIN_FILENO, input_name, WarmAsRead(), options.threads,
-                                         options.header)
+                                         options.header, names)
                  : vorlin::internal::read_input_file(input_name, WarmAsRead(), options.threads,
-                                           options.header);
+                                           options.header, names);
   if (options.questions.empty()) questions.push_back({edges.NS, edges.NL});
+  // The names go on to the answer; the tree holds their ids.
+  const std::shared_ptr<const vorlin::internal::VertexNames> vertex_names = edges.names;
   vorlin::internal::BuiltTree tree = vorlin::internal::build_tree(std::move(edges), input_name, options.threads);
   // The search remakes few of the building's large tables, and its many
   // smaller ones would grow the heap beside the pages kept: 10^8 vertices
@@ -162,8 +169,8 @@ int run(const vorlin::internal::Options& options) {
   vorlin::internal::give_back_kept_pages();
   const std::vector<vorlin::internal::Outcome> outcomes =
       vorlin::internal::solve(tree, questions, options.count, options.path, options.threads);
-  const bool json = options.format == vorlin::internal::Format::json;
-  std::string text = vorlin::internal::answers_text(questions, outcomes, options.path, options.count, json);
+  std::string text = vorlin::internal::answers_text(questions, outcomes, options.path, options.count,
+                                                    json, vertex_names.get());
   if (options.output == "-") {
     // A terminal or a pipe expects whole lines; JSON lines are whole already.
     if (!json) text += '\n';

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 
+#include "app/vertex_text.hpp"
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
 
@@ -289,23 +290,25 @@ void write_in_place(const std::string& path, std::string_view text) {
 
 }  // namespace
 
-std::string answer_text(std::pair<VertexId, VertexId> answer,
-                        const std::vector<VertexId>* path, std::optional<PairCount> count) {
-  char pair[32];
-  const int length = std::snprintf(pair, sizeof pair, "%d %d", answer.first, answer.second);
-  std::string text(pair, static_cast<std::size_t>(length));
-  char number[24];
+std::string answer_text(std::pair<VertexId, VertexId> answer, const std::vector<VertexId>* path,
+                        std::optional<PairCount> count, const VertexNames* names) {
+  std::string text;
+  append_vertex(text, answer.first, names, false);
+  text += ' ';
+  append_vertex(text, answer.second, names, false);
   if (path != nullptr) {
     text += '\n';
-    // A path may hold millions of ids: room for the longest first.
+    // A path may hold millions of ids: room for the longest first (names
+    // grow it as they come).
     text.reserve(text.size() + path->size() * 11);
     for (std::size_t i = 0; i < path->size(); ++i) {
       if (i > 0) text += ' ';
-      text.append(number, std::to_chars(number, number + sizeof number, (*path)[i]).ptr);
+      append_vertex(text, (*path)[i], names, false);
     }
   }
   if (count) {
     text += '\n';
+    char number[24];
     text.append(number, std::to_chars(number, number + sizeof number, *count).ptr);
   }
   return text;
@@ -319,7 +322,7 @@ void append_number(std::string& text, std::int64_t value) {
 }
 
 void append_json(std::string& text, const Question& question, const Outcome& outcome, bool path,
-                 bool count) {
+                 bool count, const VertexNames* names) {
   text += "{\"sum\":";
   append_number(text, question.NS);
   text += ",\"edges\":";
@@ -329,9 +332,9 @@ void append_json(std::string& text, const Question& question, const Outcome& out
     text += "null";
   } else {
     text += '[';
-    append_number(text, outcome.answer.first);
+    append_vertex(text, outcome.answer.first, names, true);
     text += ',';
-    append_number(text, outcome.answer.second);
+    append_vertex(text, outcome.answer.second, names, true);
     text += ']';
   }
   if (path) {
@@ -339,7 +342,7 @@ void append_json(std::string& text, const Question& question, const Outcome& out
     text.reserve(text.size() + outcome.path.size() * 11 + 16);
     for (std::size_t i = 0; i < outcome.path.size(); ++i) {
       if (i > 0) text += ',';
-      append_number(text, outcome.path[i]);
+      append_vertex(text, outcome.path[i], names, true);
     }
     text += ']';
   }
@@ -354,17 +357,17 @@ void append_json(std::string& text, const Question& question, const Outcome& out
 }  // namespace
 
 std::string answers_text(std::span<const Question> questions, std::span<const Outcome> outcomes,
-                         bool path, bool count, bool json) {
+                         bool path, bool count, bool json, const VertexNames* names) {
   std::string text;
   for (std::size_t i = 0; i < questions.size() && i < outcomes.size(); ++i) {
     const Outcome& outcome = outcomes[i];
     if (json) {
-      append_json(text, questions[i], outcome, path, count);
+      append_json(text, questions[i], outcome, path, count, names);
       continue;
     }
     if (i > 0) text += '\n';
     text += answer_text(outcome.answer, path ? &outcome.path : nullptr,
-                        count ? std::optional(outcome.count) : std::nullopt);
+                        count ? std::optional(outcome.count) : std::nullopt, names);
   }
   return text;
 }

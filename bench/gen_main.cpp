@@ -1,13 +1,14 @@
 // vorlin-gen: writes a generated input file to standard output.
 //
 //   vorlin-gen SHAPE N [--weights MIN MAX] [--seed K] [--query NS NL]
-//              [--scatter-ids] [--threads T] [--questions K FILE]
+//              [--scatter-ids] [--names] [--threads T] [--questions K FILE]
 //
 // Without --query the query is planted on the path between two random
 // vertices. --questions writes K questions of the same tree to FILE, one
 // "NS NL" a line for vorlin --queries: every other one planted on a random
 // path, the rest random (NL from 1 to 64, NS within NL times the weights). SHAPE is one of: random path star caterpillar binary broom deep
-// short_paths. N runs from 1 to 2147483647: the tree is written as it is
+// short_paths. --names names each vertex "v" and its id (vorlin --names).
+// N runs from 1 to 2147483647: the tree is written as it is
 // made, in memory that does not grow with N, on T threads (default: 4, or
 // fewer processors); the text is the same on any number.
 #include <omp.h>
@@ -28,7 +29,7 @@ namespace {
 [[noreturn]] void usage() {
   std::fprintf(stderr,
                "usage: vorlin-gen SHAPE N [--weights MIN MAX] [--seed K] [--query NS NL] "
-               "[--scatter-ids] [--threads T] [--questions K FILE]\n");
+               "[--scatter-ids] [--names] [--threads T] [--questions K FILE]\n");
   std::exit(2);
 }
 
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
   const long long n = to_number(argv[2]);
   if (!shape || n < 1 || n > INT32_MAX) usage();
   long long wmin = 0, wmax = 100, seed = 1;
-  bool given_query = false, scatter = false;
+  bool given_query = false, scatter = false, names = false;
   long long question_count = 0;
   const char* question_file = nullptr;
   Query query{0, 1};
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
       if (question_count < 1) usage();
     } else if (arg == "--scatter-ids") {
       scatter = true;
+    } else if (arg == "--names") {
+      names = true;
     } else {
       usage();
     }
@@ -133,5 +136,5 @@ int main(int argc, char** argv) {
     if (auto planted = tree.planted_query()) query = *planted;
   }
   // Not through std::cout, which took seconds over a 10M-vertex tree.
-  return write_input(tree, query, stdout) ? 0 : 1;
+  return write_input(tree, query, stdout, names) ? 0 : 1;
 }

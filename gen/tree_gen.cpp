@@ -514,10 +514,17 @@ namespace {
 
 // Room for a run's text: a line of three numbers and their separators for
 // each value of the run.
-constexpr std::size_t kRunBytes = StreamedTree::kRun * 3 * 12;
+constexpr std::size_t kRunBytes = StreamedTree::kRun * (3 * 12 + 2);  // 2: the names' "v"s
 
 // The text of run k into `out`, which has kRunBytes of room; its size.
-[[gnu::flatten]] std::size_t render_run(const StreamedTree& tree, std::uint64_t k, char* out) {
+// A vertex's id, as "v" and the id when the vertices are named.
+[[gnu::always_inline]] inline char* put_vertex(char* out, std::int32_t id, bool names) {
+  *out = 'v';
+  return put(out + names, id, ' ');
+}
+
+[[gnu::flatten]] std::size_t render_run(const StreamedTree& tree, std::uint64_t k, char* out,
+                                        bool names) {
   const Permutation& places = tree.places();
   const std::uint64_t m = places.size(), domain = places.domain();
   const std::uint64_t begin = k * StreamedTree::kRun;
@@ -537,8 +544,8 @@ constexpr std::size_t kRunBytes = StreamedTree::kRun * 3 * 12;
     }
     for (std::size_t c = 0; c < kept; ++c) {
       const GenEdge e = tree.edge_to(children[c]);
-      at = put(at, e.u, ' ');
-      at = put(at, e.v, ' ');
+      at = put_vertex(at, e.u, names);
+      at = put_vertex(at, e.v, names);
       at = put(at, e.w, '\n');
     }
   }
@@ -555,16 +562,16 @@ std::string header(std::int32_t n, Query query) {
 
 }  // namespace
 
-std::string render(const StreamedTree& tree, Query query) {
+std::string render(const StreamedTree& tree, Query query, bool names) {
   std::string text = header(tree.vertex_count(), query);
   const std::unique_ptr<char[]> buffer(new char[kRunBytes]);
   for (std::uint64_t k = 0; k < tree.run_count(); ++k) {
-    text.append(buffer.get(), render_run(tree, k, buffer.get()));
+    text.append(buffer.get(), render_run(tree, k, buffer.get(), names));
   }
   return text;
 }
 
-bool write_input(const StreamedTree& tree, Query query, std::FILE* out) {
+bool write_input(const StreamedTree& tree, Query query, std::FILE* out, bool names) {
   const std::string head = header(tree.vertex_count(), query);
   std::atomic<bool> written = std::fwrite(head.data(), 1, head.size(), out) == head.size();
   const auto runs = static_cast<std::int64_t>(tree.run_count());
@@ -577,7 +584,7 @@ bool write_input(const StreamedTree& tree, Query query, std::FILE* out) {
 #pragma omp for ordered schedule(static, 1)
     for (std::int64_t k = 0; k < runs; ++k) {
       const std::size_t size =
-          written ? render_run(tree, static_cast<std::uint64_t>(k), buffer.get()) : 0;
+          written ? render_run(tree, static_cast<std::uint64_t>(k), buffer.get(), names) : 0;
 #pragma omp ordered
       if (written && std::fwrite(buffer.get(), 1, size, out) != size) written = false;
     }

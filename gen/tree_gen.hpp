@@ -185,8 +185,9 @@ class StreamedTree {
 
 // The streamed tree's input file: its text, and the same text written to
 // `out` a run at a time, the runs made on the OpenMP team (false when a
-// write fails). The text does not depend on the number of threads.
-std::string render(const StreamedTree& tree, Query query);
-bool write_input(const StreamedTree& tree, Query query, std::FILE* out);
+// write fails). The text does not depend on the number of threads. With
+// `names`, each vertex is named "v" and its id, for vorlin --names.
+std::string render(const StreamedTree& tree, Query query, bool names = false);
+bool write_input(const StreamedTree& tree, Query query, std::FILE* out, bool names = false);
 
 }  // namespace vorlin::gen

@@ -13,6 +13,7 @@
 #include "read/compressed_input.hpp"
 #include "read/id_index.hpp"
 #include "read/parallel_read.hpp"
+#include "read/read_header.hpp"
 #include "tree/build_tree.hpp"
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
@@ -21,12 +22,6 @@
 #include "util/tuning.hpp"
 
 namespace vorlin::internal {
-
-std::string quoted_token(std::string_view token) {
-  // A token in a message is cut short after this many bytes.
-  constexpr std::size_t kShown = 40;
-  return quoted(token, kShown);
-}
 
 void fail_number(const std::string& name, const TokenScanner::Number& number, const char* what) {
   using Status = TokenScanner::Number::Status;
@@ -60,27 +55,8 @@ class Reader {
   EdgeList read(bool header) {
     if (!header) return read_to_end();
     EdgeList& in = list_;
-    static_assert(sizeof(VertexCount) == 4 && sizeof(RequiredSum) == 4 && sizeof(EdgeCount) == 4,
-                  "the header's numbers are read as 32-bit tokens");
-    const TokenScanner::Number count = scanner_.next_int32();
-    in.n = number(count, "the vertex count");
-    if (in.n < 1) {
-      fail(last_, "expected a vertex count of at least 1, found " + quoted_token(count.text));
-    }
-    in.NS = number(scanner_.next_int32(), "the required weight sum");
-    in.NL = number(scanner_.next_int32(), "the required edge count");
-    static_assert(std::numeric_limits<EdgeCount>::max() >= std::numeric_limits<VertexCount>::max(),
-                  "a tree's n - 1 edges are counted as an EdgeCount");
+    read_header(scanner_, name_, in);
     const EdgeCount expected = in.n - 1;
-    // Room for what the bytes read so far can hold (an edge takes at least
-    // six), or a fixed 2^17 edges (2 MiB) when that is more, never for what
-    // the unverified header promises; past that the tables grow as edges come.
-    const std::uint64_t justified =
-        std::max<std::uint64_t>(scanner_.bytes_read() / 6 + 1, std::uint64_t{1} << 17);
-    const auto room = static_cast<std::size_t>(
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(expected), justified));
-    in.edges.reserve(room);
-    in.lines.reserve(room);
     // Most inputs number their vertices from 1 to n. While they do, the ids
     // serve as dense indices as they are, with no lookup; the first id past
     // n starts the mapping, which then takes over the edges read so far.
@@ -98,8 +74,7 @@ class Reader {
   EdgeList read_to_end() {
     EdgeList& in = list_;
     in.n = INT32_MAX;  // no id lies past it while the edges are read
-    const auto room = static_cast<std::size_t>(
-        std::max<std::uint64_t>(scanner_.bytes_read() / 6 + 1, std::uint64_t{1} << 17));
+    const std::size_t room = edge_room(scanner_, UINT64_MAX);
     in.edges.reserve(room);
     in.lines.reserve(room);
     for (;;) {
@@ -234,11 +209,11 @@ namespace {
 
 // `path` is the file as the shell names it, empty for a stream.
 EdgeList read_fd(int fd, const std::string& name, std::string_view path,
-                 const ReadProgress& progress, int threads, bool header) {
+                 const ReadProgress& progress, int threads, bool header, const NameRules* names) {
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   const std::uint64_t file_size = regular ? static_cast<std::uint64_t>(info.st_size) : 0;
-  if (threads > 1 && regular && header) {
+  if (threads > 1 && regular && header && names == nullptr) {
     // A large file is read on all threads when it is the common case; any
     // other is read again from where it starts, one token at a time, which
     // names its first fault. pread(2) leaves the offset there.
@@ -263,14 +238,15 @@ EdgeList read_fd(int fd, const std::string& name, std::string_view path,
   // Compressed data is no tree either: told apart here, where every file
   // and stream is read from its start (the threaded reader gives up on it).
   fail_if_compressed(scanner, name, path);
+  if (names != nullptr) return read_named_edges(scanner, name, header, *names);
   return read_edges(scanner, name, header);
 }
 
 }  // namespace
 
 EdgeList read_input_fd(int fd, const std::string& name, const ReadProgress& progress, int threads,
-                       bool header) {
-  return read_fd(fd, name, {}, progress, threads, header);
+                       bool header, const NameRules* names) {
+  return read_fd(fd, name, {}, progress, threads, header, names);
 }
 
 int open_input(const std::string& path) {
@@ -280,9 +256,9 @@ int open_input(const std::string& path) {
 }
 
 EdgeList read_input_file(const std::string& path, const ReadProgress& progress, int threads,
-                         bool header) {
+                         bool header, const NameRules* names) {
   const FileDescriptor file(open_input(path));
-  return read_fd(file.get(), path, path, progress, threads, header);
+  return read_fd(file.get(), path, path, progress, threads, header, names);
 }
 
 }  // namespace vorlin::internal

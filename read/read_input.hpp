@@ -17,8 +17,10 @@
 #include <string>
 #include <string_view>
 
+#include "read/read_names.hpp"
 #include "read/token_scanner.hpp"
 #include "tree/edge_list.hpp"
+#include "util/message_text.hpp"  // quoted_token, for the reader's callers' faults
 
 namespace vorlin::internal {
 
@@ -28,10 +30,6 @@ namespace vorlin::internal {
 // more than their number (at least one), NS and NL are 0, and the tree need
 // not hold vertex 1, the search starting at the first vertex named.
 EdgeList read_edges(TokenScanner& scanner, const std::string& name, bool header = true);
-
-// A token as messages show it: quoted, with bytes that could upset a
-// terminal escaped as \xNN, and cut short when long.
-std::string quoted_token(std::string_view token);
 
 // Fails at `number`'s line of `name`: "expected WHAT, found ..." for a token
 // that is not a 32-bit number, or the end.
@@ -46,8 +44,9 @@ using ReadProgress = std::function<void(std::uint64_t bytes_read, std::uint64_t 
 // Reads `fd`, an open file or stream, from its offset, as `name` (which
 // messages use); a read error fails with the system's reason. A large regular
 // file is read on `threads` threads (parallel_read.hpp), with the same result.
+// With `names`, the vertices are names (read_names.hpp), read on one thread.
 EdgeList read_input_fd(int fd, const std::string& name, const ReadProgress& progress = {},
-                       int threads = 1, bool header = true);
+                       int threads = 1, bool header = true, const NameRules* names = nullptr);
 
 // Opens `path` for reading, or fails with the system's reason.
 int open_input(const std::string& path);
@@ -55,6 +54,6 @@ int open_input(const std::string& path);
 // Opens and reads `path`; a file that cannot be opened or read fails with
 // the system's reason.
 EdgeList read_input_file(const std::string& path, const ReadProgress& progress = {},
-                         int threads = 1, bool header = true);
+                         int threads = 1, bool header = true, const NameRules* names = nullptr);
 
 }  // namespace vorlin::internal

@@ -58,6 +58,15 @@ class TokenScanner {
   // stands at the end of the stream.
   Number next_int32();
 
+  // The next token as it is, with status ok, end or too_long: a vertex's
+  // name (read_names.hpp).
+  Number next_word() {
+    const Token token = next_token();
+    if (token.length == 0) return {Number::Status::end, 0, {}, line_};
+    const std::string_view text(buffer_.data() + token.at, token.length);
+    return {token.too_long ? Number::Status::too_long : Number::Status::ok, 0, text, line_};
+  }
+
   // An edge's three numbers: two vertex ids and a weight.
   struct EdgeNumbers {
     std::int32_t values[3];

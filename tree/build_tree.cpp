@@ -27,7 +27,7 @@ void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::str
     const long line = lines.next();
     if (sets.unite(e.u - 1, e.v - 1)) continue;
     const std::string edge =
-        "edge " + std::to_string(list.input_id(e.u)) + "-" + std::to_string(list.input_id(e.v));
+        "edge " + list.vertex_in_message(e.u) + "-" + list.vertex_in_message(e.v);
     for (std::size_t j = 0; j < i; ++j) {
       if ((edges[j].u == e.u && edges[j].v == e.v) || (edges[j].u == e.v && edges[j].v == e.u)) {
         fail_at(name, line, edge + " is given twice");

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "tree/fill_vector.hpp"
 #include "tree/line_steps.hpp"
+#include "tree/vertex_names.hpp"
 #include "util/quantities.hpp"
 
 namespace vorlin::internal {
@@ -34,6 +37,10 @@ struct EdgeList {
   FillVector<VertexId> id_of{0};
   // Dense index of the input's vertex 1 (0 while no edge has named it).
   Vertex search_start = 0;
+  // The vertices' names, when the input names them: vertex id i is then
+  // the i-th name (vertex_names.hpp), and dense index i is id i; null for
+  // numbered vertices.
+  std::shared_ptr<VertexNames> names;
   LineSteps lines;     // the line each edge starts on
   long last_line = 1;  // of the last token read
 
@@ -41,11 +48,14 @@ struct EdgeList {
   // the ids are the indices: the vertices no edge names are then for the
   // tree's walk to find.
   VertexCount vertex_count() const {
-    return ids_are_indices ? n : static_cast<VertexCount>(id_of.size()) - 1;
+    if (ids_are_indices) return n;
+    return names ? names->size() : static_cast<VertexCount>(id_of.size()) - 1;
   }
   VertexId input_id(Vertex v) const {
     return ids_are_indices ? v : id_of[static_cast<std::size_t>(v)];
   }
+  // Vertex v as messages show it: its id, or its name quoted as tokens are.
+  std::string vertex_in_message(Vertex v) const;
 };
 
 }  // namespace vorlin::internal

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "util/utf8.hpp"
+
 namespace vorlin::internal {
 namespace {
 
@@ -42,29 +44,9 @@ bool prints_as_is(std::string_view text) {
     }
     // A byte that a terminal in a one-byte encoding may take as a control
     // (0x9b starts an escape sequence there) is never part of valid UTF-8
-    // on its own: invalid UTF-8 is quoted. The second byte's range rules
-    // out overlong forms, surrogates and code points past U+10FFFF.
-    std::ptrdiff_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (c >= 0xc2 && c <= 0xdf) {
-      length = 2;
-      if (c == 0xc2) low = 0xa0;  // U+0080 to U+009F are controls
-    } else if (c >= 0xe0 && c <= 0xef) {
-      length = 3;
-      if (c == 0xe0) low = 0xa0;
-      if (c == 0xed) high = 0x9f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-      length = 4;
-      if (c == 0xf0) low = 0x90;
-      if (c == 0xf4) high = 0x8f;
-    } else {
-      return false;
-    }
-    if (end - p < length || p[1] < low || p[1] > high) return false;
-    for (std::ptrdiff_t i = 2; i < length; ++i) {
-      if (p[i] < 0x80 || p[i] > 0xbf) return false;
-    }
+    // on its own: invalid UTF-8 is quoted. U+0080 to U+009F are controls.
+    const std::ptrdiff_t length = utf8_sequence_length(p, end);
+    if (length == 0 || (c == 0xc2 && p[1] < 0xa0)) return false;
     p += length;
   }
   return true;
@@ -86,6 +68,12 @@ std::string quoted(std::string_view text, std::size_t shown) {
   }
   if (text.size() > count) out += "...";
   return out + "\"";
+}
+
+std::string quoted_token(std::string_view token) {
+  // A token in a message is cut short after this many bytes.
+  constexpr std::size_t kShown = 40;
+  return quoted(token, kShown);
 }
 
 std::string name_in_message(std::string_view name) {

@@ -21,6 +21,9 @@ bool prints_as_is(std::string_view text);
 // 0x20 or from 0x7f on as \xNN; cut after `shown` bytes with "...".
 std::string quoted(std::string_view text, std::size_t shown = std::string_view::npos);
 
+// A token of the input as messages show it: quoted, cut short when long.
+std::string quoted_token(std::string_view token);
+
 // A file name in a message: as it is when it may print so, else quoted.
 std::string name_in_message(std::string_view name);
 
