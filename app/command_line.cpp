@@ -159,6 +159,33 @@ std::optional<Question> parse_question(std::string_view text) {
   return question;
 }
 
+namespace {
+
+// -j's argument into `options`, or the usage error it makes.
+std::optional<CommandLine> take_threads(const char* text, Options& options) {
+  const std::optional<std::uint32_t> threads = parse_count(text, kMostThreads);
+  if (!threads) {
+    return usage_error("invalid thread count " + argument_in_message(text) + " (0 to " +
+                       std::to_string(kMostThreads) + ")");
+  }
+  options.threads = static_cast<int>(*threads);
+  return std::nullopt;
+}
+
+// --format's argument into `options`, or the usage error it makes.
+std::optional<CommandLine> take_format(const char* text, Options& options) {
+  if (std::string_view(text) == "text") {
+    options.format = Format::text;
+  } else if (std::string_view(text) == "json") {
+    options.format = Format::json;
+  } else {
+    return usage_error("invalid format " + argument_in_message(text), "expected text or json");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 CommandLine parse_command_line(int argc, const char* const* argv) {
   // getopt_long reorders the elements it is given, so it gets a copy of the
   // pointers; it never writes to the strings themselves.
@@ -189,15 +216,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       case kCount:
         result.options.count = true;
         break;
-      case 'j': {
-        const std::optional<std::uint32_t> threads = parse_count(optarg, kMostThreads);
-        if (!threads) {
-          return usage_error("invalid thread count " + argument_in_message(optarg) + " (0 to " +
-                             std::to_string(kMostThreads) + ")");
-        }
-        result.options.threads = static_cast<int>(*threads);
+      case 'j':
+        if (std::optional<CommandLine> error = take_threads(optarg, result.options)) return *error;
         break;
-      }
       case 'Q': {
         const std::optional<Question> question = parse_question(optarg);
         if (!question) {
@@ -217,13 +238,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         result.options.names = true;
         break;
       case kFormat:
-        if (std::string_view(optarg) == "text") {
-          result.options.format = Format::text;
-        } else if (std::string_view(optarg) == "json") {
-          result.options.format = Format::json;
-        } else {
-          return usage_error("invalid format " + argument_in_message(optarg), "expected text or json");
-        }
+        if (std::optional<CommandLine> error = take_format(optarg, result.options)) return *error;
         break;
       default:
         if (code == '?' && optopt == 0 && is_short_quiet(args[optind - 1])) {
