@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes as vorlin.in, as a tree without its header,
-// and as a question file. The readers must either accept them or fail with
+// as a tree of named vertices, and as a question file. The readers must either accept them or fail with
 // a Failure; an accepted small tree must get the brute force's answers from
 // the search, and accepted questions must be those a plain line-by-line
 // reading of the rules finds.
@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,12 @@
 #include "lib/solve.hpp"
 #include "read/parse_int.hpp"
 #include "read/read_input.hpp"
+#include "read/read_names.hpp"
 #include "read/read_questions.hpp"
 #include "read/white_space.hpp"
 #include "reference.hpp"
+#include "tree/build_tree.hpp"
+#include "tree/vertex_names.hpp"
 #include "util/failure.hpp"
 
 namespace {
@@ -105,6 +109,40 @@ void check_without_header(std::string_view text, std::size_t chunk) {
   }
 }
 
+// The same bytes with named vertices, with or without a header: accepted
+// or a Failure; an accepted tree's names come in bytewise order by id, and
+// a small one gets the brute force's answers for the tree of those ids.
+void check_named(std::string_view text, std::size_t chunk) {
+  vorlin::internal::TokenScanner scanner = vorlin::internal::TokenScanner::over_text(text, chunk);
+  const bool header = text.size() % 2 == 0;
+  const vorlin::internal::NameRules rules{.utf8_only = text.size() % 3 == 0, .threads = 1};
+  std::shared_ptr<vorlin::internal::VertexNames> names;
+  vorlin::internal::BuiltTree built;
+  try {
+    vorlin::internal::EdgeList list =
+        vorlin::internal::read_named_edges(scanner, "vorlin.in", header, rules);
+    names = list.names;
+    built = vorlin::internal::build_tree(std::move(list), "vorlin.in", 1);
+  } catch (const vorlin::internal::Failure&) {
+    return;
+  }
+  if (names == nullptr || names->size() != built.vertex_count()) std::abort();
+  for (std::int32_t id = 2; id <= names->size(); ++id) {
+    if (!(names->name(id - 1) < names->name(id))) std::abort();
+  }
+  if (built.vertex_count() > 200 || built.vertex_count() < 2) return;
+  const vorlin::gen::GenTree tree = gen_tree(built);
+  const std::int32_t w = tree.edges.front().w;
+  const std::vector<vorlin::internal::Question> questions = {{w, 1}, {w, 2}, {0, 3}};
+  const std::vector<vorlin::internal::Outcome> outcomes =
+      vorlin::internal::solve(built, questions, true, false, 1);
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    const vorlin::internal::test::Expected expected =
+        vorlin::internal::test::brute_force(tree, questions[i].NS, questions[i].NL);
+    if (outcomes[i].answer != expected.pair || outcomes[i].count != expected.count) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -113,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   check_questions(text, chunk);
   check_without_header(text, chunk);
+  check_named(text, chunk);
   vorlin::internal::TokenScanner scanner = vorlin::internal::TokenScanner::over_text(text, chunk);
   vorlin::internal::test::Input input;
   try {
