@@ -38,6 +38,11 @@ struct Options {
   Format format = Format::text;
 };
 
+// What messages call standard input and output, named `-` on the command
+// line.
+inline constexpr char kStdinName[] = "<stdin>";
+inline constexpr char kStdoutName[] = "<stdout>";
+
 struct CommandLine {
   enum class Action {
     run,          // solve with `options`

@@ -14,10 +14,12 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "app/exit_status.hpp"
 #include "app/large_blocks.hpp"
 #include "lib/heap_warmup.hpp"
 #include "lib/solve.hpp"
@@ -55,8 +57,6 @@ class WarmAsRead {
   std::uint64_t warmed_for_ = 0;
 };
 
-constexpr char kStdinName[] = "<stdin>";
-constexpr char kStdoutName[] = "<stdout>";
 
 // The stack of each thread of the team but the calling one. Every walk is
 // iterative; what nests is the split of a piece inside the split of the
@@ -139,7 +139,7 @@ std::vector<vorlin::internal::Question> asked_questions(const vorlin::internal::
       continue;
     }
     const std::vector<vorlin::internal::Question> read =
-        *source.file == "-" ? vorlin::internal::read_questions_fd(STDIN_FILENO, kStdinName)
+        *source.file == "-" ? vorlin::internal::read_questions_fd(STDIN_FILENO, vorlin::internal::kStdinName)
                             : vorlin::internal::read_questions_file(*source.file);
     questions.insert(questions.end(), read.begin(), read.end());
   }
@@ -149,7 +149,7 @@ std::vector<vorlin::internal::Question> asked_questions(const vorlin::internal::
 int run(const vorlin::internal::Options& options) {
   std::vector<vorlin::internal::Question> questions = asked_questions(options);
   const bool from_stdin = options.input == "-";
-  const std::string input_name = from_stdin ? kStdinName : options.input;
+  const std::string input_name = from_stdin ? vorlin::internal::kStdinName : options.input;
   const bool json = options.format == vorlin::internal::Format::json;
   // JSON strings are UTF-8: a name that is not is refused as it is read.
   const vorlin::internal::NameRules name_rules{json, options.threads};
@@ -174,7 +174,7 @@ int run(const vorlin::internal::Options& options) {
   if (options.output == "-") {
     // A terminal or a pipe expects whole lines; JSON lines are whole already.
     if (!json) text += '\n';
-    vorlin::internal::write_answer_fd(STDOUT_FILENO, text, kStdoutName);
+    vorlin::internal::write_answer_fd(STDOUT_FILENO, text, vorlin::internal::kStdoutName);
   } else {
     vorlin::internal::write_answer(options.output, text);
   }
@@ -205,29 +205,13 @@ int main(int argc, char** argv) {
   vorlin::internal::set_kept_pages_hand_back(&vorlin::internal::give_back_kept_pages);
   try {
     const vorlin::internal::CommandLine command = vorlin::internal::parse_command_line(argc, argv);
-    switch (command.action) {
-      case vorlin::internal::CommandLine::Action::help:
-        vorlin::internal::write_answer_fd(STDOUT_FILENO, vorlin::internal::help_text(), kStdoutName);
-        return 0;
-      case vorlin::internal::CommandLine::Action::version:
-        vorlin::internal::write_answer_fd(STDOUT_FILENO, vorlin::internal::version_text(), kStdoutName);
-        return 0;
-      case vorlin::internal::CommandLine::Action::usage_error:
-        std::fprintf(stderr, "vorlin: %s (%s%ssee vorlin --help)\n", command.message.c_str(),
-                     command.expected.c_str(), command.expected.empty() ? "" : "; ");
-        return 2;
-      case vorlin::internal::CommandLine::Action::run:
-        break;
+    if (const std::optional<int> status = vorlin::internal::answer_without_running(command)) {
+      return *status;
     }
     vorlin::internal::Options options = command.options;
     options.threads = secure_threads(thread_count(options));
     return run(options);
-  } catch (const vorlin::internal::Failure& failure) {
-    std::fprintf(stderr, "vorlin: %s\n", failure.what());
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "vorlin: out of memory\n");
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vorlin: %s\n", e.what());
+  } catch (...) {
+    return vorlin::internal::report_fault();
   }
-  return 1;
 }

@@ -6,9 +6,11 @@
 #include <ctime>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "app/command_line.hpp"
+#include "app/exit_status.hpp"
 #include "app/write_answer.hpp"
 #include "read/read_questions.hpp"
 #include "util/failure.hpp"
@@ -17,8 +19,6 @@
 namespace vorlin::internal::python {
 namespace {
 
-constexpr char kStdinName[] = "<stdin>";
-constexpr char kStdoutName[] = "<stdout>";
 // The public API reads a tree from a path: standard input is read through
 // this one, and named in messages as the program names it.
 constexpr std::string_view kStdinPath = "/dev/stdin";
@@ -94,20 +94,7 @@ int run(const Options& options) {
 }
 
 int dispatch(const CommandLine& command) {
-  switch (command.action) {
-    case CommandLine::Action::help:
-      write_answer_fd(STDOUT_FILENO, help_text(), kStdoutName);
-      return 0;
-    case CommandLine::Action::version:
-      write_answer_fd(STDOUT_FILENO, version_text(), kStdoutName);
-      return 0;
-    case CommandLine::Action::usage_error:
-      std::fprintf(stderr, "vorlin: %s (%s%ssee vorlin --help)\n", command.message.c_str(),
-                   command.expected.c_str(), command.expected.empty() ? "" : "; ");
-      return 2;
-    case CommandLine::Action::run:
-      break;
-  }
+  if (const std::optional<int> status = answer_without_running(command)) return *status;
   return run(command.options);
 }
 
@@ -119,16 +106,9 @@ int run_command_line(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   try {
     return dispatch(parse_command_line(static_cast<int>(args.size()), argv.data()));
-  } catch (const vorlin::Error& error) {
-    std::fprintf(stderr, "vorlin: %s\n", error.what());
-  } catch (const Failure& failure) {
-    std::fprintf(stderr, "vorlin: %s\n", failure.what());
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "vorlin: out of memory\n");
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vorlin: %s\n", e.what());
+  } catch (...) {
+    return report_fault();
   }
-  return 1;
 }
 
 }  // namespace vorlin::internal::python

@@ -1,0 +1,43 @@
+#include "app/exit_status.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "app/write_answer.hpp"
+
+namespace vorlin::internal {
+
+std::optional<int> answer_without_running(const CommandLine& command) {
+  switch (command.action) {
+    case CommandLine::Action::help:
+      write_answer_fd(STDOUT_FILENO, help_text(), kStdoutName);
+      return 0;
+    case CommandLine::Action::version:
+      write_answer_fd(STDOUT_FILENO, version_text(), kStdoutName);
+      return 0;
+    case CommandLine::Action::usage_error:
+      std::fprintf(stderr, "vorlin: %s (%s%ssee vorlin --help)\n", command.message.c_str(),
+                   command.expected.c_str(), command.expected.empty() ? "" : "; ");
+      return 2;
+    case CommandLine::Action::run:
+      break;
+  }
+  return std::nullopt;
+}
+
+int report_fault() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "vorlin: out of memory\n");
+  } catch (const std::exception& e) {
+    // A Failure's message, or the library's Error's, is already the line.
+    std::fprintf(stderr, "vorlin: %s\n", e.what());
+  }
+  return 1;
+}
+
+}  // namespace vorlin::internal

@@ -1,0 +1,20 @@
+// How a run ends, as the program and `python -m vorlin` both report it: the
+// command lines that run nothing, and the one line of a fault.
+#pragma once
+
+#include <optional>
+
+#include "app/command_line.hpp"
+
+namespace vorlin::internal {
+
+// For a command line that runs nothing: prints the help or the version on
+// standard output, or the usage error on standard error, and gives the exit
+// status (0, or 2 for a usage error); nullopt for one that runs.
+std::optional<int> answer_without_running(const CommandLine& command);
+
+// Called inside a catch: prints the exception in flight as "vorlin: WHAT"
+// (for std::bad_alloc, "vorlin: out of memory") and gives exit status 1.
+int report_fault();
+
+}  // namespace vorlin::internal
