@@ -136,36 +136,38 @@ Column array_column(const std::string& name, const py::array& given) {
   return column;
 }
 
-std::vector<vorlin::Question> array_questions(const py::array& given) {
-  if (given.ndim() != 2 || given.shape(1) != 2) {
-    throw vorlin::Error("questions: expected an array of shape (k, 2), found one of shape " +
-                        shape_of(given));
+// The values of a (k, `width`) integer array, row after row, each checked;
+// `expected` says in the fault what shape was wanted.
+std::vector<std::int32_t> checked_rows(const py::array& given, py::ssize_t width, const char* name,
+                                       const std::string& expected) {
+  if (given.ndim() != 2 || given.shape(1) != width) {
+    throw vorlin::Error(std::string(name) + ": expected an array of shape " + expected +
+                        ", found one of shape " + shape_of(given));
   }
-  const py::array array = native_integers("questions", given);
+  const py::array array = native_integers(name, given);
   const Matrix from{static_cast<const char*>(array.data()),
-                    static_cast<std::size_t>(array.shape(0)), 2, array.strides(0),
-                    array.strides(1)};
-  const std::vector<std::int32_t> values = checked_copy(array, from, "questions");
-  std::vector<vorlin::Question> questions(from.rows);
-  for (std::size_t i = 0; i < from.rows; ++i) questions[i] = {values[2 * i], values[2 * i + 1]};
+                    static_cast<std::size_t>(array.shape(0)), static_cast<std::size_t>(width),
+                    array.strides(0), array.strides(1)};
+  return checked_copy(array, from, name);
+}
+
+std::vector<vorlin::Question> array_questions(const py::array& given) {
+  const std::vector<std::int32_t> values = checked_rows(given, 2, "questions", "(k, 2)");
+  std::vector<vorlin::Question> questions(values.size() / 2);
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    questions[i] = {values[2 * i], values[2 * i + 1]};
+  }
   return questions;
 }
 
 std::array<Column, 3> array_edges(const py::array& given) {
-  if (given.ndim() != 2 || given.shape(1) != 3) {
-    throw vorlin::Error(
-        "edges: expected an array of shape (E, 3), columns u, v and w, found one of shape " +
-        shape_of(given));
-  }
-  const py::array array = native_integers("edges", given);
-  const Matrix from{static_cast<const char*>(array.data()),
-                    static_cast<std::size_t>(array.shape(0)), 3, array.strides(0),
-                    array.strides(1)};
-  const std::vector<std::int32_t> values = checked_copy(array, from, "edges");
+  const std::vector<std::int32_t> values =
+      checked_rows(given, 3, "edges", "(E, 3), columns u, v and w");
+  const std::size_t rows = values.size() / 3;
   std::array<Column, 3> columns;
   for (std::size_t j = 0; j < 3; ++j) {
-    columns[j].copy.resize(from.rows);
-    for (std::size_t i = 0; i < from.rows; ++i) columns[j].copy[i] = values[3 * i + j];
+    columns[j].copy.resize(rows);
+    for (std::size_t i = 0; i < rows; ++i) columns[j].copy[i] = values[3 * i + j];
   }
   return columns;
 }
