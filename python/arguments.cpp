@@ -3,6 +3,7 @@
 #include <Python.h>
 #include <pybind11/numpy.h>
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -127,7 +128,10 @@ Column array_column(const std::string& name, const py::array& given) {
   const std::ptrdiff_t stride = array.strides(0);
   const auto* data = static_cast<const char*>(array.data());
   Column column;
-  if (array.dtype().kind() == 'i' && array.itemsize() == 4 && (stride == 4 || n <= 1)) {
+  // Read in place only where an int32 may be read: a buffer at an odd
+  // offset (np.frombuffer(..., offset=1)) is copied.
+  const bool aligned = reinterpret_cast<std::uintptr_t>(data) % alignof(std::int32_t) == 0;
+  if (array.dtype().kind() == 'i' && array.itemsize() == 4 && (stride == 4 || n <= 1) && aligned) {
     column.owner = array;
     column.borrowed = {reinterpret_cast<const std::int32_t*>(data), n};
   } else {

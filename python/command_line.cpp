@@ -65,13 +65,19 @@ std::vector<Outcome> outcomes_of(const std::vector<Question>& questions,
 }
 
 int run(const Options& options) {
+  // The library reads no names yet: the ids it would read in their place
+  // gave wrong answers, or faults about ids.
+  if (options.names) {
+    throw Failure("--names: named vertices are read by the vorlin program, not yet by "
+                  "python -m vorlin");
+  }
   std::vector<Question> questions = asked_questions(options);
   const vorlin::Tree tree = tree_of(options);
   if (options.questions.empty())
     questions.push_back({tree.question()->sum, tree.question()->edges});
   std::vector<vorlin::Question> asked(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
-    asked[i] = {static_cast<vorlin::Weight>(questions[i].NS), questions[i].NL};
+    asked[i] = {questions[i].NS, questions[i].NL};
   }
   std::vector<vorlin::Answer> answers = vorlin::answer(
       tree, asked, {.threads = options.threads, .path = options.path, .count = options.count});

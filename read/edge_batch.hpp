@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "read/token_scanner.hpp"
+#include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 class EdgeBatch {
  public:
   static constexpr std::size_t kMost = 64;
+  // A batch also ends once its names hold this many bytes: names may be of
+  // 1 MiB each, and the batch's room is kept for the whole read.
+  static constexpr std::size_t kMostBytes = std::size_t{1} << 20;
 
   struct Name {
     std::size_t at;
@@ -25,7 +29,7 @@ class EdgeBatch {
   };
   struct PendingEdge {
     Name u, v;
-    std::int32_t w;
+    Weight w;
   };
 
   // Where the batch stopped short: after `names` of its last edge's names
@@ -44,7 +48,7 @@ class EdgeBatch {
     edges_.clear();
     stop_ = {};
     using Status = TokenScanner::Number::Status;
-    for (std::size_t k = 0; k < most && k < kMost; ++k) {
+    for (std::size_t k = 0; k < most && k < kMost && bytes_.size() < kMostBytes; ++k) {
       TokenScanner::Number token = scanner.next_word();
       if (token.status != Status::ok) return stopped(0, token);
       PendingEdge& edge = edges_.emplace_back();

@@ -85,11 +85,13 @@ def test_every_integer_type(dtype):
         lambda c: pd.Series(c, index=range(100, 100 + len(c)), dtype=np.uint16),
         lambda c: ArrayLike(c, np.int64),
         lambda c: memoryview(array.array("q", c)),
+        # int32 at an odd address, which may not be read in place.
+        lambda c: np.frombuffer(b"\0" + np.array(c, np.int32).tobytes(), np.int32, offset=1),
     ],
     ids=["list", "tuple", "numpy scalars", "array.array", ">i4", ">u8", "strided int32",
          "strided int64", "view", "negative stride", "fortran", "read-only int32",
          "read-only uint64", "numpy scalars on demand", "ints on demand", "pandas",
-         "pandas with labels", "__array__", "memoryview"],
+         "pandas with labels", "__array__", "memoryview", "misaligned int32"],
 )
 def test_other_containers(make):
     assert small_answer(make(U), make(V), make(W)) == (ANSWER, [3, 2, 4, 5])

@@ -102,3 +102,14 @@ def test_generated_trees(tmp_path, program, seed):
         directory.mkdir()
         compare(directory, program, args + extra + ["tree.in", "-"], None,
                 lambda d: (d / "tree.in").write_text(text))
+
+
+def test_names_are_refused_not_misread(tmp_path):
+    # The library reads no names yet: python -m vorlin says so rather than
+    # read the names as ids.
+    (tmp_path / "named.in").write_text("4 40 2\n10 20 10\n20 30 30\n30 40 5\n")
+    result, written = run([sys.executable, "-m", "vorlin", "--names", "-q", "named.in", "-"],
+                          tmp_path, None)
+    assert (result.returncode, result.stdout, written) == (1, b"", {})
+    assert result.stderr == (b"vorlin: --names: named vertices are read by the vorlin program, "
+                             b"not yet by python -m vorlin\n")
