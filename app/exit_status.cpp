@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <new>
 
@@ -26,6 +27,21 @@ std::optional<int> answer_without_running(const CommandLine& command) {
       break;
   }
   return std::nullopt;
+}
+
+void finish_run(const Options& options, std::string text, bool searched) {
+  if (options.output == "-") {
+    // A terminal or a pipe expects whole lines; JSON lines are whole already.
+    if (options.format != Format::json) text += '\n';
+    write_answer_fd(STDOUT_FILENO, text, kStdoutName);
+  } else {
+    write_answer(options.output, text);
+  }
+  if (searched && !options.quiet) {
+    // Whole seconds of processor time, truncated.
+    const long long millis = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
+    std::fprintf(stderr, "%lld\n", millis / 1000);
+  }
 }
 
 int report_fault() {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/asked_questions.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "app/large_blocks.hpp"
@@ -25,7 +26,6 @@
 #include "lib/solve.hpp"
 #include "app/write_answer.hpp"
 #include "read/read_input.hpp"
-#include "read/read_questions.hpp"
 #include "tree/build_tree.hpp"
 #include "util/failure.hpp"
 #include "util/kept_pages.hpp"
@@ -129,25 +129,8 @@ int thread_count(const vorlin::internal::Options& options) {
   return std::max(CPU_COUNT(&cpus), 1);
 }
 
-// The questions of the command line, in its order. Question files are read
-// before the tree: a fault in one costs no read of a large tree.
-std::vector<vorlin::internal::Question> asked_questions(const vorlin::internal::Options& options) {
-  std::vector<vorlin::internal::Question> questions;
-  for (const vorlin::internal::QuestionSource& source : options.questions) {
-    if (!source.file) {
-      questions.push_back(source.question);
-      continue;
-    }
-    const std::vector<vorlin::internal::Question> read =
-        *source.file == "-" ? vorlin::internal::read_questions_fd(STDIN_FILENO, vorlin::internal::kStdinName)
-                            : vorlin::internal::read_questions_file(*source.file);
-    questions.insert(questions.end(), read.begin(), read.end());
-  }
-  return questions;
-}
-
 int run(const vorlin::internal::Options& options) {
-  std::vector<vorlin::internal::Question> questions = asked_questions(options);
+  std::vector<vorlin::internal::Question> questions = vorlin::internal::asked_questions(options);
   const bool from_stdin = options.input == "-";
   const std::string input_name = from_stdin ? vorlin::internal::kStdinName : options.input;
   const bool json = options.format == vorlin::internal::Format::json;
@@ -171,20 +154,9 @@ int run(const vorlin::internal::Options& options) {
       vorlin::internal::solve(tree, questions, options.count, options.path, options.threads);
   std::string text = vorlin::internal::answers_text(questions, outcomes, options.path, options.count,
                                                     json, vertex_names.get());
-  if (options.output == "-") {
-    // A terminal or a pipe expects whole lines; JSON lines are whole already.
-    if (!json) text += '\n';
-    vorlin::internal::write_answer_fd(STDOUT_FILENO, text, vorlin::internal::kStdoutName);
-  } else {
-    vorlin::internal::write_answer(options.output, text);
-  }
   const bool searched = std::any_of(outcomes.begin(), outcomes.end(),
                                     [](const vorlin::internal::Outcome& outcome) { return outcome.searched; });
-  if (searched && !options.quiet) {
-    // Whole seconds of processor time, truncated.
-    const long long millis = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
-    std::fprintf(stderr, "%lld\n", millis / 1000);
-  }
+  vorlin::internal::finish_run(options, std::move(text), searched);
   return 0;
 }
 

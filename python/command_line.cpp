@@ -9,10 +9,10 @@
 #include <optional>
 #include <string_view>
 
+#include "app/asked_questions.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "app/write_answer.hpp"
-#include "read/read_questions.hpp"
 #include "util/failure.hpp"
 #include "vorlin/vorlin.hpp"
 
@@ -22,21 +22,6 @@ namespace {
 // The public API reads a tree from a path: standard input is read through
 // this one, and named in messages as the program names it.
 constexpr std::string_view kStdinPath = "/dev/stdin";
-
-std::vector<Question> asked_questions(const Options& options) {
-  std::vector<Question> questions;
-  for (const QuestionSource& source : options.questions) {
-    if (!source.file) {
-      questions.push_back(source.question);
-      continue;
-    }
-    const std::vector<Question> read = *source.file == "-"
-                                           ? read_questions_fd(STDIN_FILENO, kStdinName)
-                                           : read_questions_file(*source.file);
-    questions.insert(questions.end(), read.begin(), read.end());
-  }
-  return questions;
-}
 
 vorlin::Tree tree_of(const Options& options) {
   if (options.input != "-")
@@ -84,18 +69,9 @@ int run(const Options& options) {
   const std::vector<Outcome> outcomes = outcomes_of(questions, answers);
   const bool json = options.format == Format::json;
   std::string text = answers_text(questions, outcomes, options.path, options.count, json);
-  if (options.output == "-") {
-    if (!json) text += '\n';
-    write_answer_fd(STDOUT_FILENO, text, kStdoutName);
-  } else {
-    write_answer(options.output, text);
-  }
   bool searched = false;
   for (const Outcome& outcome : outcomes) searched = searched || outcome.searched;
-  if (searched && !options.quiet) {
-    const long long millis = static_cast<long long>(std::clock()) * 1000 / CLOCKS_PER_SEC;
-    std::fprintf(stderr, "%lld\n", millis / 1000);
-  }
+  finish_run(options, std::move(text), searched);
   return 0;
 }
 
