@@ -52,6 +52,8 @@ int report_fault() {
   } catch (const std::exception& e) {
     // A Failure's message, or the library's Error's, is already the line.
     std::fprintf(stderr, "vorlin: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "vorlin: an unknown fault\n");
   }
   return 1;
 }

@@ -135,8 +135,8 @@ class RemoveOnSignal {
     sigemptyset(&handler.sa_mask);
     for (std::size_t i = 0; i < signals.count; ++i) sigaddset(&handler.sa_mask, signals.numbers[i]);
     for (std::size_t i = 0; i < signals.count; ++i) {
-      struct sigaction& before = before_[i];
-      taken_[i] = ::sigaction(signals.numbers[i], nullptr, &before) == 0 &&
+      struct sigaction& before = saved_->before[i];
+      saved_->taken[i] = ::sigaction(signals.numbers[i], nullptr, &before) == 0 &&
                   (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_DFL &&
                   ::sigaction(signals.numbers[i], &handler, nullptr) == 0;
     }
@@ -146,7 +146,7 @@ class RemoveOnSignal {
   ~RemoveOnSignal() {
     const EndingSignals& signals = ending_signals();
     for (std::size_t i = 0; i < signals.count; ++i) {
-      if (taken_[i]) ::sigaction(signals.numbers[i], &before_[i], nullptr);
+      if (saved_->taken[i]) ::sigaction(signals.numbers[i], &saved_->before[i], nullptr);
     }
     new_file_to_remove.store(nullptr);
   }
@@ -159,8 +159,6 @@ class RemoveOnSignal {
     bool taken[_NSIG]{};
   };
   std::unique_ptr<Saved> saved_ = std::make_unique<Saved>();
-  struct sigaction (&before_)[_NSIG] = saved_->before;
-  bool (&taken_)[_NSIG] = saved_->taken;
 };
 
 // Six letters or digits, so that a new file's name does not meet another

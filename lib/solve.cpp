@@ -85,6 +85,14 @@ std::vector<std::vector<VertexId>> searched_paths(const std::vector<FoundPairs>&
 std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> questions, bool count, bool paths,
                            int threads, const std::atomic<bool>* stop) {
   const WatchedStop watched(stop);
+  // The search reads the caller's tree in place: once the answers and their
+  // paths are made, it lets go of it, which the caller may free.
+  struct LetGo {
+    ~LetGo() {
+      g = {};
+      id_of = {};
+    }
+  } const let_go;
   if (stop_asked()) throw SearchStopped();
   const VertexCount vertices = tree.vertex_count();
   const bool settles_smallest = std::any_of(questions.begin(), questions.end(),

@@ -150,8 +150,9 @@ std::vector<Found> answer(const TreeData& data,
     // A caller asked to stop gives up its turn too, not only its search. A
     // try and a short sleep rather than a timed lock, which the thread
     // sanitizer's runtime does not see as a lock.
-    while (!lock.try_lock()) {
-      if (stop != nullptr && stop->load(std::memory_order_relaxed)) throw SearchStopped();
+    if (stop == nullptr) lock.lock();
+    while (!lock.owns_lock() && !lock.try_lock()) {
+      if (stop->load(std::memory_order_relaxed)) throw SearchStopped();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     outcomes = solve(data.tree, asked, count, paths, threads, stop);

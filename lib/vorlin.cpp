@@ -39,6 +39,26 @@ detail::Column column(const std::int32_t* data, std::ptrdiff_t stride) {
   return {reinterpret_cast<const char*>(data), stride};
 }
 
+// Both answers: `stop` null for a caller that cannot stop, which then waits
+// for its turn on the lock rather than looking at a flag every millisecond.
+std::vector<Answer> answer_watching(const detail::TreeData& tree,
+                                    std::span<const Question> questions, const Options& options,
+                                    const std::atomic<bool>* stop) {
+  const int team = checked_threads(options.threads);
+  std::vector<std::pair<Weight, EdgeCount>> asked;
+  asked.reserve(questions.size());
+  for (const Question& question : questions) asked.emplace_back(question.sum, question.edges);
+  std::vector<detail::Found> found = translated(
+      [&] { return detail::answer(tree, asked, options.count, options.path, team, stop); });
+  std::vector<Answer> answers(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (found[i].pair.first != 0) answers[i].pair = found[i].pair;
+    answers[i].path = std::move(found[i].path);
+    answers[i].count = found[i].count;
+  }
+  return answers;
+}
+
 }  // namespace
 
 Tree::Tree(std::shared_ptr<const detail::TreeData> data) : data_(std::move(data)) {}
@@ -88,25 +108,12 @@ std::optional<Question> Tree::question() const {
 
 std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
                            const Options& options) {
-  static const std::atomic<bool> never{false};
-  return answer(tree, questions, options, never);
+  return answer_watching(*tree.data_, questions, options, nullptr);
 }
 
 std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,
                            const Options& options, const std::atomic<bool>& stop) {
-  const int team = checked_threads(options.threads);
-  std::vector<std::pair<Weight, EdgeCount>> asked;
-  asked.reserve(questions.size());
-  for (const Question& question : questions) asked.emplace_back(question.sum, question.edges);
-  std::vector<detail::Found> found = translated(
-      [&] { return detail::answer(*tree.data_, asked, options.count, options.path, team, &stop); });
-  std::vector<Answer> answers(found.size());
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    if (found[i].pair.first != 0) answers[i].pair = found[i].pair;
-    answers[i].path = std::move(found[i].path);
-    answers[i].count = found[i].count;
-  }
-  return answers;
+  return answer_watching(*tree.data_, questions, options, &stop);
 }
 
 void prepare_heap(std::size_t bytes) {

@@ -130,6 +130,7 @@ class VORLIN_API Tree {
  private:
   explicit Tree(std::shared_ptr<const detail::TreeData> data);
   std::shared_ptr<const detail::TreeData> data_;
+  friend std::vector<Answer> answer(const Tree&, std::span<const Question>, const Options&);
   friend std::vector<Answer> answer(const Tree&, std::span<const Question>, const Options&,
                                     const std::atomic<bool>&);
 };
