@@ -152,7 +152,7 @@ std::optional<Question> parse_question(std::string_view text) {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
   Question question;
-  if (parse_int32(text.substr(0, comma), question.NS) != Parsed::ok ||
+  if (parse_int64(text.substr(0, comma), question.NS) != Parsed::ok ||
       parse_int32(text.substr(comma + 1), question.NL) != Parsed::ok) {
     return std::nullopt;
   }

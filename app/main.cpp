@@ -23,10 +23,9 @@
 #include "app/exit_status.hpp"
 #include "app/large_blocks.hpp"
 #include "lib/heap_warmup.hpp"
-#include "lib/solve.hpp"
+#include "lib/search_tree.hpp"
 #include "app/write_answer.hpp"
 #include "read/read_input.hpp"
-#include "tree/build_tree.hpp"
 #include "util/failure.hpp"
 #include "util/kept_pages.hpp"
 #include "util/thread_supply.hpp"
@@ -145,13 +144,14 @@ int run(const vorlin::internal::Options& options) {
   if (options.questions.empty()) questions.push_back({edges.NS, edges.NL});
   // The names go on to the answer; the tree holds their ids.
   const std::shared_ptr<const vorlin::internal::VertexNames> vertex_names = edges.names;
-  vorlin::internal::BuiltTree tree = vorlin::internal::build_tree(std::move(edges), input_name, options.threads);
+  const std::unique_ptr<vorlin::internal::SearchTree> tree =
+      vorlin::internal::build_search_tree(std::move(edges), input_name, options.threads);
   // The search remakes few of the building's large tables, and its many
   // smaller ones would grow the heap beside the pages kept: 10^8 vertices
   // peaked 190 MiB higher with them (bench/HISTORY.md, "Heap and huge pages").
   vorlin::internal::give_back_kept_pages();
   const std::vector<vorlin::internal::Outcome> outcomes =
-      vorlin::internal::solve(tree, questions, options.count, options.path, options.threads);
+      tree->solve(questions, options.count, options.path, options.threads, nullptr);
   std::string text = vorlin::internal::answers_text(questions, outcomes, options.path, options.count,
                                                     json, vertex_names.get());
   const bool searched = std::any_of(outcomes.begin(), outcomes.end(),

@@ -5,10 +5,11 @@
 
 #include "search/state.hpp"
 #include "search/stop_request.hpp"
+#include "tree/sum_width.hpp"
 #include "tree/tree_path.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 Outcome solve(const BuiltTree& tree, RequiredSum required_sum, EdgeCount required_len, bool count,
               int thread_count) {
@@ -16,6 +17,7 @@ Outcome solve(const BuiltTree& tree, RequiredSum required_sum, EdgeCount require
     if (required_sum != 0) return {{0, 0}, false, 0};
     return {{1, 1}, false, static_cast<PairCount>(tree.vertex_count())};
   }
+  if (!sum_reachable(required_sum, tree.vertex_count())) return {{0, 0}, false, 0};
   const Vertex start = tree.search_start;
   load(tree, required_sum, required_len, count, thread_count);
   get(start);
@@ -42,8 +44,14 @@ std::vector<VertexId> answer_path(const Outcome& outcome) {
 
 namespace {
 
+// Whether a question needs a search: NL = 0 does not, nor a sum that no
+// path of the tree can reach (sum_reachable).
+bool searched(const Question& question, VertexCount vertices) {
+  return question.NL != 0 && sum_reachable(question.NS, vertices);
+}
+
 // The questions that need a search, each once however often it was asked,
-// and for each question asked its place among them (unused for NL = 0).
+// and for each question asked its place among them (unused for the others).
 struct DistinctQuestions {
   std::vector<Question> list;
   std::vector<std::uint32_t> place;
@@ -51,10 +59,10 @@ struct DistinctQuestions {
 
 // Sorted by (NL, NS) rather than hashed: a file of questions is input, and
 // a sort has no worst case that input can choose. O(k log k) for k asked.
-DistinctQuestions distinct_searched(std::span<const Question> questions) {
+DistinctQuestions distinct_searched(std::span<const Question> questions, VertexCount vertices) {
   std::vector<std::uint32_t> order;
   for (std::size_t i = 0; i < questions.size(); ++i) {
-    if (questions[i].NL != 0) order.push_back(static_cast<std::uint32_t>(i));
+    if (searched(questions[i], vertices)) order.push_back(static_cast<std::uint32_t>(i));
   }
   const auto key = [&questions](std::uint32_t i) {
     return std::pair{questions[i].NL, questions[i].NS};
@@ -101,7 +109,7 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
       settles_smallest ? *std::min_element(tree.id_of.begin() + 1, tree.id_of.end()) : 0;
   // One decomposition answers every question that needs a search, and a
   // question asked many times costs one.
-  const DistinctQuestions distinct = distinct_searched(questions);
+  const DistinctQuestions distinct = distinct_searched(questions, vertices);
   std::vector<FoundPairs> found;
   std::vector<std::vector<VertexId>> found_paths;
   if (!distinct.list.empty()) {
@@ -115,11 +123,11 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
   outcomes.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const Question& question = questions[i];
-    if (question.NL != 0) {
+    if (searched(question, vertices)) {
       const std::uint32_t k = distinct.place[i];
       outcomes.push_back({found[k].best, true, found[k].counted});
       if (paths) outcomes.back().path = found_paths[k];
-    } else if (question.NS != 0) {
+    } else if (question.NL != 0 || question.NS != 0) {
       outcomes.push_back({{0, 0}, false, 0});
     } else {
       outcomes.push_back({{smallest_id, smallest_id}, false, static_cast<PairCount>(vertices)});
@@ -129,4 +137,4 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
   return outcomes;
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -8,19 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "lib/outcome.hpp"
+#include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
 #include "util/question.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
-
-struct Outcome {
-  std::pair<VertexId, VertexId> answer;
-  bool searched;            // false when NL = 0 settled the answer without a search
-  PairCount count = 0;  // the qualifying pairs, when asked for
-  // The pair's path, when asked for (see answer_path).
-  std::vector<VertexId> path = {};
-};
+namespace vorlin::internal::VORLIN_SUMS {
 
 // NL = 0 is settled without a search: "1 1" for NS = 0, else "0 0"; counted,
 // n pairs of a vertex with itself for NS = 0, else none. With `count`, the
@@ -53,4 +47,4 @@ std::vector<VertexId> answer_path(const Outcome& outcome);
 std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> questions, bool count,
                            bool paths, int threads = 1, const std::atomic<bool>* stop = nullptr);
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

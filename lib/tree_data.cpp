@@ -8,11 +8,11 @@
 #include <mutex>
 #include <thread>
 
-#include "lib/solve.hpp"
 #include "read/id_index.hpp"
 #include "read/read_input.hpp"
 #include "search/stop_request.hpp"
-#include "tree/build_tree.hpp"
+#include "lib/search_tree.hpp"
+#include "tree/cycle_check.hpp"
 #include "util/failure.hpp"
 
 namespace vorlin::detail {
@@ -21,7 +21,7 @@ namespace vorlin::detail {
 using namespace ::vorlin::internal;
 
 struct TreeData {
-  BuiltTree tree;
+  std::unique_ptr<SearchTree> tree;
   bool has_question = false;
   RequiredSum NS = 0;
   EdgeCount NL = 0;
@@ -107,7 +107,7 @@ std::shared_ptr<const TreeData> tree_from_columns(Column u, Column v, Column w, 
                                                   int threads) {
   auto data = std::make_shared<TreeData>();
   try {
-    data->tree = build_tree(edge_list(u, v, w, count), kEdges, threads);
+    data->tree = build_search_tree(edge_list(u, v, w, count), kEdges, threads);
   } catch (const Failure& failure) {
     fail_indexed(failure);
   }
@@ -120,12 +120,12 @@ std::shared_ptr<const TreeData> tree_from_file(const std::string& path, bool hea
   data->has_question = header;
   data->NS = edges.NS;
   data->NL = edges.NL;
-  data->tree = build_tree(std::move(edges), path, threads);
+  data->tree = build_search_tree(std::move(edges), path, threads);
   return data;
 }
 
 VertexCount vertex_count(const TreeData& data) {
-  return data.tree.vertex_count();
+  return data.tree->vertex_count();
 }
 
 bool header_question(const TreeData& data, RequiredSum& sum, EdgeCount& edges) {
@@ -155,7 +155,7 @@ std::vector<Found> answer(const TreeData& data,
       if (stop->load(std::memory_order_relaxed)) throw SearchStopped();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    outcomes = solve(data.tree, asked, count, paths, threads, stop);
+    outcomes = data.tree->solve(asked, count, paths, threads, stop);
   }
   std::vector<Found> found;
   found.reserve(outcomes.size());

@@ -22,8 +22,8 @@ struct TreeData;
 
 // 32-bit values `stride` bytes apart from `data` on: a column of an array of
 // edges, or an array of its own.
-static_assert(sizeof(internal::VertexId) == 4 && sizeof(internal::Weight) == 4,
-              "the columns hold 32-bit ids and weights");
+static_assert(sizeof(internal::VertexId) == 4 && sizeof(internal::Weight) >= 4,
+              "the columns hold 32-bit ids and weights, which the tree's weights hold");
 struct Column {
   const char* data;
   std::ptrdiff_t stride;

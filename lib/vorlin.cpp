@@ -45,7 +45,7 @@ std::vector<Answer> answer_watching(const detail::TreeData& tree,
                                     std::span<const Question> questions, const Options& options,
                                     const std::atomic<bool>* stop) {
   const int team = checked_threads(options.threads);
-  std::vector<std::pair<Weight, EdgeCount>> asked;
+  std::vector<std::pair<internal::RequiredSum, EdgeCount>> asked;
   asked.reserve(questions.size());
   for (const Question& question : questions) asked.emplace_back(question.sum, question.edges);
   std::vector<detail::Found> found = translated(
@@ -102,7 +102,11 @@ VertexCount Tree::vertex_count() const {
 
 std::optional<Question> Tree::question() const {
   Question question{};
-  if (!detail::header_question(*data_, question.sum, question.edges)) return std::nullopt;
+  internal::RequiredSum sum = 0;
+  if (!detail::header_question(*data_, sum, question.edges)) return std::nullopt;
+  // A header's sum past the public width is a tree that reads as having none.
+  if (sum != static_cast<Weight>(sum)) return std::nullopt;
+  question.sum = static_cast<Weight>(sum);
   return question;
 }
 

@@ -56,7 +56,7 @@ class EdgeBatch {
       token = scanner.next_word();
       if (token.status != Status::ok) return stopped(1, token);
       edge.v = kept(token);
-      token = scanner.next_int32();
+      token = scanner.next_int64();
       if (token.status != Status::ok) return stopped(2, token);
       edge.w = token.value;
     }

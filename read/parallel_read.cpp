@@ -95,7 +95,7 @@ void count_range(const char* p, const char* const end, std::int64_t& tokens, lon
 }
 
 struct Header {
-  std::int32_t values[3];
+  std::int64_t values[3];  // n and NL of 32 bits, NS of 64
   long line;           // of the last of them
   std::uint64_t end;   // bytes from the offset to just past the last
   std::uint64_t read;  // bytes read for them
@@ -113,14 +113,17 @@ std::optional<Header> read_header(int fd, std::uint64_t offset) {
   Header header{};
   long line = 1;
   std::size_t at = 0;
-  for (std::int32_t& value : header.values) {
+  for (int k = 0; k < 3; ++k) {
     for (; at < got && is_space_fast(head[at]); ++at) line += head[at] == '\n';
     const std::size_t start = at;
     while (at < got && !is_space_fast(head[at])) ++at;
     // A token that reaches the end of what was read may go on past it.
     if (at == start || (at == got && !whole_file)) return std::nullopt;
     const std::string_view token(head.data() + start, at - start);
-    if (parse_int32(token, value) != Parsed::ok) return std::nullopt;
+    std::int32_t narrow = 0;
+    const Parsed parsed = k == 1 ? parse_int64(token, header.values[k]) : parse_int32(token, narrow);
+    if (parsed != Parsed::ok) return std::nullopt;
+    if (k != 1) header.values[k] = narrow;
   }
   header.line = line;
   header.end = at;
@@ -149,11 +152,11 @@ class ParallelReader {
     if (!header || header->values[0] < 1) return std::nullopt;
     read_to_ = offset + header->read;
     if (progress_) progress_(header->read, file_size_);
-    static_assert(sizeof(VertexCount) == 4 && sizeof(RequiredSum) == 4 && sizeof(EdgeCount) == 4,
-                  "the header's numbers are read as 32-bit tokens");
-    list_.n = header->values[0];
+    static_assert(sizeof(VertexCount) == 4 && sizeof(RequiredSum) == 8 && sizeof(EdgeCount) == 4,
+                  "the header's count and edge count are read as 32-bit tokens, its sum as 64-bit");
+    list_.n = static_cast<VertexCount>(header->values[0]);
     list_.NS = header->values[1];
-    list_.NL = header->values[2];
+    list_.NL = static_cast<EdgeCount>(header->values[2]);
     list_.ids_are_indices = true;
     list_.last_line = header->line;
     start_ = offset;
@@ -473,14 +476,14 @@ class ParallelReader {
     const char* const end = buffer + range.end;
     Edge* const edges = edges_;
     const VertexCount n = list_.n;
-    static_assert(sizeof(VertexId) == 4 && sizeof(Weight) == 4,
-                  "an edge's numbers are read as 32-bit tokens");
+    static_assert(sizeof(VertexId) == 4 && sizeof(Weight) == 8,
+                  "an edge's ids are read as 32-bit tokens, its weight as a 64-bit one");
     // Any id from 1 up is taken, into an edge's end; one past n makes the
     // edges need numbering.
     static_assert(std::numeric_limits<Vertex>::max() >= std::numeric_limits<VertexId>::max(),
                   "an edge's end holds an input id until the ids are numbered");
     bool past_n = false;
-    const auto is_id = [n, &past_n](std::int32_t value) {
+    const auto is_id = [n, &past_n](std::int64_t value) {
       past_n |= value > n;
       return value >= 1;
     };
@@ -511,24 +514,33 @@ class ParallelReader {
         }
       }
 #endif
-      std::int32_t value = 0;
-      if (!plain::take_plain_number(p, value)) {
+      std::int64_t value = 0;
+      if (std::int32_t plain_value = 0; plain::take_plain_number(p, plain_value)) {
+        value = plain_value;
+      } else {
         const char* q = p;
         while (q < end && !is_space_fast(*q)) ++q;
         const auto length = static_cast<std::size_t>(q - p);
         if (length > TokenScanner::kMaxToken) break;
-        if (parse_int32(std::string_view(p, length), value) != Parsed::ok) break;
+        // An id is a 32-bit token, a weight a 64-bit one.
+        std::int32_t id = 0;
+        const std::string_view token(p, length);
+        if (field == 2 ? parse_int64(token, value) != Parsed::ok
+                       : parse_int32(token, id) != Parsed::ok) {
+          break;
+        }
+        if (field != 2) value = id;
         p = q;
       }
       if (field == 0) {
         if (!is_id(value)) break;
-        edges[e].u = value;
+        edges[e].u = static_cast<Vertex>(value);
         range.lines.add(line);
       } else if (field == 1) {
         // An edge whose first id lies in the range before is checked once
         // both are in.
         if (!is_id(value) || (k > range.first_token && value == edges[e].u)) break;
-        edges[e].v = value;
+        edges[e].v = static_cast<Vertex>(value);
       } else {
         edges[e].w = value;
       }

@@ -11,7 +11,7 @@ namespace vorlin::internal {
 namespace {
 
 // The number's value; any other token, or the end, fails as not `what`.
-std::int32_t number(const std::string& name, const TokenScanner::Number& number,
+std::int64_t number(const std::string& name, const TokenScanner::Number& number,
                     const char* what) {
   if (number.status != TokenScanner::Number::Status::ok) fail_number(name, number, what);
   return number.value;
@@ -26,16 +26,16 @@ std::size_t edge_room(const TokenScanner& scanner, std::uint64_t expected) {
 }
 
 void read_header(TokenScanner& scanner, const std::string& name, EdgeList& list) {
-  static_assert(sizeof(VertexCount) == 4 && sizeof(RequiredSum) == 4 && sizeof(EdgeCount) == 4,
-                "the header's numbers are read as 32-bit tokens");
+  static_assert(sizeof(VertexCount) == 4 && sizeof(RequiredSum) == 8 && sizeof(EdgeCount) == 4,
+                "the header's count and edge count are read as 32-bit tokens, its sum as 64-bit");
   const TokenScanner::Number count = scanner.next_int32();
-  list.n = number(name, count, "the vertex count");
+  list.n = static_cast<VertexCount>(number(name, count, "the vertex count"));
   if (list.n < 1) {
     fail_at(name, count.line,
             "expected a vertex count of at least 1, found " + quoted_token(count.text));
   }
-  list.NS = number(name, scanner.next_int32(), "the required weight sum");
-  list.NL = number(name, scanner.next_int32(), "the required edge count");
+  list.NS = number(name, scanner.next_int64(), "the required weight sum");
+  list.NL = static_cast<EdgeCount>(number(name, scanner.next_int32(), "the required edge count"));
   static_assert(std::numeric_limits<EdgeCount>::max() >= std::numeric_limits<VertexCount>::max(),
                 "a tree's n - 1 edges are counted as an EdgeCount");
   const std::size_t room = edge_room(scanner, static_cast<std::uint64_t>(list.n - 1));

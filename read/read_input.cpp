@@ -14,7 +14,7 @@
 #include "read/id_index.hpp"
 #include "read/parallel_read.hpp"
 #include "read/read_header.hpp"
-#include "tree/build_tree.hpp"
+#include "tree/cycle_check.hpp"
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
 #include "util/message_text.hpp"
@@ -35,7 +35,9 @@ void fail_number(const std::string& name, const TokenScanner::Number& number, co
       fail_at(name, number.line, expected + ", found " + quoted_token(number.text));
     case Status::out_of_range:
       fail_at(name, number.line,
-              expected + " from -2147483648 to 2147483647, found " + quoted_token(number.text));
+              expected + (number.bits == 32 ? " from -2147483648 to 2147483647"
+                                            : " from -9223372036854775808 to 9223372036854775807") +
+                  ", found " + quoted_token(number.text));
     case Status::too_long:
       fail_at(name, number.line,
               expected + ", found a token of more than " + std::to_string(TokenScanner::kMaxToken) +
@@ -113,7 +115,7 @@ class Reader {
   [[noreturn]] void fail(long line, const std::string& what) { fail_at(name_, line, what); }
 
   // The number's value; any other token, or the end, fails as not `what`.
-  std::int32_t number(const TokenScanner::Number& number, const char* what) {
+  std::int64_t number(const TokenScanner::Number& number, const char* what) {
     last_ = number.line;
     if (number.status != Status::ok) fail_number(number, what);
     return number.value;
@@ -142,19 +144,19 @@ class Reader {
   }
 
   void checked_edge(const TokenScanner::EdgeNumbers& numbers) {
-    const std::int32_t* id = numbers.values;
+    const std::int32_t* id = numbers.ids;
     if (id[0] == id[1]) fail(numbers.line, edge_name(id[0], id[1]) + " joins a vertex to itself");
-    add_edge(id, numbers.line);
+    add_edge(id, numbers.weight, numbers.line);
   }
 
   static std::string edge_name(VertexId u, VertexId v) {
     return "edge " + std::to_string(u) + "-" + std::to_string(v);
   }
 
-  // Adds the edge id[0]-id[1] of weight id[2] that starts on `line`.
-  void add_edge(const std::int32_t* id, long line) {
-    static_assert(sizeof(VertexId) == 4 && sizeof(Weight) == 4,
-                  "an edge's numbers are read as 32-bit tokens");
+  // Adds the edge id[0]-id[1] of weight w that starts on `line`.
+  void add_edge(const std::int32_t* id, Weight w, long line) {
+    static_assert(sizeof(VertexId) == 4 && sizeof(Weight) == 8,
+                  "an edge's ids are read as 32-bit tokens, its weight as a 64-bit one");
     // While the ids are the indices an edge's ends hold ids; and so do the
     // edges read before the mapping starts, until it takes them over.
     static_assert(std::numeric_limits<Vertex>::max() >= std::numeric_limits<VertexId>::max(),
@@ -162,7 +164,7 @@ class Reader {
     if (by_id_ && (id[0] > list_.n || id[1] > list_.n)) start_mapping();
     const Vertex u = by_id_ ? id[0] : vertex(id[0]);
     const Vertex v = by_id_ ? id[1] : vertex(id[1]);
-    list_.edges.push_back({u, v, id[2]});
+    list_.edges.push_back({u, v, w});
     list_.lines.add(line);
     if (!by_id_ && list_.vertex_count() > list_.n) {
       // A cycle among the edges so far is the earlier fault.

@@ -9,7 +9,7 @@
 #include "read/name_ranks.hpp"
 #include "read/read_header.hpp"
 #include "read/read_input.hpp"
-#include "tree/build_tree.hpp"
+#include "tree/cycle_check.hpp"
 #include "util/failure.hpp"
 #include "util/message_text.hpp"
 #include "util/room_to_grow.hpp"

@@ -14,7 +14,7 @@ namespace {
 
 using Status = TokenScanner::Number::Status;
 
-std::int32_t value(const std::string& name, const TokenScanner::Number& number, const char* what) {
+std::int64_t value(const std::string& name, const TokenScanner::Number& number, const char* what) {
   if (number.status != Status::ok) fail_number(name, number, what);
   return number.value;
 }
@@ -23,29 +23,30 @@ std::int32_t value(const std::string& name, const TokenScanner::Number& number, 
 
 std::vector<Question> read_questions(TokenScanner& scanner, const std::string& name) {
   std::vector<Question> questions;
-  TokenScanner::Number token = scanner.next_int32();
+  // Any token that may start a line is read as a sum, of 64 bits.
+  TokenScanner::Number token = scanner.next_int64();
   while (token.status != Status::end) {
     const long line = token.line;
     // A token past the limit leaves the scanner at the end: a comment that
     // held one would end the file unseen.
     if (token.status == Status::not_a_number && token.text.starts_with('#')) {
       do {
-        token = scanner.next_int32();
+        token = scanner.next_int64();
         if (token.status == Status::too_long) fail_number(name, token, "a comment's token");
       } while (token.status != Status::end && token.line == line);
       continue;
     }
     Question question;
-    static_assert(sizeof(RequiredSum) == 4 && sizeof(EdgeCount) == 4,
-                  "a question's numbers are read as 32-bit tokens");
+    static_assert(sizeof(RequiredSum) == 8 && sizeof(EdgeCount) == 4,
+                  "a question's sum is read as a 64-bit token, its edge count as a 32-bit one");
     question.NS = value(name, token, "the required weight sum");
     token = scanner.next_int32();
     if (token.status != Status::end && token.line != line) {
       fail_at(name, line, "expected the required edge count, found end of line");
     }
-    question.NL = value(name, token, "the required edge count");
+    question.NL = static_cast<EdgeCount>(value(name, token, "the required edge count"));
     questions.push_back(question);
-    token = scanner.next_int32();
+    token = scanner.next_int64();
     if (token.status != Status::end && token.line == line) {
       fail_at(name, line, "expected the end of the line, found " + quoted_token(token.text));
     }

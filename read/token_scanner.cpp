@@ -82,13 +82,16 @@ TokenScanner::Token TokenScanner::next_token() {
   return token;
 }
 
-TokenScanner::Number TokenScanner::number_from(const Token& token) {
+TokenScanner::Number TokenScanner::number_from(const Token& token, int bits) {
   using Status = Number::Status;
-  if (token.length == 0) return {Status::end, 0, {}, line_};
+  if (token.length == 0) return {Status::end, 0, {}, line_, bits};
   const std::string_view text(buffer_.data() + token.at, token.length);
-  if (token.too_long) return {Status::too_long, 0, text, line_};
-  Number number{Status::ok, 0, text, line_};
-  switch (parse_int32(text, number.value)) {
+  if (token.too_long) return {Status::too_long, 0, text, line_, bits};
+  Number number{Status::ok, 0, text, line_, bits};
+  std::int32_t narrow = 0;
+  const Parsed parsed = bits == 32 ? parse_int32(text, narrow) : parse_int64(text, number.value);
+  if (bits == 32) number.value = narrow;
+  switch (parsed) {
     case Parsed::ok:
       break;
     case Parsed::not_a_number:
@@ -115,20 +118,33 @@ bool TokenScanner::take_plain(Number& number) {
 TokenScanner::Number TokenScanner::next_int32() {
   Number number;
   if (take_plain(number)) return number;
-  return number_from(next_token());
+  return number_from(next_token(), 32);
+}
+
+TokenScanner::Number TokenScanner::next_int64() {
+  Number number;
+  if (take_plain(number)) {
+    number.bits = 64;
+    return number;
+  }
+  return number_from(next_token(), 64);
 }
 
 TokenScanner::EdgeNumbers TokenScanner::next_edge_one_by_one() {
   EdgeNumbers edge;
   for (int k = 0; k < 3; ++k) {
-    const Number number = next_int32();
+    const Number number = k < 2 ? next_int32() : next_int64();
     if (k == 0) edge.line = number.line;
     if (number.status != Number::Status::ok || (k < 2 && number.value < 1)) {
       edge.stopped_at = k;
       edge.stop = number;
       break;
     }
-    edge.values[k] = number.value;
+    if (k < 2) {
+      edge.ids[k] = static_cast<std::int32_t>(number.value);
+    } else {
+      edge.weight = number.value;
+    }
   }
   return edge;
 }

@@ -1,5 +1,5 @@
 // Splits a byte stream into white-space-separated tokens, as scanf's
-// conversions see them, reads them as signed 32-bit decimal numbers, and
+// conversions see them, reads them as signed 32- or 64-bit decimal numbers, and
 // tracks the line each token starts on.
 //
 // The stream is pulled as tokens are asked for, with whatever each read
@@ -43,20 +43,23 @@ class TokenScanner {
       ok,            // `value` holds it
       end,           // no token is left
       not_a_number,  // not an optional sign and digits
-      out_of_range,  // digits, but outside the signed 32-bit range
+      out_of_range,  // digits, but outside the signed range of `bits` bits
       too_long,      // more than kMaxToken bytes; `text` holds the first kMaxToken
     };
     Status status = Status::end;
-    std::int32_t value = 0;
+    std::int64_t value = 0;
     // The token, valid until the next call; empty at the end.
     std::string_view text;
     // The token's line; at the end, the last token's (1 before any token).
     long line = 1;
+    // The width the number was read for: 32 or 64.
+    int bits = 32;
   };
 
-  // The next token as a number. After a token that is too long the scanner
-  // stands at the end of the stream.
+  // The next token as a number of 32 or 64 bits. After a token that is too
+  // long the scanner stands at the end of the stream.
   Number next_int32();
+  Number next_int64();
 
   // The next token as it is, with status ok, end or too_long: a vertex's
   // name (read_names.hpp).
@@ -67,9 +70,10 @@ class TokenScanner {
     return {token.too_long ? Number::Status::too_long : Number::Status::ok, 0, text, line_};
   }
 
-  // An edge's three numbers: two vertex ids and a weight.
+  // An edge's three numbers: two vertex ids of 32 bits and a weight of 64.
   struct EdgeNumbers {
-    std::int32_t values[3];
+    std::int32_t ids[2];
+    std::int64_t weight;
     long line;           // of the first
     int stopped_at = 3;  // where the edge stopped, when before its end
     Number stop;         // that token: not a number, or a vertex id below 1
@@ -118,7 +122,7 @@ class TokenScanner {
   Token next_token();
   // The plain number at begin_ when it lies wholly in the buffer, taken.
   bool take_plain(Number& number);
-  Number number_from(const Token& token);
+  Number number_from(const Token& token, int bits);
   EdgeNumbers next_edge_one_by_one();
 
   // Moves past the white space in the bytes held, counting its lines, and
@@ -139,11 +143,15 @@ class TokenScanner {
 #if defined(__SSE2__)
     const char* const p = skip_space_held();
     plain::TriplePlaces places;
-    // An id of 0 stops the edge: left to the general path.
-    if (!plain::take_plain_triple(p, edge.values, places) || edge.values[0] == 0 ||
-        edge.values[1] == 0) {
+    std::int32_t values[3];
+    // An id of 0 stops the edge: left to the general path, as is a weight
+    // past 32 bits.
+    if (!plain::take_plain_triple(p, values, places) || values[0] == 0 || values[1] == 0) {
       return false;
     }
+    edge.ids[0] = values[0];
+    edge.ids[1] = values[1];
+    edge.weight = values[2];
     edge.line = position_line_;
     position_line_ += places.breaks_before[2];
     line_ = position_line_;

@@ -15,10 +15,11 @@
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 #include "search/stop_request.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // How many records ahead a table probe is prefetched.
 inline constexpr std::size_t kProbeAhead = 8;
@@ -26,9 +27,10 @@ inline constexpr std::size_t kProbeAhead = 8;
 // The key a partner of `r` must have for question `q`; records matched
 // have len < q.NL, which keeps q.NL - len within 32 bits.
 inline PathKey complement(const path_rec& r, const Question& q) {
-  // Exact while NS is narrower than a sum: a sum of n - 1 weights leaves
-  // room below its bound for an NS that narrow, not for one as wide.
-  static_assert(sizeof(RequiredSum) < sizeof(PathSum), "NS - sum is exact as a path sum");
+  // Exact: a wide sum holds any NS - sum, and a narrow search sees only
+  // questions whose NS a path can reach (sum_reachable), below 2^62.
+  static_assert(kWideSums || sizeof(LinkWeight) + sizeof(VertexCount) <= sizeof(PathSum),
+                "a narrow NS - sum stays below 2^63");
   return {PathSum{q.NS} - r.sum, q.NL - r.len};
 }
 
@@ -315,4 +317,4 @@ void pair_through(SplitTables<Value>& state, Vertex c, VertexCount size) {
   pair_through_as(state, c, size, limit, WideRecords{}, state.records);
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -5,9 +5,10 @@
 #include "search/split_state.hpp"
 
 #include "search/split_tasks.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 VertexCount make_size(Vertex u, Vertex parent) {
   assert(u >= 1 && u <= n && del[u] == 0);
@@ -64,4 +65,4 @@ void get(Vertex entry) {
   for (const FoundPairs& found : get_all(entry)) add_found(ans, pairs, found);
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -42,9 +42,10 @@
 #include "search/split_state.hpp"
 #include "search/state.hpp"
 #include "search/walk.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // Sizes the subtree of `u` entered from `parent` (-1 for none) into S and
 // returns S[u]. Reads g and del. Precondition (checked in debug builds): `u`
@@ -135,4 +136,4 @@ template <class Keep>
   dfs_below(state, u, sum, len, parent, parent, limit, keep);
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -5,10 +5,11 @@
 #pragma once
 
 #include "search/path_table.hpp"
+#include "tree/sum_width.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 template <class Value>
 using HaveTable = PathTableOf<Value>;
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -1,7 +1,8 @@
 #include "search/centroid_pairs.hpp"
 #include "search/packed_pairs_entry.hpp"
+#include "tree/sum_width.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 template <class Value>
 void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
@@ -14,4 +15,4 @@ template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVertex>&, 
 template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex, VertexCount,
                                                   EdgeCount, const PackedRecords&);
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

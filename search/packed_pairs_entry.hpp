@@ -12,9 +12,10 @@
 #include "search/path_values.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 template <class Value>
 void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
@@ -27,4 +28,4 @@ extern template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCo
                                                          VertexCount, EdgeCount,
                                                          const PackedRecords&);
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 #include "util/random_seed.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 struct PathKey {
   PathSum sum;  // exact: a path's weights can exceed 32 bits
@@ -27,15 +28,14 @@ struct KeyBox {
   // Keys in the box (0 when it is empty), or nullopt when they are too many
   // to count in 64 bits: a span of sums near 2^63 times a long path length.
   std::optional<std::uint64_t> cells() const {
-    // A wider sum's span would be cut to 64 bits and seem to fit.
-    static_assert(sizeof(PathSum) <= sizeof(std::uint64_t), "a box's span is taken in 64 bits");
     if (sum_hi < sum_lo || max_len < 1) return 0;
-    // sum_hi - sum_lo is below 2^64; the + 1 and the product may not be.
-    const std::uint64_t rows =
-        static_cast<std::uint64_t>(sum_hi) - static_cast<std::uint64_t>(sum_lo);
+    // sum_hi - sum_lo fits the sum's bits; the + 1 and the product may not
+    // fit 64.
+    const SumBits rows = static_cast<SumBits>(sum_hi) - static_cast<SumBits>(sum_lo);
     std::uint64_t cells = 0;
-    if (rows == UINT64_MAX ||
-        __builtin_mul_overflow(rows + 1, static_cast<std::uint64_t>(max_len), &cells)) {
+    if (rows >= UINT64_MAX ||
+        __builtin_mul_overflow(static_cast<std::uint64_t>(rows) + 1,
+                               static_cast<std::uint64_t>(max_len), &cells)) {
       return std::nullopt;
     }
     return cells;
@@ -59,10 +59,15 @@ class PathKeyHash {
 
   std::uint64_t operator()(PathKey key) const {
     // Cut to these widths, keys that differ only above them would share a
-    // hash: as many of them as the input likes, one slot.
-    static_assert(sizeof(PathSum) <= sizeof(std::uint64_t), "the hash takes a 64-bit sum whole");
+    // hash: as many of them as the input likes, one slot. A wide sum's high
+    // word is mixed in first, so that it too is behind the random key.
+    static_assert(sizeof(PathSum) <= 2 * sizeof(std::uint64_t), "the hash takes the sum whole");
     static_assert(sizeof(EdgeCount) <= sizeof(std::uint32_t), "the hash takes a 32-bit length");
-    return mix((static_cast<std::uint64_t>(key.sum) ^ sum_key_) +
+    std::uint64_t low = static_cast<std::uint64_t>(key.sum);
+    if constexpr (sizeof(PathSum) > sizeof(std::uint64_t)) {
+      low += mix(static_cast<std::uint64_t>(static_cast<SumBits>(key.sum) >> 64) ^ len_factor_);
+    }
+    return mix((low ^ sum_key_) +
                static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.len)) * len_factor_);
   }
 
@@ -71,4 +76,4 @@ class PathKeyHash {
   std::uint64_t len_factor_;
 };
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -25,9 +25,10 @@
 
 #include "search/path_key.hpp"
 #include "search/path_values.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 template <class Value>
 class PathTableOf {
@@ -194,13 +195,13 @@ class PathTableOf {
   std::size_t cell(PathKey key) const {
     // Any key may be asked for: cut to these widths, one outside the box
     // could land on a cell inside it.
-    static_assert(sizeof(PathSum) <= sizeof(std::uint64_t), "a row is taken in 64 bits");
     static_assert(sizeof(EdgeCount) <= sizeof(std::uint32_t), "a column is taken in 32 bits");
-    const std::uint64_t row =
-        static_cast<std::uint64_t>(key.sum) - static_cast<std::uint64_t>(box_.sum_lo);
+    const SumBits row = static_cast<SumBits>(key.sum) - static_cast<SumBits>(box_.sum_lo);
     const std::uint32_t column = static_cast<std::uint32_t>(key.len) - 1;
     if (row >= rows_ || column >= static_cast<std::uint32_t>(box_.max_len)) return kOutside;
-    return static_cast<std::size_t>(row * static_cast<std::uint64_t>(box_.max_len) + column);
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(row) *
+                                        static_cast<std::uint64_t>(box_.max_len) +
+                                    column);
   }
 
   std::size_t capacity() const { return slots_.size(); }
@@ -256,4 +257,4 @@ class PathTableOf {
   std::size_t most_keys_ = 0;  // prepare's second hint
 };
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

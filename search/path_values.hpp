@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // Each also says what one path to a vertex stores (of_path), and how many
 // pairs a path makes with the paths of a value it meets (pairs_with).
@@ -38,4 +39,4 @@ struct VertexAndCount {
   }
 };
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -10,9 +10,10 @@
 
 #include "search/path_key.hpp"
 #include "search/state.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // How a record is kept: whole, sixteen bytes, when its sums are wide...
 struct WideRecords {
@@ -37,7 +38,7 @@ struct PackedRecords {
   Stored encode(const path_rec& r) const {
     return {
         static_cast<std::uint32_t>(
-            (static_cast<std::uint64_t>(r.sum) - static_cast<std::uint64_t>(sum_lo)) << len_bits |
+            (static_cast<SumBits>(r.sum) - static_cast<SumBits>(sum_lo)) << len_bits |
             static_cast<std::uint32_t>(r.len - 1)),
         r.vertex};
   }
@@ -49,14 +50,12 @@ struct PackedRecords {
   // The code for records of 1 to `limit` edges whose sums lie in `box`, if
   // every one of them has a place in 32 bits.
   static std::optional<PackedRecords> fitting(const KeyBox& box, EdgeCount limit) {
-    // The span and the lengths are measured in 64 and 32 bits: a wider sum
-    // or length would be cut short and could seem to fit.
-    static_assert(sizeof(PathSum) <= sizeof(std::uint64_t), "a box's span is taken in 64 bits");
+    // The span is measured in the sum's bits and the lengths in 32: a wider
+    // length would be cut short and could seem to fit.
     static_assert(sizeof(EdgeCount) <= sizeof(std::uint32_t), "a length is taken in 32 bits");
     if (box.sum_hi < box.sum_lo || limit < 1) return std::nullopt;
     const auto bits = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(limit - 1)));
-    const std::uint64_t span =
-        static_cast<std::uint64_t>(box.sum_hi) - static_cast<std::uint64_t>(box.sum_lo);
+    const SumBits span = static_cast<SumBits>(box.sum_hi) - static_cast<SumBits>(box.sum_lo);
     if (bits >= 32 || (span >> (32 - bits)) != 0) return std::nullopt;
     return PackedRecords{box.sum_lo, bits};
   }
@@ -66,4 +65,4 @@ struct PackedRecords {
 // when their keys fit 32 bits.
 extern thread_local std::vector<PackedRecords::Stored> nw_packed;
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // One level of an iterative walk (walk.hpp).
 struct WalkFrame {
@@ -67,4 +68,4 @@ struct SplitScratch {
   }
 };
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

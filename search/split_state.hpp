@@ -12,9 +12,10 @@
 #include "search/record_codes.hpp"
 #include "search/scratch.hpp"
 #include "search/state.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // Adds what `found` found to a best pair and a count.
 inline void add_found(std::pair<VertexId, VertexId>& best, PairCount& counted,
@@ -62,4 +63,4 @@ struct SplitTables : SplitState {
   }
 };
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -15,12 +15,13 @@
 #include "search/stop_request.hpp"
 #include "search/team_loop.hpp"
 #include "search/team_pairs_entry.hpp"
+#include "tree/sum_width.hpp"
 #include "util/kept_pages.hpp"
 #include "util/quantities.hpp"
 #include "util/team_error.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 namespace {
 
 // A task keeps the room of its record buffer for the next up to this size
@@ -404,4 +405,4 @@ void split_on_threads(Vertex entry, FoundPairs* found) {
 template void split_on_threads<SmallestVertex>(Vertex entry, FoundPairs* found);
 template void split_on_threads<VertexAndCount>(Vertex entry, FoundPairs* found);
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

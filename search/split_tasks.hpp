@@ -6,9 +6,10 @@
 #include <cstdint>
 
 #include "search/state.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // Splits the component entered at `entry`, whose sizes, rooted there, S
 // holds, on search_threads threads when its pieces are large enough to be
@@ -20,4 +21,4 @@ namespace vorlin::internal {
 template <class Value>
 void split_on_threads(Vertex entry, FoundPairs* found);
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

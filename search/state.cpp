@@ -7,10 +7,11 @@
 #include "search/path_table.hpp"
 #include "search/record_codes.hpp"
 #include "search/walk.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 VertexCount n = 0;
 RequiredSum NS = 0;
@@ -47,7 +48,7 @@ namespace {
 KeyBox record_keys(EdgeCount asked, PathSum lightest, PathSum heaviest) {
   static_assert(sizeof(EdgeCount) < sizeof(std::int64_t), "NL - 1 is taken in 64 bits");
   static_assert(sizeof(VertexCount) <= sizeof(EdgeCount), "n - 1 edges are an edge count");
-  static_assert(sizeof(Weight) + sizeof(EdgeCount) <= sizeof(PathSum),
+  static_assert(sizeof(LinkWeight) + sizeof(EdgeCount) <= sizeof(PathSum),
                 "a weight times an edge count is exact as a path sum");
   const std::int64_t longest = std::clamp(std::int64_t{asked} - 1, std::int64_t{0},
                                           std::max(std::int64_t{n} - 1, std::int64_t{0}));
@@ -226,4 +227,4 @@ void offer(VertexId u, VertexId x) {
   keep_smaller_pair(ans, {std::min(u, x), std::max(u, x)});
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

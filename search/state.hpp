@@ -24,11 +24,12 @@
 #include "search/scratch.hpp"
 #include "tree/fill_vector.hpp"
 #include "tree/preorder_links.hpp"
+#include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
 #include "util/quantities.hpp"
 #include "util/question.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 struct path_rec {
   PathSum sum;      // total weight from the centroid to `vertex`
@@ -37,7 +38,7 @@ struct path_rec {
 };
 // The walks add up to n - 1 weights into a sum, which is exact only as long
 // as that many of them fit.
-static_assert(sizeof(Weight) + sizeof(VertexCount) <= sizeof(PathSum),
+static_assert(sizeof(LinkWeight) + sizeof(VertexCount) <= sizeof(PathSum),
               "a path's sum of up to n - 1 weights is exact");
 
 extern VertexCount n;   // number of vertices
@@ -190,4 +191,4 @@ void get(Vertex entry);
 // each, in the order asked. Precondition as get's.
 std::vector<FoundPairs> get_all(Vertex entry);
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -10,9 +10,10 @@
 #include <cstddef>
 
 #include "search/state.hpp"
+#include "tree/sum_width.hpp"
 #include "util/team_error.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // The items of a loop in play, taken one at a time by whoever runs it.
 class SharedLoop {
@@ -68,4 +69,4 @@ void team_loop(std::size_t count, Fn&& fn) {
   errors.rethrow();
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

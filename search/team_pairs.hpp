@@ -29,12 +29,13 @@
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 #include "search/team_loop.hpp"
+#include "tree/sum_width.hpp"
 #include "util/bucket_offsets.hpp"
 #include "util/quantities.hpp"
 #include "util/team_error.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // How many records ahead the parts' scattered records are asked for.
 inline constexpr std::size_t kRecordsAhead = 32;
@@ -58,7 +59,7 @@ inline constexpr std::size_t kRecordsAhead = 32;
 // A subtree of the centroid and its stretch of the records' array.
 struct TeamSubtree {
   Vertex top;
-  Weight weight;           // of the edge from the centroid
+  LinkWeight weight;           // of the edge from the centroid
   std::uint32_t first;     // where its stretch starts
   std::uint32_t vertices;  // the stretch's length: no more records than vertices
   EdgeCount deepest = 0;   // most edges of a path walked
@@ -522,4 +523,4 @@ void pair_through_on_threads(SplitTables<Value>& state, Vertex c, Vertex above, 
   }
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -10,9 +10,10 @@
 
 #include "search/path_values.hpp"
 #include "search/split_state.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // pair_through on every thread of the team (team_pairs.hpp).
 template <class Value>
@@ -23,4 +24,4 @@ extern template void pair_through_on_threads<SmallestVertex>(SplitTables<Smalles
 extern template void pair_through_on_threads<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex,
                                                              Vertex, VertexCount);
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -23,9 +23,10 @@
 #include <vector>
 
 #include "search/state.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // What walk_pre_order passes for `leave`: nothing to do after a vertex's
 // subtree, which lets the walk drop the frame of a vertex whose neighbours
@@ -188,4 +189,4 @@ template <class Enter>
   }
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

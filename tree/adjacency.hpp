@@ -3,14 +3,15 @@
 // `neighbour` and its weight.
 #pragma once
 
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 struct Adjacency {
   Vertex neighbour;
-  Weight weight;
+  LinkWeight weight;
   friend bool operator==(const Adjacency&, const Adjacency&) = default;
 };
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -1,11 +1,15 @@
 #include "tree/build_tree.hpp"
 
+#include <algorithm>
+#include <cassert>
+
+#include "tree/cycle_check.hpp"
 #include "tree/relabel.hpp"
-#include "tree/union_find.hpp"
+#include "tree/sum_width.hpp"
 #include "util/failure.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 namespace {
 
 [[noreturn]] void fail_not_a_tree(const EdgeList& edges, const std::string& name) {
@@ -16,28 +20,9 @@ namespace {
 
 }  // namespace
 
-void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::string& name) {
-  const std::vector<Edge>& edges = list.edges;
-  UnionFind sets;
-  // Dense index 0 is no vertex: the sets' elements are shifted by one.
-  for (VertexCount i = 0; i < list.vertex_count(); ++i) sets.add();
-  LineSteps::Cursor lines(list.lines);
-  for (std::size_t i = 0; i < count; ++i) {
-    const Edge& e = edges[i];
-    const long line = lines.next();
-    if (sets.unite(e.u - 1, e.v - 1)) continue;
-    const std::string edge =
-        "edge " + list.vertex_in_message(e.u) + "-" + list.vertex_in_message(e.v);
-    for (std::size_t j = 0; j < i; ++j) {
-      if ((edges[j].u == e.u && edges[j].v == e.v) || (edges[j].u == e.v && edges[j].v == e.u)) {
-        fail_at(name, line, edge + " is given twice");
-      }
-    }
-    fail_at(name, line, edge + " closes a cycle");
-  }
-}
-
 BuiltTree build_tree(EdgeList edges, const std::string& name, int threads) {
+  assert(std::all_of(edges.edges.begin(), edges.edges.end(),
+                     [](const Edge& e) { return e.w == static_cast<LinkWeight>(e.w); }));
   if (edges.ids_are_indices) edges.search_start = 1;
   // n - 1 edges on fewer than n vertices must close a cycle.
   if (edges.vertex_count() < edges.n) fail_not_a_tree(edges, name);
@@ -51,4 +36,4 @@ BuiltTree build_tree(EdgeList edges, const std::string& name, int threads) {
   return tree;
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

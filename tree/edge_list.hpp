@@ -41,6 +41,8 @@ struct EdgeList {
   // the i-th name (vertex_names.hpp), and dense index i is id i; null for
   // numbered vertices.
   std::shared_ptr<VertexNames> names;
+  // Set by a reader that saw every weight fit 32 bits; false when not known.
+  bool weights_fit_32 = false;
   LineSteps lines;     // the line each edge starts on
   long last_line = 1;  // of the last token read
 

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+#include "tree/sum_width.hpp"
 #include "util/team.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 namespace {
 
 // How many vertices ahead of the one being expanded the walk asks for their
@@ -190,7 +191,7 @@ class Expander {
   const FillVector<Adjacency>& lists_;
   FillVector<Vertex>& order_;
   FillVector<Vertex>& above_;
-  FillVector<Weight>& weight_;
+  FillVector<LinkWeight>& weight_;
   FillVector<Slice> slices_;  // of the vertices of the level being expanded, in order
 };
 
@@ -303,4 +304,4 @@ void number_preorder(LevelWalk& walk, const std::vector<VertexCount>& size, int 
   number_run(done_to, number.size());
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

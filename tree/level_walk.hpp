@@ -13,16 +13,17 @@
 
 #include "tree/adjacency.hpp"
 #include "tree/fill_vector.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 struct LevelWalk {
   FillVector<Vertex> order;  // vertices, breadth first
   FillVector<Vertex> above;  // place of each one's parent in `order`
   // The weight of each one's edge to its parent (0 for the start), when
   // the walk was asked to keep it; empty otherwise.
-  FillVector<Weight> weight;
+  FillVector<LinkWeight> weight;
   // The levels of at least `wide` vertices, as [first, last) places in
   // `order`, top down; the start's own level is never among them.
   std::vector<std::pair<std::size_t, std::size_t>> wide_levels;
@@ -49,4 +50,4 @@ std::vector<VertexCount> subtree_sizes(const LevelWalk& walk, int threads);
 void number_preorder(LevelWalk& walk, const std::vector<VertexCount>& size, int threads,
                      FillVector<Vertex>* parent_number = nullptr);
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

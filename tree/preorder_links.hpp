@@ -5,7 +5,7 @@
 // ends: the neighbours of a vertex are its parent and those children, and a
 // walk over a whole subtree reads the links from one end to the other.
 //
-// Twelve bytes a vertex, against sixteen for both ends' entries of every
+// Twelve bytes a vertex (sixteen with 64-bit weights), against sixteen for both ends' entries of every
 // edge and four for where each list starts, and the tree is made by
 // writing each vertex's link once, where lists are gathered in the new
 // order (bench/HISTORY.md, "The tree as links to parents").
@@ -26,13 +26,21 @@
 
 #include "tree/adjacency.hpp"
 #include "tree/fill_vector.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
+// The weight leads when it is 64 bits wide, so that the link packs into
+// sixteen bytes; parent, weight, end in twelve otherwise.
 struct Link {
-  Vertex parent;  // 0 for the start
-  Weight weight;  // of the edge to the parent; 0 for the start
+#if defined(VORLIN_WIDE_SUMS)
+  LinkWeight weight;  // of the edge to the parent; 0 for the start
+  Vertex parent;      // 0 for the start
+#else
+  Vertex parent;      // 0 for the start
+  LinkWeight weight;  // of the edge to the parent; 0 for the start
+#endif
   // One past the last vertex of the subtree: n + 1 for the top, which for
   // 2^31 - 1 vertices is past the 32-bit signed numbers.
   std::uint32_t end;
@@ -42,7 +50,7 @@ struct Link {
 // unsigned: n + 1 fits them only while a vertex and a count are 31 bits.
 static_assert(sizeof(Vertex) == 4 && sizeof(VertexCount) == 4,
               "a subtree's end and a neighbour's cursor hold a vertex in 32 bits");
-static_assert(sizeof(Weight) == 4, "a link is twelve bytes: a 32-bit weight beside parent and end");
+static_assert(sizeof(Link) == 8 + sizeof(LinkWeight), "a link is its weight beside parent and end");
 
 // The links read in place: what every walk of the search reads, over
 // links that a PreorderLinks (below) owns and outlives it. The search
@@ -192,4 +200,4 @@ inline LinksView::Neighbours LinksView::operator[](Vertex x) const {
   return {*this, x};
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -8,11 +8,12 @@
 #include "tree/adjacency.hpp"
 #include "tree/level_walk.hpp"
 #include "tree/sort_by_end.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 #include "util/team.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 namespace {
 
 // How far ahead the passes below ask for the slots they will read or write
@@ -22,12 +23,12 @@ constexpr std::size_t kAhead = 16;
 // The weight of the edge from each place of the walk to its parent's, found
 // in the place's own list, for a walk that did not keep them. Place 0, the
 // start, has none.
-FillVector<Weight> weights_up(const LevelWalk& walk, const FillVector<std::uint32_t>& begin,
+FillVector<LinkWeight> weights_up(const LevelWalk& walk, const FillVector<std::uint32_t>& begin,
                               const FillVector<Adjacency>& lists, int threads, bool parallel) {
   const FillVector<Vertex>& order = walk.order;
   const FillVector<Vertex>& above = walk.above;
   const std::size_t count = order.size();
-  FillVector<Weight> weight(count);
+  FillVector<LinkWeight> weight(count);
   if (count == 0) return weight;
   weight[0] = 0;
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
@@ -65,7 +66,7 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
     FillVector<Adjacency> lists;
     sort_by_end(
         n, list.edges, begin, lists,
-        [](Vertex v, Weight w) {
+        [](Vertex v, LinkWeight w) {
           return Adjacency{v, w};
         },
         threads);
@@ -88,14 +89,14 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
   number_preorder(walk, size, threads, &parent_number);
   const FillVector<Vertex>& order = walk.order;
   const FillVector<Vertex>& number = walk.above;
-  const FillVector<Weight>& weight = walk.weight;
+  const FillVector<LinkWeight>& weight = walk.weight;
 
   // Each place writes its own vertex's link and id, at random: their slots
   // are fetched ahead. Every link but the unused vertex 0's is written.
   static_assert(sizeof(Vertex) == 4 && sizeof(VertexCount) == 4,
                 "a subtree's end, at most n + 1, is summed in 32 bits unsigned");
   FillVector<Link> links(count + 1);
-  links[0] = Link{0, 0, 0};
+  links[0] = Link{};
   FillVector<VertexId> id_of(count + 1);
   id_of[0] = 0;
   // Each lookup of an id is a cache miss; ids that are indices need none.
@@ -108,8 +109,10 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
       if (input_id != nullptr) __builtin_prefetch(input_id + order[at + kAhead]);
     }
     const Vertex x = number[at];
-    links[x] = Link{parent_number[at], weight[at],
-                    static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(size[at])};
+    Link& link = links[x];
+    link.parent = parent_number[at];
+    link.weight = weight[at];
+    link.end = static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(size[at]);
     const Vertex u = order[at];
     id_of[x] = input_id == nullptr ? u : input_id[u];
   }
@@ -120,4 +123,4 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
   return true;
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -10,9 +10,10 @@
 #include <cstddef>
 
 #include "tree/edge_list.hpp"
+#include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // Precondition: `list` has one edge less than it has vertices and holds its
 // search_start. Returns false, leaving both as they were, when the edges do
@@ -23,4 +24,4 @@ namespace vorlin::internal {
 // the same for any number.
 bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads = 1);
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

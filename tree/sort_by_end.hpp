@@ -12,12 +12,13 @@
 
 #include "tree/adjacency.hpp"
 #include "tree/edge_list.hpp"
+#include "tree/sum_width.hpp"
 #include "util/bucket_offsets.hpp"
 #include "util/quantities.hpp"
 #include "util/team.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 namespace sort_detail {
 
 // Buckets span at most 2^kMaxBucketShift vertices.
@@ -243,4 +244,4 @@ void sort_by_end(VertexCount vertex_count, const std::vector<Edge>& edges, Begin
   }
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -14,9 +14,10 @@
 
 #include "tree/fill_vector.hpp"
 #include "tree/preorder_links.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 struct BuiltTree {
   // id_of[i] is the input's id of dense vertex i; id_of[0] is 0. Left
@@ -30,4 +31,4 @@ struct BuiltTree {
   VertexCount vertex_count() const { return static_cast<VertexCount>(id_of.size()) - 1; }
 };
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

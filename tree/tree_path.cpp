@@ -1,8 +1,9 @@
 #include "tree/tree_path.hpp"
+#include "tree/sum_width.hpp"
 
 #include <algorithm>
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 std::vector<Vertex> tree_path(const LinksView& g, Vertex from, Vertex to) {
   // The path goes up from `from` to the first vertex whose subtree, a run
@@ -20,4 +21,4 @@ std::vector<Vertex> tree_path(const LinksView& g, Vertex from, Vertex to) {
   return path;
 }
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

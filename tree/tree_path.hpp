@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "tree/preorder_links.hpp"
+#include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal {
+namespace vorlin::internal::VORLIN_SUMS {
 
 // The vertices from `from` to `to`, both included ({from} when they are the
 // same). Preconditions: `from` and `to` are vertices of `g`.
 std::vector<Vertex> tree_path(const LinksView& g, Vertex from, Vertex to);
 
-}  // namespace vorlin::internal
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -20,15 +20,13 @@ using Vertex = std::int32_t;
 // 2^31 - 1, the number of ids.
 using VertexCount = std::int32_t;
 
-// The weight of one edge, as read.
-using Weight = std::int32_t;
+// The weight of one edge, as read: any signed 64-bit number. The tree keeps
+// it, and the search adds it up, in the width the tree's weights need
+// (tree/sum_width.hpp: LinkWeight, PathSum).
+using Weight = std::int64_t;
 
 // A question's required weight sum, NS: a weight's width.
 using RequiredSum = Weight;
-
-// The weight sum of a path, exact for every path of the tree: at most
-// 2^31 - 2 edges of at most 2^31 in magnitude, below 2^62.
-using PathSum = std::int64_t;
 
 // A number of edges: a path's length, a depth, a question's NL.
 using EdgeCount = std::int32_t;

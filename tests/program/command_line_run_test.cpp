@@ -1013,12 +1013,12 @@ INSTANTIATE_TEST_SUITE_P(
                 kPreviousKept},
         RunCase{"file_sum_out_of_range",
                 {"--queries=q.txt", "vorlin.in", "answer.txt"},
-                questions_beside_a_faulty_tree("-2147483649 1\n"),
+                questions_beside_a_faulty_tree("-9223372036854775809 1\n"),
                 std::nullopt,
                 1,
                 "",
-                "vorlin: q.txt:1: expected the required weight sum from -2147483648 to "
-                "2147483647, found \"-2147483649\"\n",
+                "vorlin: q.txt:1: expected the required weight sum from -9223372036854775808 to "
+                "9223372036854775807, found \"-9223372036854775809\"\n",
                 kPreviousKept},
         RunCase{"file_fault_after_good_questions_and_dash_q",
                 {"-Q", "1,1", "--queries=q.txt", "vorlin.in", "answer.txt"},

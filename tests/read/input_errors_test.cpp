@@ -83,15 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"count_out_of_range", "2147483648 1 1\n",
                   "vorlin.in:1: expected the vertex count from -2147483648 to 2147483647, found "
                   "\"2147483648\""},
-        ErrorCase{"sum_out_of_range", "2 -2147483649 1\n",
-                  "vorlin.in:1: expected the required weight sum from -2147483648 to 2147483647, "
-                  "found \"-2147483649\""},
+        ErrorCase{"sum_out_of_range", "2 -9223372036854775809 1\n",
+                  "vorlin.in:1: expected the required weight sum from -9223372036854775808 to "
+                  "9223372036854775807, found \"-9223372036854775809\""},
         ErrorCase{"id_out_of_range", "2 1 1\n\n1 99999999999 1\n",
                   "vorlin.in:3: expected a vertex id from -2147483648 to 2147483647, found "
                   "\"99999999999\""},
-        ErrorCase{"weight_out_of_range", "2 1 1\n1 2 2147483648\n",
-                  "vorlin.in:2: expected an edge weight from -2147483648 to 2147483647, found "
-                  "\"2147483648\""},
+        ErrorCase{"weight_out_of_range", "2 1 1\n1 2 9223372036854775808\n",
+                  "vorlin.in:2: expected an edge weight from -9223372036854775808 to "
+                  "9223372036854775807, found \"9223372036854775808\""},
+        ErrorCase{"weight_far_out_of_range", "2 1 1\n1 2 -99999999999999999999999\n",
+                  "vorlin.in:2: expected an edge weight from -9223372036854775808 to "
+                  "9223372036854775807, found \"-99999999999999999999999\""},
         ErrorCase{"huge_token", "1 1 " + kTooLong + "\n",
                   "vorlin.in:1: expected the required edge count, found a token of more than "
                   "1048576 bytes starting \"0000000000000000000000000000000000000000...\""},

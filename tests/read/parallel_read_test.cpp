@@ -38,8 +38,8 @@ constexpr std::size_t kFewerSlices[] = {1, 3, 16, 4096};
 // built from them, whatever numbers the ids got. The threaded reader
 // numbers the ids of a large file bucket by bucket of their hash, not in
 // the order they first appear.
-std::vector<std::array<std::int32_t, 3>> edges_of(const EdgeList& list) {
-  std::vector<std::array<std::int32_t, 3>> edges;
+std::vector<std::array<std::int64_t, 3>> edges_of(const EdgeList& list) {
+  std::vector<std::array<std::int64_t, 3>> edges;
   for (const Edge& e : list.edges) {
     EXPECT_TRUE(e.u >= 1 && e.u <= list.vertex_count() && e.v >= 1 && e.v <= list.vertex_count());
     edges.push_back({list.input_id(e.u), list.input_id(e.v), e.w});
@@ -155,7 +155,7 @@ const NamedInput kInputs[] = {
     {"fraction_for_weight", "3 1 1\n1 2 1.5\n2 3 1\n"},
     {"sign_alone", "3 1 1\n1 2 1\n2 3 -\n"},
     {"id_out_of_range", "3 1 1\n1 99999999999 1\n2 3 1\n"},
-    {"weight_out_of_range", "3 1 1\n1 2 1\n2 3 -2147483649\n"},
+    {"weight_out_of_range", "3 1 1\n1 2 1\n2 3 -9223372036854775809\n"},
     {"vertex_zero", "3 1 1\n1 2 1\n0 3 1\n"},
     {"negative_vertex", "3 1 1\n1 2 1\n3 -3 1\n"},
     {"self_loop", "3 1 1\n1 2 1\n3 3 1\n"},

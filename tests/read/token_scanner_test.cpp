@@ -150,7 +150,9 @@ TEST(TokenScanner, EdgeStopsAtTheFirstFaultOrIdBelowOne) {
       {"1 2 -3 9", 3, Status::ok},
       {"1 2", 2, Status::end},
       {"", 0, Status::end},
-      {"1 2 99999999999", 2, Status::out_of_range},
+      {"1 99999999999 3", 1, Status::out_of_range},
+      {"1 2 99999999999", 3, Status::ok},
+      {"1 2 9223372036854775808", 2, Status::out_of_range},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -197,7 +199,8 @@ TEST(TokenScanner, EdgesAgreeWithNumberByNumber) {
     for (bool more = true; more;) {
       const TokenScanner::EdgeNumbers edge = edges.next_edge();
       for (int k = 0; k < 3; ++k) {
-        const TokenScanner::Number expected = numbers_one_by_one.next_int32();
+        const TokenScanner::Number expected =
+            k < 2 ? numbers_one_by_one.next_int32() : numbers_one_by_one.next_int64();
         if (k == 0) {
           ASSERT_EQ(edge.line, expected.line);
         }
@@ -210,7 +213,7 @@ TEST(TokenScanner, EdgesAgreeWithNumberByNumber) {
           more = expected.status != Status::end;
           break;
         }
-        ASSERT_EQ(edge.values[k], expected.value) << k;
+        ASSERT_EQ(k < 2 ? edge.ids[k] : edge.weight, expected.value) << k;
       }
       ASSERT_EQ(edges.line(), numbers_one_by_one.line());
     }

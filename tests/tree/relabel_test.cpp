@@ -74,8 +74,9 @@ std::string run_name(const Setting& run) {
 std::vector<std::vector<Adjacency>> lists_of(std::int32_t n, const std::vector<Edge>& edges) {
   std::vector<std::vector<Adjacency>> lists(static_cast<std::size_t>(n) + 1);
   for (const Edge& e : edges) {
-    lists[e.u].push_back({e.v, e.w});
-    lists[e.v].push_back({e.u, e.w});
+    // The test's weights fit the narrow tree's.
+    lists[e.u].push_back({e.v, static_cast<LinkWeight>(e.w)});
+    lists[e.v].push_back({e.u, static_cast<LinkWeight>(e.w)});
   }
   return lists;
 }

@@ -1,0 +1,46 @@
+// A tree built for the search in the narrowest width its weights allow
+// (tree/sum_width.hpp), and its questions answered there: what the program
+// and the public API hold, whichever width answers.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "lib/outcome.hpp"
+#include "tree/edge_list.hpp"
+#include "util/question.hpp"
+#include "util/quantities.hpp"
+
+namespace vorlin::internal {
+
+class SearchTree {
+ public:
+  virtual ~SearchTree() = default;
+
+  virtual VertexCount vertex_count() const = 0;
+  // Whether its weights are kept in 64 bits and its paths added up in 128.
+  virtual bool wide() const = 0;
+  // As solve (lib/solve.hpp) answers them; one call at a time in the whole
+  // process, as the search's state is global.
+  virtual std::vector<Outcome> solve(std::span<const Question> questions, bool count, bool paths,
+                                     int threads, const std::atomic<bool>* stop) const = 0;
+};
+
+// build_tree's checks and messages (tree/build_tree.hpp), then the tree in
+// 32-bit weights when every weight fits them (EdgeList::weights_fit_32, or
+// a look at each), else in 64.
+std::unique_ptr<SearchTree> build_search_tree(EdgeList edges, const std::string& name,
+                                              int threads);
+
+// Each width's builder, defined by its copy of lib/width_tree.cpp.
+struct NarrowSums {};
+struct WideSums {};
+std::unique_ptr<SearchTree> build_search_tree(NarrowSums, EdgeList edges, const std::string& name,
+                                              int threads);
+std::unique_ptr<SearchTree> build_search_tree(WideSums, EdgeList edges, const std::string& name,
+                                              int threads);
+
+}  // namespace vorlin::internal
