@@ -170,6 +170,7 @@ class ParallelReader {
     // Ids past n are numbered on the team; ids within 1..n serve as the
     // dense indices themselves.
     if (ids_past_n_ && !number_ids_parallel(list_, threads_)) return std::nullopt;
+    list_.weights_fit_32 = !long_weights_;
     return std::move(list_);
   }
 
@@ -187,6 +188,7 @@ class ParallelReader {
     long last_line = 0;            // of the last token the edges need, when here
     bool faulty = false;           // a token here is not what the common case has
     bool past_n = false;           // an id here lies past n
+    bool long_weight = false;      // a weight here needs more than 32 bits
   };
 
   // A window's bytes as read, a slice for each range, into a buffer of its
@@ -543,6 +545,7 @@ class ParallelReader {
         edges[e].v = static_cast<Vertex>(value);
       } else {
         edges[e].w = value;
+        range.long_weight |= value != static_cast<std::int32_t>(value);
       }
       ++k;
       if (k == needed_) range.last_line = line;
@@ -558,6 +561,7 @@ class ParallelReader {
     for (Range& range : ranges_) {
       if (range.faulty) return false;
       ids_past_n_ |= range.past_n;
+      long_weights_ |= range.long_weight;
       const std::int64_t k = range.first_token;
       if (range.tokens > 0 && k < needed_ && (k - 3) % 3 == 1) {
         const Edge& edge = edges[static_cast<std::size_t>((k - 3) / 3)];
@@ -582,6 +586,7 @@ class ParallelReader {
   EdgeList list_;
   Edge* edges_ = nullptr;           // list_.edges.data(), for the threads
   bool ids_past_n_ = false;         // the edges hold ids, not yet dense indices
+  bool long_weights_ = false;       // a weight needs more than 32 bits
   std::int64_t needed_ = 0;         // tokens the header and the edges take
   std::int64_t tokens_before_ = 0;  // tokens before the window
   long line_ = 1;                   // line of the window's first byte
