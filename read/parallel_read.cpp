@@ -94,6 +94,27 @@ void count_range(const char* p, const char* const end, std::int64_t& tokens, lon
   newlines = breaks;
 }
 
+// Takes the number at `p`, a token before `end`: a weight of 64 bits when
+// `weight`, else an id of 32; false, leaving `p`, when it is no such number.
+bool take_number(const char*& p, const char* end, bool weight, std::int64_t& value) {
+  if (std::int32_t plain_value = 0; plain::take_plain_number(p, plain_value)) {
+    value = plain_value;
+    return true;
+  }
+  const char* q = p;
+  while (q < end && !is_space_fast(*q)) ++q;
+  const auto length = static_cast<std::size_t>(q - p);
+  if (length > TokenScanner::kMaxToken) return false;
+  const std::string_view token(p, length);
+  std::int32_t id = 0;
+  if (weight ? parse_int64(token, value) != Parsed::ok : parse_int32(token, id) != Parsed::ok) {
+    return false;
+  }
+  if (!weight) value = id;
+  p = q;
+  return true;
+}
+
 struct Header {
   std::int64_t values[3];  // n and NL of 32 bits, NS of 64
   long line;           // of the last of them
@@ -517,23 +538,7 @@ class ParallelReader {
       }
 #endif
       std::int64_t value = 0;
-      if (std::int32_t plain_value = 0; plain::take_plain_number(p, plain_value)) {
-        value = plain_value;
-      } else {
-        const char* q = p;
-        while (q < end && !is_space_fast(*q)) ++q;
-        const auto length = static_cast<std::size_t>(q - p);
-        if (length > TokenScanner::kMaxToken) break;
-        // An id is a 32-bit token, a weight a 64-bit one.
-        std::int32_t id = 0;
-        const std::string_view token(p, length);
-        if (field == 2 ? parse_int64(token, value) != Parsed::ok
-                       : parse_int32(token, id) != Parsed::ok) {
-          break;
-        }
-        if (field != 2) value = id;
-        p = q;
-      }
+      if (!take_number(p, end, field == 2, value)) break;
       if (field == 0) {
         if (!is_id(value)) break;
         edges[e].u = static_cast<Vertex>(value);
