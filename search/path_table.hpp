@@ -6,7 +6,8 @@
 // Only lookup and keep-the-smallest are observable, never an order, so this is
 // an open-addressing hash table with linear probing, its hash seeded per run
 // (path_key.hpp): a free slot holds the
-// empty value, the table is kept at most half full, and it remembers which slots it
+// empty value, the table is kept at most half full (two thirds, once it has
+// room for every key expected: see grow), and it remembers which slots it
 // filled, so that emptying it per centroid costs time in proportion to the
 // keys stored, not to the table. `prepare` sizes the slots in play to the
 // component at hand, which keeps a small component's probes in few cache lines.
@@ -122,7 +123,7 @@ class PathTableOf {
       if (s.value.empty()) {
         s = {key.sum, key.len, value};
         filled_.push_back(static_cast<std::uint32_t>(at));
-        if (filled_.size() * 2 > used_) grow();
+        if (filled_.size() > fill_limit_) grow();
         return;
       }
       if (s.sum == key.sum && s.len == key.len) {
@@ -218,6 +219,7 @@ class PathTableOf {
   // Plays with the first `slots` slots, a power of two.
   void use_slots(std::size_t slots) {
     used_ = slots;
+    fill_limit_ = slots / 2;
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots));
   }
 
@@ -229,13 +231,19 @@ class PathTableOf {
 
   // Makes room for the most keys expected (at least twice the slots in use),
   // moving every entry to its new home. Rare, so kept out of merge's way.
+  // Room for all the keys prepare expected at most may be filled to two
+  // thirds, not half: no more keys than that come, and at 10^7 vertices with
+  // large sums the table of the first centroid was most of the search's
+  // memory at half.
   [[gnu::noinline, gnu::cold]] void grow() {
     moving_.clear();
     for (std::uint32_t at : filled_) moving_.push_back(slots_[at]);
     clear();
-    const std::size_t slots = std::max(2 * used_, slots_for(most_keys_));
+    const std::size_t final_slots = std::bit_ceil(std::max(kMinSlots, most_keys_ + most_keys_ / 2));
+    const std::size_t slots = std::max(2 * used_, final_slots);
     if (slots > capacity()) resize(slots);
     use_slots(slots);
+    if (slots == final_slots) fill_limit_ = std::max(fill_limit_, most_keys_);
     for (const Slot& s : moving_) {
       // Keys are distinct here: only a free slot is looked for.
       std::size_t at = home({s.sum, s.len});
@@ -255,6 +263,7 @@ class PathTableOf {
   std::vector<std::uint32_t> filled_;
   std::vector<Slot> moving_;   // grow's scratch, kept for its capacity
   std::size_t used_ = 0;       // slots in play, a power of two
+  std::size_t fill_limit_ = 0;  // keys past which it grows: half of used_, or two thirds
   unsigned shift_ = 64;        // a hash's bits past the slot's
   std::size_t most_keys_ = 0;  // prepare's second hint
 };
