@@ -15,6 +15,7 @@
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 #include "search/stop_request.hpp"
+#include "search/team_loop.hpp"
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 #include "util/tuning.hpp"
@@ -246,18 +247,21 @@ inline std::size_t records_below(const SplitScratch& from, std::size_t i, std::s
 }
 
 // Matches and merges the collected subtrees of centroid c in turn for
-// question `q`, in the table, which it leaves empty.
+// question `q`, in the table, which it leaves empty. The subtrees' segments
+// are those `collected` holds, the scratch of the thread that collected
+// them, which may be another's.
 template <class Value, class Code>
 void pair_question(SplitTables<Value>& state, Vertex c, const Question& q, const Code& code,
-                   const std::vector<typename Code::Stored>& records) {
-  const std::vector<Segment>& segments = state.scratch.segments;
+                   const std::vector<typename Code::Stored>& records,
+                   const SplitScratch& collected) {
+  const std::vector<Segment>& segments = collected.segments;
   std::vector<std::uint8_t>& takes = state.scratch.takes;
   choose_subtrees(
       segments.size(), [&segments](std::size_t i) { return segments[i].deepest; }, q.NL, takes);
   std::size_t to_merge = 0;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     if ((takes[i] & kMerges) != 0) {
-      to_merge += records_below(state.scratch, i, i == 0 ? 0 : segments[i - 1].last, q.NL);
+      to_merge += records_below(collected, i, i == 0 ? 0 : segments[i - 1].last, q.NL);
     }
   }
   prepare_for(state.table, q.NL, to_merge);
@@ -272,7 +276,31 @@ void pair_question(SplitTables<Value>& state, Vertex c, const Question& q, const
   done_with_table(state);
 }
 
+// The first `meeting` live questions, which can meet at centroid c, each
+// paired by whichever thread of the pool is free, in its own table, into a
+// find of its own: the records and segments are the calling thread's, read
+// only. The finds are added in question order, so nothing depends on who
+// paired which.
+template <class Value, class Code>
+void pair_questions_shared(SplitTables<Value>& state, Vertex c, std::size_t meeting,
+                           const Code& code, const std::vector<typename Code::Stored>& records) {
+  std::vector<FoundPairs> found(meeting);
+  const SplitScratch& collected = state.scratch;
+  team_loop(meeting, [&](std::size_t k) {
+    if (stop_asked()) return;
+    ready_thread();
+    SplitTables<Value> question_state(&found[k]);
+    pair_question(question_state, c, question_list[by_length[k]], code, records, collected);
+  });
+  for (std::size_t k = 0; k < meeting; ++k) {
+    state.aim(k);
+    state.add(found[k]);
+  }
+}
+
 // pair_through with the records kept as `code` keeps them, in `records`.
+// With many questions and records enough, the questions are shared with the
+// pool's free threads (tuning.shared_questions_records).
 template <class Value, class Code>
 void pair_through_as(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
                      const Code& code, std::vector<typename Code::Stored>& records) {
@@ -281,12 +309,17 @@ void pair_through_as(SplitTables<Value>& state, Vertex c, VertexCount size, Edge
   const auto [first, second] =
       two_deepest(segments.size(), [&segments](std::size_t i) { return segments[i].deepest; });
   const std::size_t live = live_questions(size);
-  for (std::size_t k = 0; k < live; ++k) {
-    const Question& q = question_list[by_length[k]];
-    if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
-    if (stop_asked()) break;
-    state.aim(k);
-    pair_question(state, c, q, code, records);
+  std::size_t meeting = 0;
+  while (meeting < live && may_meet(question_list[by_length[meeting]].NL, first, second)) {
+    ++meeting;  // the longer ones cannot meet either
+  }
+  if (meeting > 1 && records.size() >= tuning.shared_questions_records && in_search_pool()) {
+    pair_questions_shared(state, c, meeting, code, records);
+  } else {
+    for (std::size_t k = 0; k < meeting && !stop_asked(); ++k) {
+      state.aim(k);
+      pair_question(state, c, question_list[by_length[k]], code, records, state.scratch);
+    }
   }
   records.clear();
 }

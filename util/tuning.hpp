@@ -92,6 +92,12 @@ struct Tuning {
   // of its keys, the first sizes) are shared among threads. [the weights'
   // pass]
   std::size_t parallel_scan_vertices = std::size_t{1} << 20;
+  // Records of a component split by one thread from which, with many
+  // questions, the questions that can meet at its centroid are shared with
+  // the threads free at the time, a question each: a large piece's hundred
+  // questions kept one thread busy while the rest waited at the end.
+  // [a piece's questions shared]
+  std::size_t shared_questions_records = std::size_t{1} << 12;
   // Keys a centroid's table makes room for before it grows at once to room
   // for every record to merge: a star has a key per weight, not per leaf.
   // [the table's first room]

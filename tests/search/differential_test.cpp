@@ -30,11 +30,14 @@ struct Run {
 constexpr Run kRuns[] = {{1, SIZE_MAX}, {1, 2}, {2, SIZE_MAX}, {2, 2}, {8, SIZE_MAX}, {8, 2}};
 
 // Every piece of two vertices or more a task of its own, so that the
-// parallel paths meet trees this small, and records packed as `run` says.
+// parallel paths meet trees this small, and records packed as `run` says;
+// the runs that pack from two records also share a piece's questions with
+// the free threads from two records on, the others never.
 test::TuningOverride tuned_for(const Run& run) {
   return test::TuningOverride([packed_from = run.packed_from](Tuning& t) {
     t.task_min_size = 2;
     t.packed_records_vertices = packed_from;
+    t.shared_questions_records = packed_from;
   });
 }
 
