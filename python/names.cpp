@@ -141,6 +141,8 @@ std::optional<NameColumn> names_of(const std::string& name, py::handle object) {
 
 NameColumn name_column_of(const std::string& name, py::handle object) {
   if (std::optional<NameColumn> names = names_of(name, object)) return std::move(*names);
+  // No item to tell of what kind they are: as good as names.
+  if (!is_text(object) && PySequence_Check(object.ptr()) && length_of(object) == 0) return {};
   std::string found = type_name(object);
   if (const std::optional<py::array> array = as_array(object)) {
     found = "dtype " + py::str(array->dtype()).cast<std::string>();
