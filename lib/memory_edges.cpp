@@ -36,7 +36,8 @@ EdgeList sized_list(std::size_t count) {
 // Edge `line` as read, once its ends are vertices of the list; its weight
 // is taken first, as the reader reads it before it looks at the edge.
 void add_edge(EdgeList& list, Vertex u, Vertex v, std::int64_t w, long line) {
-  const Weight weight = internal_weight(w, kEdges, static_cast<std::size_t>(line), "an edge weight");
+  const Weight weight =
+      internal_weight(w, kEdges, static_cast<std::size_t>(line), "an edge weight");
   if (u == v) {
     fail_at(kEdges, line,
             "edge " + list.vertex_in_message(u) + "-" + list.vertex_in_message(v) +

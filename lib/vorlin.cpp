@@ -85,11 +85,11 @@ Tree Tree::from_edges(std::span<const Edge> edges, int threads) {
   constexpr auto stride = static_cast<std::ptrdiff_t>(sizeof(Edge));
   const Edge* first = edges.data();
   return Tree(translated([&] {
-    return edges.empty() ? detail::tree_from_columns(no_column<VertexId>(), no_column<VertexId>(),
-                                                     no_column<Weight>(), 0, team)
-                         : detail::tree_from_columns(column(&first->u, stride),
-                                                     column(&first->v, stride),
-                                                     column(&first->w, stride), edges.size(), team);
+    return edges.empty()
+               ? detail::tree_from_columns(no_column<VertexId>(), no_column<VertexId>(),
+                                           no_column<Weight>(), 0, team)
+               : detail::tree_from_columns(column(&first->u, stride), column(&first->v, stride),
+                                           column(&first->w, stride), edges.size(), team);
   }));
 }
 
@@ -98,8 +98,8 @@ Tree Tree::from_edges(std::span<const VertexId> u, std::span<const VertexId> v,
   const int team = checked_threads(threads);
   check_lengths(u.size(), v.size(), w.size());
   return Tree(translated([&] {
-    return detail::tree_from_columns(column(u.data()), column(v.data()), column(w.data()),
-                                     u.size(), team);
+    return detail::tree_from_columns(column(u.data()), column(v.data()), column(w.data()), u.size(),
+                                     team);
   }));
 }
 
@@ -108,13 +108,12 @@ Tree Tree::from_names(std::span<const NamedEdge> edges, int threads) {
   constexpr auto stride = static_cast<std::ptrdiff_t>(sizeof(NamedEdge));
   const NamedEdge* first = edges.data();
   return Tree(translated([&] {
-    return edges.empty()
-               ? detail::tree_from_named_columns(no_column<std::string_view>(),
-                                                 no_column<std::string_view>(),
-                                                 no_column<Weight>(), 0, team)
-               : detail::tree_from_named_columns(column(&first->u, stride),
-                                                 column(&first->v, stride),
-                                                 column(&first->w, stride), edges.size(), team);
+    return edges.empty() ? detail::tree_from_named_columns(no_column<std::string_view>(),
+                                                           no_column<std::string_view>(),
+                                                           no_column<Weight>(), 0, team)
+                         : detail::tree_from_named_columns(
+                               column(&first->u, stride), column(&first->v, stride),
+                               column(&first->w, stride), edges.size(), team);
   }));
 }
 
@@ -157,8 +156,8 @@ bool Tree::named() const {
 std::string_view Tree::name(VertexId id) const {
   if (!named()) throw Error("name: the tree's vertices have no names, only ids");
   if (id < 1 || id > vertex_count()) {
-    throw Error("name: " + internal::out_of_range_text("a vertex id", 1, vertex_count(),
-                                                       std::to_string(id)));
+    throw Error("name: " +
+                internal::out_of_range_text("a vertex id", 1, vertex_count(), std::to_string(id)));
   }
   return detail::vertex_name(*data_, id);
 }

@@ -80,7 +80,8 @@ std::vector<To> checked_copy(const py::array& array, const Matrix& from, const s
   std::vector<To> out;
   const py::gil_scoped_release unlocked;
   if (size == 1) {
-    is_signed ? convert<To, std::int8_t>(from, name, out) : convert<To, std::uint8_t>(from, name, out);
+    is_signed ? convert<To, std::int8_t>(from, name, out)
+              : convert<To, std::uint8_t>(from, name, out);
   } else if (size == 2) {
     is_signed ? convert<To, std::int16_t>(from, name, out)
               : convert<To, std::uint16_t>(from, name, out);
@@ -120,8 +121,8 @@ Column<T> array_column(const std::string& name, const py::array& given) {
 
 // The values of a (k, `width`) integer array, row after row, each checked
 // as a 64-bit integer; `expected` says in the fault what shape was wanted.
-std::vector<std::int64_t> checked_rows(const py::array& given, py::ssize_t width,
-                                       const char* name, const std::string& expected) {
+std::vector<std::int64_t> checked_rows(const py::array& given, py::ssize_t width, const char* name,
+                                       const std::string& expected) {
   if (given.ndim() != 2 || given.shape(1) != width) {
     throw vorlin::Error(std::string(name) + ": expected an array of shape " + expected +
                         ", found one of shape " + shape_of(given));

@@ -25,7 +25,8 @@ namespace vorlin::internal::python {
 
 namespace py = pybind11;
 
-static_assert(sizeof(vorlin::VertexId) == 4 && sizeof(vorlin::EdgeCount) == 4 && sizeof(vorlin::Weight) == 8,
+static_assert(sizeof(vorlin::VertexId) == 4 && sizeof(vorlin::EdgeCount) == 4 &&
+                  sizeof(vorlin::Weight) == 8,
               "the module reads ids and edge counts as 32-bit integers, weights and sums as "
               "64-bit ones");
 

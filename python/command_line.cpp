@@ -79,8 +79,7 @@ int run(const Options& options) {
   const vorlin::Tree tree = tree_of(options);
   // The header's sum was read as the search's own.
   if (options.questions.empty()) {
-    questions.push_back(
-        {static_cast<RequiredSum>(tree.question()->sum), tree.question()->edges});
+    questions.push_back({static_cast<RequiredSum>(tree.question()->sum), tree.question()->edges});
   }
   std::vector<vorlin::Question> asked(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {

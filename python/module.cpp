@@ -33,8 +33,8 @@ namespace py = pybind11;
 
 namespace {
 
-using vorlin::internal::python::EdgeColumns;
 using vorlin::internal::python::edge_columns_of;
+using vorlin::internal::python::EdgeColumns;
 using vorlin::internal::python::id_column_of;
 using vorlin::internal::python::interruptibly;
 using vorlin::internal::python::name_column_of;
@@ -115,7 +115,8 @@ py::array path_names(const vorlin::Tree& tree, const std::vector<vorlin::VertexI
 py::object pair_of(const vorlin::Tree& tree, const vorlin::Answer& answer) {
   if (!answer.pair) return py::none();
   const auto [u, v] = *answer.pair;
-  if (tree.named()) return py::make_tuple(name_to_python(tree.name(u)), name_to_python(tree.name(v)));
+  if (tree.named())
+    return py::make_tuple(name_to_python(tree.name(u)), name_to_python(tree.name(v)));
   return py::make_tuple(u, v);
 }
 
@@ -136,7 +137,8 @@ py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool 
   for (std::size_t i = 0; i < answers.size(); ++i) {
     vorlin::Answer& a = answers[i];
     py::object ids = py::none();
-    if (path) ids = tree.named() ? py::object(path_names(tree, a.path)) : path_array(std::move(a.path));
+    if (path)
+      ids = tree.named() ? py::object(path_names(tree, a.path)) : path_array(std::move(a.path));
     out.append(record(py::make_tuple(questions[i].sum, questions[i].edges), pair_of(tree, a), ids,
                       count ? py::object(py::int_(a.count)) : py::object(py::none())));
   }

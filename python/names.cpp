@@ -120,7 +120,8 @@ NameColumn fixed_width_names(py::array array) {
 
 std::optional<NameColumn> array_names(const std::string& name, const py::array& array) {
   const char kind = array.dtype().kind();
-  if (kind != 'U' && kind != 'S' && !(kind == 'O' && array.ndim() == 1 && starts_with_name(array))) {
+  if (kind != 'U' && kind != 'S' &&
+      !(kind == 'O' && array.ndim() == 1 && starts_with_name(array))) {
     return std::nullopt;
   }
   if (array.ndim() != 1) {

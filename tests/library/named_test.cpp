@@ -3,7 +3,6 @@
 // answers, which are those of the same tree numbered by its names' ranks.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <vorlin/vorlin.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <vorlin/vorlin.hpp>
 
 #include "tree_gen.hpp"
 
@@ -71,29 +71,29 @@ TEST_P(FromNamesFault, ThrowsTheReadersMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, FromNamesFault,
-    testing::Values(
-        BadNames{"none", {}, "edges: expected at least one edge, found none"},
-        BadNames{"loop",
-                 {{"a", "b"}, {"b", "b"}, {1, 7}},
-                 "edges[1]: edge \"b\"-\"b\" joins a vertex to itself"},
-        BadNames{"twice",
-                 {{"a", "b", "b"}, {"b", "c", "a"}, {1, 1, 7}},
-                 "edges[2]: edge \"b\"-\"a\" is given twice"},
-        BadNames{"cycle",
-                 {{"x", "y", "z"}, {"y", "z", "x"}, {1, 1, 1}},
-                 "edges[2]: edge \"z\"-\"x\" closes a cycle"},
-        BadNames{"two_trees",
-                 {{"a", "c", "e"}, {"b", "d", "f"}, {1, 1, 1}},
-                 "edges: the 3 edges name 6 vertices, not the 4 of one tree"},
-        BadNames{"empty_name",
-                 {{"a", "b"}, {"b", ""}, {1, 1}},
-                 "edges[1]: expected a vertex name, found an empty one"},
-        BadNames{"white_space",
-                 {{"a b"}, {"c"}, {1}},
-                 "edges[0]: expected a vertex name without white space, found \"a b\""},
-        BadNames{"line_break_quoted",
-                 {{"a"}, {"b\n"}, {1}},
-                 "edges[0]: expected a vertex name without white space, found \"b\\x0a\""}),
+    testing::Values(BadNames{"none", {}, "edges: expected at least one edge, found none"},
+                    BadNames{"loop",
+                             {{"a", "b"}, {"b", "b"}, {1, 7}},
+                             "edges[1]: edge \"b\"-\"b\" joins a vertex to itself"},
+                    BadNames{"twice",
+                             {{"a", "b", "b"}, {"b", "c", "a"}, {1, 1, 7}},
+                             "edges[2]: edge \"b\"-\"a\" is given twice"},
+                    BadNames{"cycle",
+                             {{"x", "y", "z"}, {"y", "z", "x"}, {1, 1, 1}},
+                             "edges[2]: edge \"z\"-\"x\" closes a cycle"},
+                    BadNames{"two_trees",
+                             {{"a", "c", "e"}, {"b", "d", "f"}, {1, 1, 1}},
+                             "edges: the 3 edges name 6 vertices, not the 4 of one tree"},
+                    BadNames{"empty_name",
+                             {{"a", "b"}, {"b", ""}, {1, 1}},
+                             "edges[1]: expected a vertex name, found an empty one"},
+                    BadNames{"white_space",
+                             {{"a b"}, {"c"}, {1}},
+                             "edges[0]: expected a vertex name without white space, found \"a b\""},
+                    BadNames{
+                        "line_break_quoted",
+                        {{"a"}, {"b\n"}, {1}},
+                        "edges[0]: expected a vertex name without white space, found \"b\\x0a\""}),
     [](const testing::TestParamInfo<BadNames>& test) { return std::string(test.param.name); });
 
 TEST(FromNames, NamesOfATokensLengthAtMost) {
@@ -101,8 +101,9 @@ TEST(FromNames, NamesOfATokensLengthAtMost) {
   EXPECT_EQ(build_faults({{"a"}, {longest}, {1}}), (std::vector<std::string>(2, "")));
   const std::vector<std::string> faults = build_faults({{"a"}, {longest + "y"}, {1}});
   for (const std::string& fault : faults) {
-    EXPECT_TRUE(fault.starts_with("edges[0]: expected a vertex name of at most 1048576 bytes, "
-                                  "found one of 1048577 bytes starting \"xxxx"))
+    EXPECT_TRUE(
+        fault.starts_with("edges[0]: expected a vertex name of at most 1048576 bytes, "
+                          "found one of 1048577 bytes starting \"xxxx"))
         << fault;
   }
   EXPECT_EQ(build_faults({{"a"}, {"b", "c"}, {1}}),
@@ -166,7 +167,8 @@ TEST(FromNames, AnswersAsTheTreeNumberedByRank) {
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     const auto rank = [&](const std::string& name) {
       return static_cast<std::int32_t>(std::lower_bound(sorted.begin(), sorted.end(), name) -
-                                       sorted.begin()) + 1;
+                                       sorted.begin()) +
+             1;
     };
     std::vector<vorlin::Edge> ranked;
     for (std::size_t i = 0; i < named.u.size(); ++i) {
@@ -202,7 +204,8 @@ TEST(FromNames, NameFaults) {
       named.name(id);
       ADD_FAILURE() << "a name for id " << id;
     } catch (const vorlin::Error& error) {
-      EXPECT_EQ(error.what(), "name: expected a vertex id from 1 to 3, found " + std::to_string(id));
+      EXPECT_EQ(error.what(),
+                "name: expected a vertex id from 1 to 3, found " + std::to_string(id));
     }
   }
   // The names outlive the views the tree was built from, and its copies
@@ -265,19 +268,22 @@ TEST_F(NamedFile, ReadsAsTheProgram) {
   EXPECT_EQ(edges.vertex_count(), 2);
   EXPECT_EQ(edges.name(1), "a");
   // Numbered, the same file is no tree.
-  EXPECT_EQ(fault("b a 2\n", {.header = false}), path_.string() + ":1: expected a vertex id, found \"b\"");
+  EXPECT_EQ(fault("b a 2\n", {.header = false}),
+            path_.string() + ":1: expected a vertex id, found \"b\"");
 }
 
 TEST_F(NamedFile, FaultsNameFileAndLine) {
   const std::string file = path_.string();
   EXPECT_EQ(fault("3 0 1\na b 1\n\nb b 2\n", {.names = true}),
             file + ":4: edge \"b\"-\"b\" joins a vertex to itself");
-  EXPECT_EQ(fault("3 0 1\na b 1\nb a 2\n", {.names = true}), file + ":3: edge \"b\"-\"a\" is given twice");
+  EXPECT_EQ(fault("3 0 1\na b 1\nb a 2\n", {.names = true}),
+            file + ":3: edge \"b\"-\"a\" is given twice");
   // Names that are not UTF-8 are refused only when asked.
   const std::string latin1 = "2 0 1\n\xe9t\xe9 a 1\n";
   EXPECT_EQ(fault(latin1, {.names = true}), "");
-  EXPECT_EQ(fault(latin1, {.names = true, .utf8_names = true}),
-            file + ":2: vertex name \"\\xe9t\\xe9\" is not valid UTF-8, which JSON output cannot hold");
+  EXPECT_EQ(
+      fault(latin1, {.names = true, .utf8_names = true}),
+      file + ":2: vertex name \"\\xe9t\\xe9\" is not valid UTF-8, which JSON output cannot hold");
 }
 
 }  // namespace
