@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "same_answers.hpp"
 #include "tree_gen.hpp"
 
 namespace {
@@ -398,15 +399,6 @@ TEST(ManyQuestions, ColumnsAndIdsLikeEdges) {
                    vorlin::answer(vorlin::Tree::from_edges(u, v, w, 2), questions, options), true,
                    true);
   }
-}
-
-// Answers as equal as the brute force's, compared whole.
-bool same(const std::vector<Answer>& a, const std::vector<Answer>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].pair != b[i].pair || a[i].path != b[i].path || a[i].count != b[i].count) return false;
-  }
-  return true;
 }
 
 // A tree is answered any number of times, its copies too, with other trees

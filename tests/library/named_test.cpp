@@ -14,6 +14,7 @@
 #include <vector>
 #include <vorlin/vorlin.hpp>
 
+#include "same_answers.hpp"
 #include "tree_gen.hpp"
 
 namespace {
@@ -141,14 +142,6 @@ Named named_tree(const vorlin::gen::GenTree& tree, std::mt19937_64& rng) {
     named.w.push_back(e.w);
   }
   return named;
-}
-
-bool same(const std::vector<vorlin::Answer>& a, const std::vector<vorlin::Answer>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].pair != b[i].pair || a[i].path != b[i].path || a[i].count != b[i].count) return false;
-  }
-  return true;
 }
 
 // A named tree answers as the same tree numbered by its names' ranks, which

@@ -8,6 +8,7 @@ import pandas as pd
 import pytest
 
 import vorlin
+from on_demand import OnDemand
 
 # examples/small.in's tree: the header's question (9, 3) is answered by (3, 5).
 U = [1, 2, 2, 4, 4, 1, 7]
@@ -17,22 +18,6 @@ QUESTION = [(9, 3)]
 ANSWER = (3, 5)
 
 INTEGER_TYPES = [np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np.uint32, np.uint64]
-
-
-class OnDemand:
-    """A sequence that makes each item anew when asked for it, as a view over
-    data held elsewhere does: nothing but the caller holds the item."""
-
-    def __init__(self, items, make):
-        self.items, self.make = items, make
-
-    def __len__(self):
-        return len(self.items)
-
-    def __getitem__(self, i):
-        if not 0 <= i < len(self.items):
-            raise IndexError(i)
-        return self.make(self.items[i])
 
 
 class ArrayLike:

@@ -11,6 +11,7 @@ import pandas as pd
 import pytest
 
 import vorlin
+from on_demand import OnDemand
 
 # The program's example of --names: "7" and "007" are two vertices.
 U = ["v9", "7"]
@@ -19,21 +20,6 @@ W = [3, 2]
 ASKED = [(5, 2), (3, 1), (0, 0), (8, 1)]
 PAIRS = [("007", "v9"), ("7", "v9"), ("007", "007"), None]
 PATHS = [["007", "7", "v9"], ["7", "v9"], ["007"], []]
-
-
-class OnDemand:
-    """A sequence that makes each item anew when asked for it."""
-
-    def __init__(self, items, make):
-        self.items, self.make = items, make
-
-    def __len__(self):
-        return len(self.items)
-
-    def __getitem__(self, i):
-        if not 0 <= i < len(self.items):
-            raise IndexError(i)
-        return self.make(self.items[i])
 
 
 def answered(tree):
