@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/internal_weight.hpp"
 #include "read/id_index.hpp"
@@ -73,14 +74,36 @@ void check_name(std::string_view name, long line) {
 }
 
 // The vertices of the named edges as they first appear, each new name
-// checked once.
+// checked once. The names of a batch of edges are hashed, and the index's
+// memory for them fetched, before any is looked up, as the reader does
+// (read/edge_batch.hpp): one lookup after another waited on three cache
+// misses each.
 class NamedVertices {
  public:
+  static constexpr std::size_t kBatch = 64;  // edges
+
   explicit NamedVertices(VertexNames& names) : names_(names), index_(names) {}
   ~NamedVertices() { index_.release(); }
 
-  Vertex vertex(std::string_view name, long line) {
-    const std::uint32_t hash = index_.hash(name);
+  // Readies the lookups of edges `first` to `last` - 1.
+  void look_ahead(detail::NameColumn u, detail::NameColumn v, std::size_t first,
+                  std::size_t last) {
+    hashes_.clear();
+    hash_key_ = index_.key();
+    for (std::size_t i = first; i < last; ++i) {
+      hashes_.push_back(index_.hash(u[i]));
+      hashes_.push_back(index_.hash(v[i]));
+    }
+    for (int step = 0; step < 3; ++step) {
+      for (const std::uint32_t h : hashes_) index_.prefetch(h, step);
+    }
+  }
+
+  // The vertex of the batch's name `at` (u of its edge k at 2k, v at
+  // 2k + 1), of edge `line`.
+  Vertex vertex(std::string_view name, std::size_t at, long line) {
+    // A long probe drew a new key since the batch was hashed.
+    const std::uint32_t hash = index_.key() == hash_key_ ? hashes_[at] : index_.hash(name);
     const VertexId known = index_.find(name, hash);
     if (known != 0) return known;
     check_name(name, line);
@@ -95,6 +118,8 @@ class NamedVertices {
  private:
   VertexNames& names_;
   NameIndex index_;
+  std::vector<std::uint32_t> hashes_;  // of the batch's names, in order
+  std::uint64_t hash_key_ = 0;         // the index's key they were made with
 };
 
 }  // namespace
@@ -140,10 +165,14 @@ EdgeList named_edges(detail::NameColumn u, detail::NameColumn v, detail::WeightC
   list.names = std::make_shared<VertexNames>();
   {
     NamedVertices vertices(*list.names);
-    for (std::size_t i = 0; i < count; ++i) {
-      const long line = static_cast<long>(i);
-      const Vertex a = vertices.vertex(u[i], line);
-      add_edge(list, a, vertices.vertex(v[i], line), w[i], line);
+    for (std::size_t first = 0; first < count; first += NamedVertices::kBatch) {
+      const std::size_t last = std::min(count, first + NamedVertices::kBatch);
+      vertices.look_ahead(u, v, first, last);
+      for (std::size_t i = first; i < last; ++i) {
+        const long line = static_cast<long>(i);
+        const Vertex a = vertices.vertex(u[i], 2 * (i - first), line);
+        add_edge(list, a, vertices.vertex(v[i], 2 * (i - first) + 1, line), w[i], line);
+      }
     }
   }
   check_vertex_count(list);
