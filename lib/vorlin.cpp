@@ -127,10 +127,6 @@ Tree Tree::from_names(std::span<const std::string_view> u, std::span<const std::
   }));
 }
 
-Tree Tree::read(const std::filesystem::path& file, bool header, int threads) {
-  return read(file, ReadOptions{.header = header, .threads = threads});
-}
-
 Tree Tree::read(const std::filesystem::path& file, const ReadOptions& options) {
   const int team = checked_threads(options.threads);
   const detail::FileRules rules{options.header, options.names, options.utf8_names};

@@ -40,6 +40,7 @@
 #else
 
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -171,13 +172,18 @@ class VORLIN_API Tree {
   // weight w[i].
   static Tree from_names(std::span<const std::string_view> u, std::span<const std::string_view> v,
                          std::span<const Weight> w, int threads = 0);
-  // The tree of a file in the program's input format: with `header`, "n NS
+  // The tree of a file in the program's input format: with a header, "n NS
   // NL" then n - 1 edges, and the tree must hold vertex 1; without it, the
-  // edges alone. Faults name the file and line, as the program does.
-  static Tree read(const std::filesystem::path& file, bool header = true, int threads = 0);
-  // The same with names, or names' UTF-8 checked (ReadOptions):
-  // read(file, {.names = true}) reads as vorlin --names does.
-  static Tree read(const std::filesystem::path& file, const ReadOptions& options);
+  // edges alone; with names, as vorlin --names reads it:
+  // read(file, {.header = false, .names = true}). Faults name the file and
+  // line, as the program does.
+  static Tree read(const std::filesystem::path& file, const ReadOptions& options = {});
+  // The same with the header and threads alone: read(file, false). A bool
+  // only, so that read(file, {}) takes the default ReadOptions.
+  template <std::same_as<bool> Header>
+  static Tree read(const std::filesystem::path& file, Header header, int threads = 0) {
+    return read(file, ReadOptions{.header = header, .threads = threads});
+  }
 
   VertexCount vertex_count() const;
   // The header's question (NS, NL), for a tree read with a header.

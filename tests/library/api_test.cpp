@@ -336,6 +336,8 @@ TEST_F(TreeFile, HeaderQuestionAndVertexCount) {
   const vorlin::Tree tree = vorlin::Tree::read(with);
   EXPECT_EQ(tree.vertex_count(), 5);
   ASSERT_TRUE(tree.question());
+  // No options are the defaults, a header among them, not a bool's false.
+  EXPECT_TRUE(vorlin::Tree::read(with, {}).question());
   EXPECT_EQ(tree.question()->sum, 7);
   EXPECT_EQ(tree.question()->edges, 2);
   const Question asked = *tree.question();
