@@ -222,7 +222,8 @@ void bind_tree(py::module_& m) {
           py::arg("count") = false, py::arg("threads") = py::none(),
           "answer(questions, *, path=False, count=False, threads=None) -> list[Answer]\n\n"
           "Answers each (sum, edges) of questions (pairs, or an integer array of shape (k, 2)), in "
-          "order: a list of Answer. On the main thread, Ctrl-C stops a long search.")
+          "order: a list of Answer, whose pair and path are names (str) for a named tree. Sums "
+          "are 64-bit, edge counts 32-bit. On the main thread, Ctrl-C stops a long search.")
       .def("__repr__", [](const vorlin::Tree& tree) {
         return "<vorlin.Tree of " + std::to_string(tree.vertex_count()) + " vertices>";
       });

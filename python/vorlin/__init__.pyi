@@ -45,6 +45,6 @@ class Tree:
         """The header's question (NS, NL) of a tree read with a header, else None."""
     def answer(self, questions: _Questions, *, path: bool = ..., count: bool = ...,
                threads: Optional[int] = ...) -> List[Answer]:
-        """Answers each (sum, edges) of questions, in order: a list of Answer."""
+        """Answers each (sum, edges) of questions, in order; a named tree's by name."""
 
 __all__: List[str]
