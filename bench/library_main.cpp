@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorlin-library-bench: %s: no tree of two vertices or more\n", argv[1]);
     return 1;
   }
-  std::vector<std::int32_t> u, v, w;
+  std::vector<vorlin::VertexId> u, v;
+  std::vector<vorlin::Weight> w;
   for (int a, b, c; std::fscanf(file, "%d %d %d", &a, &b, &c) == 3;) {
     u.push_back(a);
     v.push_back(b);

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,31 +22,58 @@ namespace vorlin::detail {
 // A built tree, and the question of the header it was read with, if any.
 struct TreeData;
 
-// 32-bit values `stride` bytes apart from `data` on: a column of an array of
-// edges, or an array of its own.
-static_assert(sizeof(internal::VertexId) == 4 && sizeof(internal::Weight) >= 4,
-              "the columns hold 32-bit ids and weights, which the tree's weights hold");
+// Values of type T `stride` bytes apart from `data` on: a column of an array
+// of edges, or an array of its own.
+template <class T>
 struct Column {
   const char* data;
   std::ptrdiff_t stride;
-  std::int32_t operator[](std::size_t i) const {
-    std::int32_t value;
+  T operator[](std::size_t i) const {
+    T value;
     __builtin_memcpy(&value, data + static_cast<std::ptrdiff_t>(i) * stride, sizeof value);
     return value;
   }
 };
 
+// The public API's ids, weights and names: ids of 32 bits, weights and sums
+// of 64, as the layers take them.
+static_assert(sizeof(internal::VertexId) == 4, "the id columns hold 32-bit ids");
+static_assert(std::is_same_v<internal::Weight, std::int64_t> &&
+                  std::is_same_v<internal::RequiredSum, std::int64_t>,
+              "the weight columns and the questions' sums are the layers' own");
+using IdColumn = Column<internal::VertexId>;
+using WeightColumn = Column<std::int64_t>;
+using NameColumn = Column<std::string_view>;
+
 // The tree of `count` edges u[i]-v[i] of weight w[i], checked as the reader
 // checks edges without a header. Faults name the edge by its index:
 // "edges[2]: edge 4-4 joins a vertex to itself"; faults of the whole set
 // "edges: ...".
-std::shared_ptr<const TreeData> tree_from_columns(Column u, Column v, Column w, std::size_t count,
-                                                  int threads);
+std::shared_ptr<const TreeData> tree_from_columns(IdColumn u, IdColumn v, WeightColumn w,
+                                                  std::size_t count, int threads);
+
+// The same for named vertices, checked as the reader checks named edges.
+std::shared_ptr<const TreeData> tree_from_named_columns(NameColumn u, NameColumn v, WeightColumn w,
+                                                        std::size_t count, int threads);
+
+// How a file is read: with its header, its vertices named, their names
+// UTF-8 only.
+struct FileRules {
+  bool header = true;
+  bool names = false;
+  bool utf8_names = false;
+};
 
 // The tree of the file at `path`, in the input format.
-std::shared_ptr<const TreeData> tree_from_file(const std::string& path, bool header, int threads);
+std::shared_ptr<const TreeData> tree_from_file(const std::string& path, const FileRules& rules,
+                                               int threads);
 
 internal::VertexCount vertex_count(const TreeData& data);
+
+// Whether the tree's vertices have names, and the name of vertex `id` (1 to
+// vertex_count) then.
+bool has_names(const TreeData& data);
+std::string_view vertex_name(const TreeData& data, internal::VertexId id);
 
 // Whether the tree was read with a header, and its question then.
 bool header_question(const TreeData& data, internal::RequiredSum& sum, internal::EdgeCount& edges);
@@ -56,11 +85,12 @@ struct Found {
 };
 
 // Answers the (sum, edges) questions in order, one call at a time in the
-// whole process: the search's state is global. Once `stop` (may be nullptr)
-// is true, whether the call still waits for its turn or searches, it throws
+// whole process: the search's state is global. A sum the search cannot take
+// is a fault "questions[INDEX]: ...". Once `stop` (may be nullptr) is true,
+// whether the call still waits for its turn or searches, it throws
 // SearchStopped (search/stop_request.hpp) soon after.
 std::vector<Found> answer(const TreeData& data,
-                          std::span<const std::pair<internal::RequiredSum, internal::EdgeCount>> questions,
+                          std::span<const std::pair<std::int64_t, internal::EdgeCount>> questions,
                           bool count, bool paths, int threads, const std::atomic<bool>* stop);
 
 // `requested` threads, or for 0 one per processor the process may run on.

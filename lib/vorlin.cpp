@@ -10,6 +10,7 @@
 #include "lib/tree_data.hpp"
 #include "search/stop_request.hpp"
 #include "util/failure.hpp"
+#include "util/message_text.hpp"
 
 namespace vorlin {
 namespace {
@@ -35,8 +36,24 @@ int checked_threads(int threads) {
   return detail::thread_count(threads);
 }
 
-detail::Column column(const std::int32_t* data, std::ptrdiff_t stride) {
-  return {reinterpret_cast<const char*>(data), stride};
+// A column of `stride` bytes a value, starting at `first`: the field of the
+// first edge of an array, or an array of its own.
+template <class T>
+detail::Column<T> column(const T* first, std::ptrdiff_t stride = sizeof(T)) {
+  return {reinterpret_cast<const char*>(first), stride};
+}
+
+// No edges: no element to point into, and a fault before any is read.
+template <class T>
+detail::Column<T> no_column() {
+  return {nullptr, sizeof(T)};
+}
+
+void check_lengths(std::size_t u, std::size_t v, std::size_t w) {
+  if (u != v || u != w) {
+    throw Error("edges: u, v and w differ in length (" + std::to_string(u) + ", " +
+                std::to_string(v) + ", " + std::to_string(w) + ")");
+  }
 }
 
 // Both answers: `stop` null for a caller that cannot stop, which then waits
@@ -45,7 +62,7 @@ std::vector<Answer> answer_watching(const detail::TreeData& tree,
                                     std::span<const Question> questions, const Options& options,
                                     const std::atomic<bool>* stop) {
   const int team = checked_threads(options.threads);
-  std::vector<std::pair<internal::RequiredSum, EdgeCount>> asked;
+  std::vector<std::pair<std::int64_t, EdgeCount>> asked;
   asked.reserve(questions.size());
   for (const Question& question : questions) asked.emplace_back(question.sum, question.edges);
   std::vector<detail::Found> found = translated(
@@ -66,12 +83,11 @@ Tree::Tree(std::shared_ptr<const detail::TreeData> data) : data_(std::move(data)
 Tree Tree::from_edges(std::span<const Edge> edges, int threads) {
   const int team = checked_threads(threads);
   constexpr auto stride = static_cast<std::ptrdiff_t>(sizeof(Edge));
-  // No edges: no element to point into, and a fault before any is read.
-  const detail::Column none{nullptr, stride};
   const Edge* first = edges.data();
   return Tree(translated([&] {
     return edges.empty()
-               ? detail::tree_from_columns(none, none, none, 0, team)
+               ? detail::tree_from_columns(no_column<VertexId>(), no_column<VertexId>(),
+                                           no_column<Weight>(), 0, team)
                : detail::tree_from_columns(column(&first->u, stride), column(&first->v, stride),
                                            column(&first->w, stride), edges.size(), team);
   }));
@@ -80,20 +96,41 @@ Tree Tree::from_edges(std::span<const Edge> edges, int threads) {
 Tree Tree::from_edges(std::span<const VertexId> u, std::span<const VertexId> v,
                       std::span<const Weight> w, int threads) {
   const int team = checked_threads(threads);
-  if (u.size() != v.size() || u.size() != w.size()) {
-    throw Error("edges: u, v and w differ in length (" + std::to_string(u.size()) + ", " +
-                std::to_string(v.size()) + ", " + std::to_string(w.size()) + ")");
-  }
-  constexpr auto stride = static_cast<std::ptrdiff_t>(sizeof(std::int32_t));
+  check_lengths(u.size(), v.size(), w.size());
   return Tree(translated([&] {
-    return detail::tree_from_columns(column(u.data(), stride), column(v.data(), stride),
-                                     column(w.data(), stride), u.size(), team);
+    return detail::tree_from_columns(column(u.data()), column(v.data()), column(w.data()), u.size(),
+                                     team);
   }));
 }
 
-Tree Tree::read(const std::filesystem::path& file, bool header, int threads) {
+Tree Tree::from_names(std::span<const NamedEdge> edges, int threads) {
   const int team = checked_threads(threads);
-  return Tree(translated([&] { return detail::tree_from_file(file.string(), header, team); }));
+  constexpr auto stride = static_cast<std::ptrdiff_t>(sizeof(NamedEdge));
+  const NamedEdge* first = edges.data();
+  return Tree(translated([&] {
+    return edges.empty() ? detail::tree_from_named_columns(no_column<std::string_view>(),
+                                                           no_column<std::string_view>(),
+                                                           no_column<Weight>(), 0, team)
+                         : detail::tree_from_named_columns(
+                               column(&first->u, stride), column(&first->v, stride),
+                               column(&first->w, stride), edges.size(), team);
+  }));
+}
+
+Tree Tree::from_names(std::span<const std::string_view> u, std::span<const std::string_view> v,
+                      std::span<const Weight> w, int threads) {
+  const int team = checked_threads(threads);
+  check_lengths(u.size(), v.size(), w.size());
+  return Tree(translated([&] {
+    return detail::tree_from_named_columns(column(u.data()), column(v.data()), column(w.data()),
+                                           u.size(), team);
+  }));
+}
+
+Tree Tree::read(const std::filesystem::path& file, const ReadOptions& options) {
+  const int team = checked_threads(options.threads);
+  const detail::FileRules rules{options.header, options.names, options.utf8_names};
+  return Tree(translated([&] { return detail::tree_from_file(file.string(), rules, team); }));
 }
 
 VertexCount Tree::vertex_count() const {
@@ -101,13 +138,24 @@ VertexCount Tree::vertex_count() const {
 }
 
 std::optional<Question> Tree::question() const {
-  Question question{};
   internal::RequiredSum sum = 0;
+  Question question{};
   if (!detail::header_question(*data_, sum, question.edges)) return std::nullopt;
-  // A header's sum past the public width is a tree that reads as having none.
-  if (sum != static_cast<Weight>(sum)) return std::nullopt;
-  question.sum = static_cast<Weight>(sum);
+  question.sum = sum;
   return question;
+}
+
+bool Tree::named() const {
+  return detail::has_names(*data_);
+}
+
+std::string_view Tree::name(VertexId id) const {
+  if (!named()) throw Error("name: the tree's vertices have no names, only ids");
+  if (id < 1 || id > vertex_count()) {
+    throw Error("name: " +
+                internal::out_of_range_text("a vertex id", 1, vertex_count(), std::to_string(id)));
+  }
+  return detail::vertex_name(*data_, id);
 }
 
 std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions,

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "app/asked_questions.hpp"
 #include "app/command_line.hpp"
@@ -24,10 +25,14 @@ namespace {
 constexpr std::string_view kStdinPath = "/dev/stdin";
 
 vorlin::Tree tree_of(const Options& options) {
-  if (options.input != "-")
-    return vorlin::Tree::read(options.input, options.header, options.threads);
+  // JSON strings are UTF-8: a name that is not is refused as it is read.
+  const vorlin::ReadOptions read{.header = options.header,
+                                 .names = options.names,
+                                 .utf8_names = options.format == Format::json,
+                                 .threads = options.threads};
+  if (options.input != "-") return vorlin::Tree::read(options.input, read);
   try {
-    return vorlin::Tree::read(std::string(kStdinPath), options.header, options.threads);
+    return vorlin::Tree::read(std::string(kStdinPath), read);
   } catch (const vorlin::Error& error) {
     const std::string_view message = error.what();
     if (!message.starts_with(kStdinPath)) throw;
@@ -49,26 +54,44 @@ std::vector<Outcome> outcomes_of(const std::vector<Question>& questions,
   return outcomes;
 }
 
-int run(const Options& options) {
-  // The library reads no names yet: the ids it would read in their place
-  // gave wrong answers, or faults about ids.
-  if (options.names) {
-    throw Failure("--names: named vertices are read by the vorlin program, not yet by "
-                  "python -m vorlin");
+// The names of the vertices that the outcomes give, in a table of their own,
+// each id of the outcomes made its place there: the writer takes names from
+// such a table, and the answers name few of the tree's vertices.
+VertexNames answered_names(const vorlin::Tree& tree, std::vector<Outcome>& outcomes) {
+  VertexNames names;
+  std::unordered_map<VertexId, VertexId> place;
+  const auto rename = [&](VertexId& id) {
+    if (id == 0) return;  // no pair
+    const auto [at, added] = place.try_emplace(id, names.size() + 1);
+    if (added) names.add(tree.name(id));
+    id = at->second;
+  };
+  for (Outcome& outcome : outcomes) {
+    rename(outcome.answer.first);
+    rename(outcome.answer.second);
+    for (VertexId& id : outcome.path) rename(id);
   }
+  return names;
+}
+
+int run(const Options& options) {
   std::vector<Question> questions = asked_questions(options);
   const vorlin::Tree tree = tree_of(options);
-  if (options.questions.empty())
+  if (options.questions.empty()) {
     questions.push_back({tree.question()->sum, tree.question()->edges});
+  }
   std::vector<vorlin::Question> asked(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
     asked[i] = {questions[i].NS, questions[i].NL};
   }
   std::vector<vorlin::Answer> answers = vorlin::answer(
       tree, asked, {.threads = options.threads, .path = options.path, .count = options.count});
-  const std::vector<Outcome> outcomes = outcomes_of(questions, answers);
+  std::vector<Outcome> outcomes = outcomes_of(questions, answers);
   const bool json = options.format == Format::json;
-  std::string text = answers_text(questions, outcomes, options.path, options.count, json);
+  const std::optional<VertexNames> names =
+      tree.named() ? std::optional(answered_names(tree, outcomes)) : std::nullopt;
+  std::string text = answers_text(questions, outcomes, options.path, options.count, json,
+                                  names ? &*names : nullptr);
   bool searched = false;
   for (const Outcome& outcome : outcomes) searched = searched || outcome.searched;
   finish_run(options, std::move(text), searched);

@@ -26,18 +26,24 @@
 #include "python/arguments.hpp"
 #include "python/command_line.hpp"
 #include "python/interruptible.hpp"
+#include "python/names.hpp"
 #include "vorlin/vorlin.hpp"
 
 namespace py = pybind11;
 
 namespace {
 
-using vorlin::internal::python::Column;
-using vorlin::internal::python::column_of;
 using vorlin::internal::python::edge_columns_of;
+using vorlin::internal::python::EdgeColumns;
+using vorlin::internal::python::id_column_of;
 using vorlin::internal::python::interruptibly;
+using vorlin::internal::python::name_column_of;
+using vorlin::internal::python::name_to_python;
+using vorlin::internal::python::NameColumn;
+using vorlin::internal::python::names_of;
 using vorlin::internal::python::questions_of;
 using vorlin::internal::python::thread_option;
+using vorlin::internal::python::weight_column_of;
 
 // A large tree's build and search allocate and free hundreds of megabytes,
 // and first touching fresh pages doubled the time of from_edges and of answer
@@ -93,6 +99,27 @@ py::array_t<std::int32_t> path_array(std::vector<vorlin::VertexId>&& ids) {
   return array;
 }
 
+// A named tree's path as a read-only 1-D array of its names (str objects).
+py::array path_names(const vorlin::Tree& tree, const std::vector<vorlin::VertexId>& ids) {
+  py::array names(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(ids.size())});
+  // A new object array's slots are null: each takes its name's reference.
+  auto** slots = static_cast<PyObject**>(names.mutable_data());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    slots[i] = name_to_python(tree.name(ids[i])).release().ptr();
+  }
+  names.attr("setflags")(py::arg("write") = false);
+  return names;
+}
+
+// An answer's pair: ids, or a named tree's names.
+py::object pair_of(const vorlin::Tree& tree, const vorlin::Answer& answer) {
+  if (!answer.pair) return py::none();
+  const auto [u, v] = *answer.pair;
+  if (tree.named())
+    return py::make_tuple(name_to_python(tree.name(u)), name_to_python(tree.name(v)));
+  return py::make_tuple(u, v);
+}
+
 // Tree.answer: the answers as Python sees them (vorlin/_answer.py).
 py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool count,
                     py::handle threads) {
@@ -109,13 +136,28 @@ py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool 
   py::list out;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     vorlin::Answer& a = answers[i];
-    const py::object pair =
-        a.pair ? py::object(py::make_tuple(a.pair->first, a.pair->second)) : py::object(py::none());
-    out.append(record(py::make_tuple(questions[i].sum, questions[i].edges), pair,
-                      path ? py::object(path_array(std::move(a.path))) : py::object(py::none()),
+    py::object ids = py::none();
+    if (path)
+      ids = tree.named() ? py::object(path_names(tree, a.path)) : path_array(std::move(a.path));
+    out.append(record(py::make_tuple(questions[i].sum, questions[i].edges), pair_of(tree, a), ids,
                       count ? py::object(py::int_(a.count)) : py::object(py::none())));
   }
   return out;
+}
+
+// Tree.from_edges(u, v, w): ids or names.
+vorlin::Tree tree_of_columns(py::handle u, py::handle v, py::handle w, int team) {
+  if (std::optional<NameColumn> from = names_of("u", u)) {
+    const NameColumn to = name_column_of("v", v);
+    const auto weights = weight_column_of("w", w);
+    const py::gil_scoped_release unlocked;
+    prepare_heap_for(from->views.size());
+    return vorlin::Tree::from_names(from->span(), to.span(), weights.span(), team);
+  }
+  EdgeColumns columns{id_column_of("u", u), id_column_of("v", v), weight_column_of("w", w)};
+  const py::gil_scoped_release unlocked;
+  prepare_heap_for(columns.u.span().size());
+  return vorlin::Tree::from_edges(columns.u.span(), columns.v.span(), columns.w.span(), team);
 }
 
 void bind_tree(py::module_& m) {
@@ -124,19 +166,16 @@ void bind_tree(py::module_& m) {
       .def_static(
           "from_edges",
           [](py::handle u, py::handle v, py::handle w, py::handle threads) {
-            std::array<Column, 3> columns;
-            if (v.is_none() && w.is_none()) {
-              columns = edge_columns_of(u);
-            } else if (v.is_none() || w.is_none()) {
+            const int team = thread_option(threads);
+            if (v.is_none() != w.is_none()) {
               throw py::type_error(
                   "from_edges: expected the columns u, v and w, or one array of edges");
-            } else {
-              columns = {column_of("u", u), column_of("v", v), column_of("w", w)};
             }
-            const int team = thread_option(threads);
+            if (!v.is_none()) return tree_of_columns(u, v, w, team);
+            const EdgeColumns columns = edge_columns_of(u);
             const py::gil_scoped_release unlocked;
-            prepare_heap_for(columns[0].span().size());
-            return vorlin::Tree::from_edges(columns[0].span(), columns[1].span(), columns[2].span(),
+            prepare_heap_for(columns.u.span().size());
+            return vorlin::Tree::from_edges(columns.u.span(), columns.v.span(), columns.w.span(),
                                             team);
           },
           py::arg("u"), py::arg("v") = py::none(), py::arg("w") = py::none(), py::kw_only(),
@@ -144,25 +183,32 @@ void bind_tree(py::module_& m) {
           "from_edges(u, v, w, *, threads=None) -> Tree\n"
           "from_edges(edges, *, threads=None) -> Tree\n\n"
           "The tree of the edges u[i]-v[i] of weight w[i], checked as the program checks a "
-          "file's edges without a header. u, v and w are NumPy arrays of any integer type (int32 "
-          "and contiguous: read in place), objects np.asarray takes for one (a pandas Series) or "
-          "sequences of ints. Alone, edges is an integer array of shape (E, 3) whose columns are "
-          "u, v and w (or a DataFrame of three columns, a sequence of triples); it is copied. "
-          "threads=None uses every processor.")
+          "file's edges without a header. u, v and w are NumPy arrays of any integer type (ids "
+          "of 32 bits and weights of 64; contiguous int32 ids and int64 weights are read in "
+          "place), objects np.asarray takes for one (a pandas Series) or sequences of ints. "
+          "u and v may instead hold names, as vorlin --names reads them: arrays of dtype U, S "
+          "or object (a pandas column of strings) or sequences of str or bytes; the tree is "
+          "then named, and its answers give names. Alone, edges is an integer array of shape "
+          "(E, 3) whose columns are u, v and w (or a DataFrame of three columns, a sequence of "
+          "triples); it is copied. threads=None uses every processor.")
       .def_static(
           "read",
-          [](const std::filesystem::path& file, bool header, py::handle threads) {
+          [](const std::filesystem::path& file, bool header, bool names, py::handle threads) {
             const int team = thread_option(threads);
             const py::gil_scoped_release unlocked;
             prepare_heap_for(edges_in_file(file));
-            return vorlin::Tree::read(file, header, team);
+            return vorlin::Tree::read(file, {.header = header, .names = names, .threads = team});
           },
-          py::arg("file"), py::arg("header") = true, py::kw_only(), py::arg("threads") = py::none(),
-          "read(file, header=True, *, threads=None) -> Tree\n\n"
+          py::arg("file"), py::arg("header") = true, py::kw_only(), py::arg("names") = false,
+          py::arg("threads") = py::none(),
+          "read(file, header=True, *, names=False, threads=None) -> Tree\n\n"
           "The tree of a file (str or os.PathLike) in the program's input format: with "
-          "header, 'n NS NL' and n - 1 edges; without it, the edges alone.")
+          "header, 'n NS NL' and n - 1 edges; without it, the edges alone. With names, the "
+          "edges' vertices are names, as vorlin --names reads them.")
       .def_property_readonly("vertex_count", &vorlin::Tree::vertex_count,
                              "The number of vertices, n.")
+      .def_property_readonly("named", &vorlin::Tree::named,
+                             "Whether the vertices have names, not ids.")
       .def_property_readonly(
           "question",
           [](const vorlin::Tree& tree) -> py::object {
@@ -176,7 +222,8 @@ void bind_tree(py::module_& m) {
           py::arg("count") = false, py::arg("threads") = py::none(),
           "answer(questions, *, path=False, count=False, threads=None) -> list[Answer]\n\n"
           "Answers each (sum, edges) of questions (pairs, or an integer array of shape (k, 2)), in "
-          "order: a list of Answer. On the main thread, Ctrl-C stops a long search.")
+          "order: a list of Answer, whose pair and path are names (str) for a named tree. Sums "
+          "are 64-bit, edge counts 32-bit. On the main thread, Ctrl-C stops a long search.")
       .def("__repr__", [](const vorlin::Tree& tree) {
         return "<vorlin.Tree of " + std::to_string(tree.vertex_count()) + " vertices>";
       });

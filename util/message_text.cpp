@@ -76,6 +76,15 @@ std::string quoted_token(std::string_view token) {
   return quoted(token, kShown);
 }
 
+std::string out_of_range_text(std::string_view what, std::int64_t low, std::int64_t high,
+                              std::string_view found) {
+  std::string text = "expected ";
+  text += what;
+  text += " from " + std::to_string(low) + " to " + std::to_string(high) + ", found ";
+  text += found;
+  return text;
+}
+
 std::string name_in_message(std::string_view name) {
   return prints_as_is(name) ? std::string(name) : quoted(name);
 }

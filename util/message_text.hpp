@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ std::string quoted(std::string_view text, std::size_t shown = std::string_view::
 
 // A token of the input as messages show it: quoted, cut short when long.
 std::string quoted_token(std::string_view token);
+
+// A value found outside the range a quantity takes, as the reader words it
+// for a number it cannot take: "expected WHAT from LOW to HIGH, found FOUND".
+std::string out_of_range_text(std::string_view what, std::int64_t low, std::int64_t high,
+                              std::string_view found);
 
 // A file name in a message: as it is when it may print so, else quoted.
 std::string name_in_message(std::string_view name);

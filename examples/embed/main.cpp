@@ -8,7 +8,7 @@
 namespace {
 
 void print(const vorlin::Question& question, const vorlin::Answer& answer, bool counted) {
-  std::printf("sum %d, %d edges:", question.sum, question.edges);
+  std::printf("sum %lld, %d edges:", static_cast<long long>(question.sum), question.edges);
   if (!answer.pair) {
     std::printf(" none\n");
     return;

@@ -9,14 +9,27 @@
 //     if (a.pair) std::printf("%d %d, %llu pairs\n", a.pair->first, a.pair->second,
 //                             static_cast<unsigned long long>(a.count));
 //
+// Named trees, whose vertices are names rather than ids, as `vorlin --names`
+// reads them: from memory (Tree::from_names) or from a file (Tree::read with
+// ReadOptions::names). Their ids are their names' ranks, 1 for the smallest
+// name by bytes, so that the smallest pair of ids is the smallest pair of
+// names; Tree::name gives each id's name:
+//
+//   const vorlin::NamedEdge roads[] = {{"oslo", "bergen", 4}, {"bergen", "molde", 3}};
+//   const vorlin::Tree tree = vorlin::Tree::from_names(roads);
+//   const vorlin::Question question{7, 2};
+//   const vorlin::Answer a = vorlin::answer(tree, {&question, 1})[0];
+//   // tree.name(a.pair->first) is "molde", tree.name(a.pair->second) "oslo"
+//
 // Link with vorlin::vorlin (CMake: find_package(vorlin CONFIG REQUIRED)) or
 // `pkg-config --cflags --libs vorlin`. Nothing else of the library is public.
 //
 // Faults throw vorlin::Error, whose what() is the program's message without
 // its "vorlin: " prefix: "tree.txt:3: expected a vertex id, found "x"" for a
 // file, "edges[2]: edge 4-4 joins a vertex to itself" for edges from memory
-// (0-based, the index into the span or the arrays). Running out of memory
-// throws std::bad_alloc, as anywhere else.
+// (0-based, the index into the span or the arrays), names quoted as the
+// program quotes tokens ("edges[1]: edge "a"-"a" joins a vertex to itself").
+// Running out of memory throws std::bad_alloc, as anywhere else.
 #pragma once
 
 // MSVC keeps __cplusplus at 199711L unless /Zc:__cplusplus; _MSVC_LANG is its
@@ -27,6 +40,7 @@
 #else
 
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +48,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,20 +63,33 @@ namespace vorlin {
 // The API's quantities, each type spelled once.
 using VertexId = std::int32_t;     // a vertex's id: 1 to 2147483647
 using VertexCount = std::int32_t;  // a number of vertices
-using Weight = std::int32_t;       // an edge's weight, and a question's sum
+using Weight = std::int64_t;       // an edge's weight, and a question's sum
 using EdgeCount = std::int32_t;    // a number of edges
 using PairCount = std::uint64_t;   // a number of pairs of vertices, exact
 
+// Weights and sums take any 64-bit value; path sums are exact whatever their
+// size (a path of 2^31 - 2 edges of -2^63 weighs about -2^94).
+
 // An edge between the vertices with ids u and v (any values from 1 to
-// 2147483647), of weight w (any 32-bit value).
+// 2147483647), of weight w.
 struct Edge {
   VertexId u, v;
   Weight w;
 };
 
+// An edge between the vertices named u and v, of weight w. A name is any
+// bytes but white space (the C locale's: space, \t, \n, \v, \f, \r), from 1
+// to 1048576 of them, as the program reads names from a file; names are
+// compared byte by byte, so "007" and "7" are two vertices. The tree keeps
+// its own copy of the names: the views need only last for the call.
+struct NamedEdge {
+  std::string_view u, v;
+  Weight w;
+};
+
 // The smallest pair of vertices joined by a path of weight sum `sum` and
-// exactly `edges` edges. Sums are exact: paths may weigh far more than 32 bits
-// hold.
+// exactly `edges` edges. Sums are exact: a path may weigh far more than any
+// one weight.
 struct Question {
   Weight sum;
   EdgeCount edges;
@@ -73,6 +101,21 @@ struct Options {
   int threads = 0;
   bool path = false;   // fill Answer::path
   bool count = false;  // fill Answer::count
+};
+
+// How Tree::read reads a file.
+struct ReadOptions {
+  // "n NS NL" and n - 1 edges, the tree holding vertex 1; else the edges
+  // alone (vorlin --no-header).
+  bool header = true;
+  // The edges' vertices are names (vorlin --names; see NamedEdge), which
+  // need not include any particular one.
+  bool names = false;
+  // With names: each must be valid UTF-8, as the program's JSON output
+  // needs; any other is a fault at the line where it first appears.
+  bool utf8_names = false;
+  // As in Options, for reading, the checks and the renumbering.
+  int threads = 0;
 };
 
 struct Answer {
@@ -118,14 +161,39 @@ class VORLIN_API Tree {
   // weight w[i]), read where they are: no copy of the caller's arrays.
   static Tree from_edges(std::span<const VertexId> u, std::span<const VertexId> v,
                          std::span<const Weight> w, int threads = 0);
-  // The tree of a file in the program's input format: with `header`, "n NS
+  // The named tree of `edges`, checked as the program checks a file's named
+  // edges without a header (--names --no-header): names as NamedEdge says,
+  // no loop, no edge twice, no cycle, one tree. Vertex ids are the names'
+  // ranks (see name()).
+  static Tree from_names(std::span<const NamedEdge> edges, int threads = 0);
+  // The same from three columns of equal length: edge i is u[i]-v[i] of
+  // weight w[i].
+  static Tree from_names(std::span<const std::string_view> u, std::span<const std::string_view> v,
+                         std::span<const Weight> w, int threads = 0);
+  // The tree of a file in the program's input format: with a header, "n NS
   // NL" then n - 1 edges, and the tree must hold vertex 1; without it, the
-  // edges alone. Faults name the file and line, as the program does.
-  static Tree read(const std::filesystem::path& file, bool header = true, int threads = 0);
+  // edges alone; with names, as vorlin --names reads it:
+  // read(file, {.header = false, .names = true}). Faults name the file and
+  // line, as the program does.
+  static Tree read(const std::filesystem::path& file, const ReadOptions& options = {});
+  // The same with the header and threads alone: read(file, false). A bool
+  // only, so that read(file, {}) takes the default ReadOptions.
+  template <std::same_as<bool> Header>
+  static Tree read(const std::filesystem::path& file, Header header, int threads = 0) {
+    return read(file, ReadOptions{.header = header, .threads = threads});
+  }
 
   VertexCount vertex_count() const;
   // The header's question (NS, NL), for a tree read with a header.
   std::optional<Question> question() const;
+  // Whether the vertices have names: built by from_names or read with names.
+  bool named() const;
+  // The name of vertex `id` of a named tree, 1 to vertex_count(), where id 1
+  // is the smallest name by bytes (as `LC_ALL=C sort` orders them) and each
+  // next id the next name: the ids of answers and paths are these. The view
+  // lasts as long as the tree or a copy of it. Throws Error for a tree
+  // without names or an id out of range.
+  std::string_view name(VertexId id) const;
 
  private:
   explicit Tree(std::shared_ptr<const detail::TreeData> data);

@@ -10,7 +10,10 @@ from ._answer import Answer as Answer
 
 __version__: str
 
-_Column = Union[npt.ArrayLike, Sequence[int]]
+# Ids or weights: integer arrays (ids of 32 bits, weights of 64) or sequences
+# of ints; or, for u and v, names: arrays of dtype U, S or object (a pandas
+# column of strings) or sequences of str or bytes.
+_Column = Union[npt.ArrayLike, Sequence[int], Sequence[str], Sequence[bytes]]
 _Questions = Union[Sequence[Tuple[int, int]], npt.NDArray[np.integer[Any]]]
 
 class Error(ValueError):
@@ -22,23 +25,26 @@ class Tree:
     @overload
     @staticmethod
     def from_edges(u: _Column, v: _Column, w: _Column, *, threads: Optional[int] = ...) -> Tree:
-        """The tree of the edges u[i]-v[i] of weight w[i]."""
+        """The tree of the edges u[i]-v[i] of weight w[i]; named when u and v hold names."""
     @overload
     @staticmethod
     def from_edges(edges: npt.ArrayLike, *, threads: Optional[int] = ...) -> Tree:
         """The tree of an integer array of shape (E, 3), columns u, v and w."""
     @staticmethod
-    def read(file: Union[str, os.PathLike[str]], header: bool = ..., *,
+    def read(file: Union[str, os.PathLike[str]], header: bool = ..., *, names: bool = ...,
              threads: Optional[int] = ...) -> Tree:
-        """The tree of a file in the program's input format."""
+        """The tree of a file in the program's input format; with names, as vorlin --names."""
     @property
     def vertex_count(self) -> int:
         """The number of vertices, n."""
+    @property
+    def named(self) -> bool:
+        """Whether the vertices have names, not ids: the answers then give names."""
     @property
     def question(self) -> Optional[Tuple[int, int]]:
         """The header's question (NS, NL) of a tree read with a header, else None."""
     def answer(self, questions: _Questions, *, path: bool = ..., count: bool = ...,
                threads: Optional[int] = ...) -> List[Answer]:
-        """Answers each (sum, edges) of questions, in order: a list of Answer."""
+        """Answers each (sum, edges) of questions, in order; a named tree's by name."""
 
 __all__: List[str]

@@ -1,6 +1,6 @@
 """vorlin.Answer, the record Tree.answer makes of each answer."""
 import dataclasses
-from typing import Any, Dict, Optional, Tuple
+from typing import Any, Dict, Optional, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -22,9 +22,11 @@ class Answer:
 
     question: the question asked, (sum, edges).
     pair: the lexicographically smallest qualifying pair (u, v), u <= v, or
-        None.
+        None; of a named tree, the two names (str), smallest by bytes first.
     path: with path=True, the ids on the pair's path from u to v, a read-only
-        1-D int32 NumPy array (empty without a pair); else None.
+        1-D int32 NumPy array (empty without a pair); of a named tree, its
+        names, a read-only 1-D NumPy array of dtype object holding str; else
+        None.
     count: with count=True, the unordered pairs of distinct vertices whose
         path qualifies (for edges = 0 and sum = 0, the vertex count); else
         None.
@@ -35,8 +37,8 @@ class Answer:
     """
 
     question: Tuple[int, int]
-    pair: Optional[Tuple[int, int]]
-    path: Optional[npt.NDArray[np.int32]] = None
+    pair: Optional[Union[Tuple[int, int], Tuple[str, str]]]
+    path: Optional[Union[npt.NDArray[np.int32], npt.NDArray[np.object_]]] = None
     count: Optional[int] = None
 
     def __eq__(self, other: object) -> bool:
@@ -46,8 +48,12 @@ class Answer:
                 and _same_path(self.path, other.path))
 
     def __hash__(self) -> int:
-        # Ids of any integer type that compare equal hash alike.
-        path = None if self.path is None else np.asarray(self.path, dtype=np.int64).tobytes()
+        # Ids of any integer type that compare equal hash alike; names by
+        # their values.
+        path: Any = None
+        if self.path is not None:
+            path = (tuple(self.path.tolist()) if self.path.dtype == object
+                    else np.asarray(self.path, dtype=np.int64).tobytes())
         return hash((self.question, self.pair, path, self.count))
 
     def _asdict(self) -> Dict[str, Any]:

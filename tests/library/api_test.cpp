@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "same_answers.hpp"
 #include "tree_gen.hpp"
 
 namespace {
@@ -35,7 +36,11 @@ struct Expected {
 };
 
 Expected brute_force(const std::vector<Edge>& edges, Question question) {
-  std::map<std::int32_t, std::vector<std::array<std::int32_t, 2>>> next;
+  struct Step {
+    std::int32_t to;
+    vorlin::Weight w;
+  };
+  std::map<std::int32_t, std::vector<Step>> next;
   for (const Edge& e : edges) {
     next[e.u].push_back({e.v, e.w});
     next[e.v].push_back({e.u, e.w});
@@ -131,7 +136,8 @@ TEST_P(FromEdgesFault, ThrowsTheReadersMessage) {
     EXPECT_STREQ(error.what(), bad.message);
   }
   // The same through the columns.
-  std::vector<std::int32_t> u, v, w;
+  std::vector<std::int32_t> u, v;
+  std::vector<vorlin::Weight> w;
   for (const Edge& e : bad.edges) {
     u.push_back(e.u);
     v.push_back(e.v);
@@ -171,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ApiFaults, ColumnsOfDifferentLengths) {
   const std::vector<std::int32_t> two = {1, 2};
-  const std::vector<std::int32_t> one = {1};
+  const std::vector<vorlin::Weight> one = {1};
   EXPECT_THROW(
       {
         try {
@@ -208,6 +214,41 @@ TEST(ApiFaults, ThreadCountsOutOfRange) {
   for (const int threads : {0, 1, 1024}) {
     EXPECT_EQ(vorlin::answer(tree, {&question, 1}, {.threads = threads})[0].pair, (Pair{1, 2}));
   }
+}
+
+// Weights and sums are 64 bits wide in the API. The search may take
+// narrower ones: a value it cannot take is refused, naming the edge or the
+// question as the reader words a number out of range; one it takes is
+// answered exactly.
+TEST(ApiWeights, WideValuesAnsweredOrRefusedByIndex) {
+  constexpr vorlin::Weight kBig = vorlin::Weight{1} << 31;
+  const std::vector<Edge> edges = {{1, 2, 5}, {2, 3, kBig}, {3, 4, -kBig - 1}};
+  const std::string named_edges[] = {"a", "b", "c", "d"};
+  const vorlin::NamedEdge named[] = {{named_edges[0], named_edges[1], 5},
+                                     {named_edges[1], named_edges[2], kBig},
+                                     {named_edges[2], named_edges[3], -kBig - 1}};
+  const Question questions[] = {{kBig + 5, 2}, {-1, 2}};
+  for (const bool by_name : {false, true}) {
+    SCOPED_TRACE(by_name ? "named" : "numbered");
+    const vorlin::Tree tree =
+        by_name ? vorlin::Tree::from_names(named) : vorlin::Tree::from_edges(edges);
+    const std::vector<Answer> answers = vorlin::answer(tree, questions);
+    EXPECT_EQ(answers[0].pair, (Pair{1, 3}));
+    EXPECT_EQ(answers[1].pair, (Pair{2, 4}));
+  }
+  const vorlin::Tree small = vorlin::Tree::from_edges(std::vector<Edge>{{1, 2, 1}, {2, 3, 1}});
+  const Question asked[] = {{2, 2}, {4 * kBig, 2}, {-kBig, 1}};
+  const std::vector<Answer> answers_of_small = vorlin::answer(small, asked);
+  EXPECT_EQ(answers_of_small[0].pair, (Pair{1, 3}));
+  EXPECT_FALSE(answers_of_small[1].pair || answers_of_small[2].pair);
+  // The range's ends are taken, and a path's sum is exact: 1-2-3 weighs
+  // 2^32 - 2, which 32 bits would wrap to -2.
+  const std::vector<Edge> ends = {{1, 2, kBig - 1}, {2, 3, kBig - 1}, {3, 4, -kBig}};
+  const Question widest[] = {{kBig - 1, 1}, {-kBig, 1}, {-2, 2}};
+  const std::vector<Answer> answers = vorlin::answer(vorlin::Tree::from_edges(ends), widest);
+  EXPECT_EQ(answers[0].pair, (Pair{1, 2}));
+  EXPECT_EQ(answers[1].pair, (Pair{3, 4}));
+  EXPECT_FALSE(answers[2].pair);
 }
 
 // A fresh directory for the files of one test.
@@ -283,6 +324,8 @@ TEST_F(TreeFile, HeaderQuestionAndVertexCount) {
   const vorlin::Tree tree = vorlin::Tree::read(with);
   EXPECT_EQ(tree.vertex_count(), 5);
   ASSERT_TRUE(tree.question());
+  // No options are the defaults, a header among them, not a bool's false.
+  EXPECT_TRUE(vorlin::Tree::read(with, {}).question());
   EXPECT_EQ(tree.question()->sum, 7);
   EXPECT_EQ(tree.question()->edges, 2);
   const Question asked = *tree.question();
@@ -333,7 +376,8 @@ TEST(ManyQuestions, ColumnsAndIdsLikeEdges) {
         vorlin::gen::make_tree(vorlin::gen::Shape::random, 30, 0, 5, rng);
     if (round % 2 == 1) vorlin::gen::scatter_ids(generated, rng);
     const std::vector<Edge> edges = edges_of(generated);
-    std::vector<std::int32_t> u, v, w;
+    std::vector<std::int32_t> u, v;
+    std::vector<vorlin::Weight> w;
     for (const Edge& e : edges) {
       u.push_back(e.u);
       v.push_back(e.v);
@@ -345,15 +389,6 @@ TEST(ManyQuestions, ColumnsAndIdsLikeEdges) {
                    vorlin::answer(vorlin::Tree::from_edges(u, v, w, 2), questions, options), true,
                    true);
   }
-}
-
-// Answers as equal as the brute force's, compared whole.
-bool same(const std::vector<Answer>& a, const std::vector<Answer>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].pair != b[i].pair || a[i].path != b[i].path || a[i].count != b[i].count) return false;
-  }
-  return true;
 }
 
 // A tree is answered any number of times, its copies too, with other trees

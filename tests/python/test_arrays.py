@@ -8,6 +8,7 @@ import pandas as pd
 import pytest
 
 import vorlin
+from on_demand import OnDemand
 
 # examples/small.in's tree: the header's question (9, 3) is answered by (3, 5).
 U = [1, 2, 2, 4, 4, 1, 7]
@@ -17,22 +18,6 @@ QUESTION = [(9, 3)]
 ANSWER = (3, 5)
 
 INTEGER_TYPES = [np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np.uint32, np.uint64]
-
-
-class OnDemand:
-    """A sequence that makes each item anew when asked for it, as a view over
-    data held elsewhere does: nothing but the caller holds the item."""
-
-    def __init__(self, items, make):
-        self.items, self.make = items, make
-
-    def __len__(self):
-        return len(self.items)
-
-    def __getitem__(self, i):
-        if not 0 <= i < len(self.items):
-            raise IndexError(i)
-        return self.make(self.items[i])
 
 
 class ArrayLike:
@@ -137,8 +122,8 @@ def test_extreme_values_that_fit():
     ],
     ids=["int64 high", "int64 low", "uint32", "uint64", ">i8", "list huge", "list low"],
 )
-@pytest.mark.parametrize("name", ["u", "v", "w"])
-def test_values_outside_32_bits_are_refused(name, column, index, value):
+@pytest.mark.parametrize("name", ["u", "v"])
+def test_ids_outside_32_bits_are_refused(name, column, index, value):
     columns = {"u": [1, 2, 3], "v": [2, 3, 4], "w": [0, 0, 0]}
     columns[name] = column
     with pytest.raises(vorlin.Error) as fault:
@@ -146,6 +131,46 @@ def test_values_outside_32_bits_are_refused(name, column, index, value):
     assert str(fault.value) == (
         f"{name}[{index}]: expected a 32-bit integer (-2147483648 to 2147483647), found {value}")
     assert isinstance(fault.value, ValueError)
+
+
+@pytest.mark.parametrize(
+    "column",
+    [
+        np.array([5, 2**31, -(2**31) - 1], dtype=np.int64),
+        np.array([5, 2**31, -(2**31) - 1], dtype=">i8"),
+        [5, 2**31, -(2**31) - 1],
+        OnDemand([5, 2**31, -(2**31) - 1], lambda x: x + 2**40 - 2**40),
+    ],
+    ids=["int64", ">i8", "list", "ints on demand"],
+)
+def test_weights_of_64_bits_are_answered(column):
+    tree = vorlin.Tree.from_edges([1, 2, 3], [2, 3, 4], column)
+    sums = tree.answer([(2**31 + 5, 2), (-1, 2), (-2, 2)])
+    assert [a.pair for a in sums] == [(1, 3), (2, 4), None]
+
+
+@pytest.mark.parametrize(
+    "column, index, value",
+    [
+        (np.array([1, 2, 2**63], dtype=np.uint64), 2, "9223372036854775808"),
+        ([1, 2**70, 3], 1, str(2**70)),
+        ([1, 2, -(2**63) - 1], 2, str(-(2**63) - 1)),
+    ],
+    ids=["uint64", "list huge", "list low"],
+)
+def test_weights_outside_64_bits_are_refused(column, index, value):
+    with pytest.raises(vorlin.Error) as fault:
+        vorlin.Tree.from_edges([1, 2, 3], [2, 3, 4], column)
+    assert str(fault.value) == (f"w[{index}]: expected a 64-bit integer (-9223372036854775808 to "
+                                f"9223372036854775807), found {value}")
+
+
+def test_int32_weights_are_widened_and_left_as_they_were():
+    w = np.array([-(2**31), 2**31 - 1, 7], dtype=np.int32)
+    tree = vorlin.Tree.from_edges([1, 2, 3], [2, 3, 4], w)
+    assert [a.pair for a in tree.answer([(-1, 2), (2**31 - 1, 1), (6, 3)])] == [
+        (1, 3), (2, 3), (1, 4)]
+    assert w.tolist() == [-(2**31), 2**31 - 1, 7]
 
 
 @pytest.mark.parametrize(
@@ -178,7 +203,6 @@ def test_shapes_and_trees_refused(u, v, w, message):
     [
         (np.array([1.0, 2.0]), "u: expected an array of integers, found dtype float64"),
         (np.array([True, False]), "u: expected an array of integers, found dtype bool"),
-        (np.array(["1", "2"]), "u: expected an array of integers, found dtype <U1"),
         (np.array([1, 2], dtype=object), "u: expected an array of integers, found dtype object"),
         (np.array([1 + 0j, 2]), "u: expected an array of integers, found dtype complex128"),
         ([1, 2.0], "u[1]: expected an integer, found float"),
@@ -191,7 +215,7 @@ def test_shapes_and_trees_refused(u, v, w, message):
         (5, "u: expected a NumPy array or a sequence of integers, found int"),
         ({1, 2}, "u: expected a NumPy array or a sequence of integers, found set"),
     ],
-    ids=["float64", "bool", "str array", "object", "complex", "float item", "str item",
+    ids=["float64", "bool", "object", "complex", "float item", "str item",
          "bool item", "None item", "str", "bytes", "None", "int", "set"],
 )
 def test_wrong_types_are_type_errors(column, message):
@@ -216,8 +240,11 @@ def test_the_arrays_are_left_as_they_were():
         ([(9, 3, 1)], vorlin.Error, "questions[0]: expected a pair (sum, edges), found 3 values"),
         ([(9, 3), (1,)], vorlin.Error, "questions[1]: expected a pair (sum, edges), found 1 values"),
         ([(9, 3.0)], TypeError, "questions[0][1]: expected an integer, found float"),
-        ([(2**31, 1)], vorlin.Error,
-         "questions[0][0]: expected a 32-bit integer (-2147483648 to 2147483647), found 2147483648"),
+        ([(2**63, 1)], vorlin.Error,
+         "questions[0][0]: expected a 64-bit integer (-9223372036854775808 to 9223372036854775807), "
+         "found 9223372036854775808"),
+        ([(1, 2**31)], vorlin.Error,
+         "questions[0][1]: expected a 32-bit integer (-2147483648 to 2147483647), found 2147483648"),
         ("93", TypeError, "questions: expected a sequence of (sum, edges) pairs, found str"),
         (["93"], TypeError, "questions[0]: expected a pair (sum, edges), found str"),
         (b"93", TypeError, "questions: expected a sequence of (sum, edges) pairs, found bytes"),
@@ -234,7 +261,8 @@ def test_the_arrays_are_left_as_they_were():
         (OnDemand([(9, 3), (9, 3.5)], tuple), TypeError,
          "questions[1][1]: expected an integer, found float"),
     ],
-    ids=["one pair", "triple", "single", "float", "too big", "str", "str item", "bytes",
+    ids=["one pair", "triple", "single", "float", "sum too big", "edges too big", "str",
+         "str item", "bytes",
          "1-D array", "3 columns", "3-D array", "float array", "bool array", "float on demand"],
 )
 def test_questions_refused(questions, error, message):
@@ -306,23 +334,36 @@ def test_many_questions_as_an_array_again_and_again():
 
 
 @pytest.mark.parametrize(
-    "dtype, row, column, value",
+    "dtype, row, column, value, bits",
     [
-        (np.int64, 1, 0, 2**31),
-        (np.int64, 2, 1, -(2**31) - 1),
-        (np.uint32, 0, 1, 2**31),
-        (np.uint64, 2, 0, 2**63),
-        (">i8", 1, 1, 2**32 + 3),
+        (np.int64, 2, 1, -(2**31) - 1, 32),
+        (np.uint32, 0, 1, 2**31, 32),
+        (np.uint64, 2, 0, 2**63, 64),
+        (">i8", 1, 1, 2**32 + 3, 32),
     ],
-    ids=["int64 high", "int64 low", "uint32", "uint64", ">i8"],
+    ids=["int64 low", "uint32", "uint64", ">i8"],
 )
-def test_question_values_outside_32_bits_are_refused(dtype, row, column, value):
+def test_question_values_outside_their_bits_are_refused(dtype, row, column, value, bits):
     asked = np.array([[1, 1]] * 3, dtype=dtype)
     asked[row, column] = value
     with pytest.raises(vorlin.Error) as fault:
         vorlin.Tree.from_edges(U, V, W).answer(asked)
-    assert str(fault.value) == (f"questions[{row}][{column}]: expected a 32-bit integer "
-                                f"(-2147483648 to 2147483647), found {value}")
+    top = 2 ** (bits - 1)
+    assert str(fault.value) == (f"questions[{row}][{column}]: expected a {bits}-bit integer "
+                                f"({-top} to {top - 1}), found {value}")
+
+
+@pytest.mark.parametrize(
+    "asked", [[(1, 1), (2**40, 2)], np.array([[1, 1], [2**40, 2]], dtype=np.int64)],
+    ids=["pairs", "int64 array"])
+def test_sums_of_64_bits_are_answered(asked):
+    tree = vorlin.Tree.from_edges(U, V, W)
+    answers = tree.answer(asked)
+    # No path of the small tree weighs 2^40; the first question's answer is
+    # the tree's own.
+    assert answers[0] == tree.answer([(1, 1)])[0]
+    assert answers[1].pair is None
+    assert answers[1].question == (2**40, 2)
 
 
 @pytest.mark.parametrize("threads", [-1, 1025, 2**40])

@@ -40,8 +40,14 @@ def test_the_same_tree_as_from_three_columns(make):
 def test_threads_by_keyword_and_values_checked_by_row_and_column():
     assert vorlin.Tree.from_edges(np.array(EDGES), threads=2).vertex_count == 8
     edges = np.array(EDGES, dtype=np.int64)
-    edges[4, 2] = 2**31
-    with pytest.raises(vorlin.Error, match=r"^edges\[4\]\[2\]: expected a 32-bit integer"):
+    edges[4, 1] = 2**31
+    with pytest.raises(vorlin.Error, match=r"^edges\[4\]\[1\]: expected a 32-bit integer"):
+        vorlin.Tree.from_edges(edges)
+    # Weights are read as 64-bit integers: one past them is refused by row and
+    # column too.
+    edges = np.array(EDGES, dtype=np.uint64)
+    edges[4, 2] = 2**63
+    with pytest.raises(vorlin.Error, match=r"^edges\[4\]\[2\]: expected a 64-bit integer"):
         vorlin.Tree.from_edges(edges)
     with pytest.raises(vorlin.Error, match=r"^edges\[2\]: edge 3-1 closes a cycle$"):
         vorlin.Tree.from_edges([(1, 2, 0), (2, 3, 0), (3, 1, 0)])

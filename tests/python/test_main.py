@@ -104,12 +104,28 @@ def test_generated_trees(tmp_path, program, seed):
                 lambda d: (d / "tree.in").write_text(text))
 
 
-def test_names_are_refused_not_misread(tmp_path):
-    # The library reads no names yet: python -m vorlin says so rather than
-    # read the names as ids.
-    (tmp_path / "named.in").write_text("4 40 2\n10 20 10\n20 30 30\n30 40 5\n")
-    result, written = run([sys.executable, "-m", "vorlin", "--names", "-q", "named.in", "-"],
-                          tmp_path, None)
-    assert (result.returncode, result.stdout, written) == (1, b"", {})
-    assert result.stderr == (b"vorlin: --names: named vertices are read by the vorlin program, "
-                             b"not yet by python -m vorlin\n")
+NAMED = b"3 5 2\nv9 7 3\n7 007 2\n"
+NAMED_CASES = [
+    (["--path", "--count"], NAMED),
+    (["-j", "2", "-Q", "0,0", "-Q", "3,1", "-Q", "8,1", "--path"], NAMED),
+    (["--format=json", "--path", "--count"], NAMED),
+    (["--no-header", "-Q", "2,1"], b"b a 2\n"),
+    # Any bytes in text; JSON refuses a name that is not UTF-8 where it is read.
+    ([], b"3 5 2\nv9 7 3\n7 \xe9t\xe9 2\n"),
+    (["--format=json"], b"3 5 2\nv9 7 3\n7 \xe9t\xe9 2\n"),
+    ([], b"3 0 1\na b 1\nb b 2\n"),
+    ([], b"2 0 1\n"),
+]
+
+
+@pytest.mark.parametrize("args, stdin", NAMED_CASES, ids=range(len(NAMED_CASES)))
+def test_names_as_the_program_reads_them(tmp_path, program, args, stdin):
+    # From a file and from standard input, whose name messages give as the
+    # program's.
+    for where in ("file", "stdin"):
+        directory = tmp_path / where
+        directory.mkdir()
+        operand = "named.in" if where == "file" else "-"
+        compare(directory, program, ["-q", "--names"] + args + [operand, "-"],
+                None if where == "file" else stdin,
+                lambda d: (d / "named.in").write_bytes(stdin))

@@ -30,7 +30,8 @@ def test_stubs_beside_the_module():
         ("Error", "A fault in a tree, a file or an argument's values"),
         ("Tree", "A checked tree, answered any number of times"),
         ("Tree.from_edges", "from_edges(edges, *, threads=None) -> Tree"),
-        ("Tree.read", "read(file, header=True, *, threads=None) -> Tree"),
+        ("Tree.read", "read(file, header=True, *, names=False, threads=None) -> Tree"),
+        ("Tree.named", "Whether the vertices have names, not ids."),
         ("Tree.answer",
          "answer(questions, *, path=False, count=False, threads=None) -> list[Answer]"),
         ("Tree.vertex_count", "The number of vertices, n."),
@@ -42,7 +43,7 @@ def test_help_shows_every_public_name(name, shown):
 
 
 USE = """\
-from typing import List, Optional
+from typing import List, Optional, Tuple, Union
 import numpy as np
 import numpy.typing as npt
 import vorlin
@@ -52,7 +53,11 @@ tree = vorlin.Tree.from_edges(np.array([[1, 2, 4], [2, 3, 5]]))
 tree = vorlin.Tree.read("tree.txt", header=False, threads=2)
 answers: List[vorlin.Answer] = tree.answer([(9, 2)], path=True, threads=2)
 answers += tree.answer(np.array([[9, 2]]), count=True)
-path: Optional[npt.NDArray[np.int32]] = answers[0].path
+path: Optional[Union[npt.NDArray[np.int32], npt.NDArray[np.object_]]] = answers[0].path
+named = vorlin.Tree.from_edges(["a", "b"], np.array(["b", "c"]), np.array([4, 5], np.int64))
+named = vorlin.Tree.read("named.txt", names=True)
+pair: Optional[Union[Tuple[int, int], Tuple[str, str]]] = named.answer([(2**40, 2)])[0].pair
+is_named: bool = named.named
 n: int = tree.vertex_count + len(answers) + (answers[1].count or 0)
 question: Optional[tuple[int, int]] = tree.question
 try:
@@ -66,7 +71,7 @@ import vorlin
 tree = vorlin.Tree.read("tree.txt")
 n: str = tree.vertex_count
 tree.answer([(1, 2)], threads="2")
-tree.answer([(1, 2)])[0].pair[0] + 1
+pair: tuple[int, int] = tree.answer([(1, 2)])[0].pair
 """
 
 
