@@ -9,7 +9,7 @@
 #include "tree/tree_path.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 Outcome solve(const BuiltTree& tree, RequiredSum required_sum, EdgeCount required_len, bool count,
               int thread_count) {

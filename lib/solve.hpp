@@ -14,7 +14,7 @@
 #include "util/question.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // NL = 0 is settled without a search: "1 1" for NS = 0, else "0 0"; counted,
 // n pairs of a vertex with itself for NS = 0, else none. With `count`, the

@@ -9,7 +9,7 @@
 #include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 namespace {
 
 class WidthTree final : public SearchTree {

@@ -20,7 +20,7 @@
 #include "util/quantities.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // How many records ahead a table probe is prefetched.
 inline constexpr std::size_t kProbeAhead = 8;

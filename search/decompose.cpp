@@ -8,7 +8,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 VertexCount make_size(Vertex u, Vertex parent) {
   assert(u >= 1 && u <= n && del[u] == 0);

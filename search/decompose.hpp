@@ -45,7 +45,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // Sizes the subtree of `u` entered from `parent` (-1 for none) into S and
 // returns S[u]. Reads g and del. Precondition (checked in debug builds): `u`

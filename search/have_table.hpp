@@ -7,7 +7,7 @@
 #include "search/path_table.hpp"
 #include "tree/sum_width.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 template <class Value>
 using HaveTable = PathTableOf<Value>;

@@ -2,7 +2,7 @@
 #include "search/packed_pairs_entry.hpp"
 #include "tree/sum_width.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 template <class Value>
 void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,

@@ -15,7 +15,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 template <class Value>
 void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,

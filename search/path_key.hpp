@@ -10,7 +10,7 @@
 #include "util/quantities.hpp"
 #include "util/random_seed.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 struct PathKey {
   PathSum sum;  // exact: a path's weights can exceed 32 bits

@@ -8,7 +8,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // Each also says what one path to a vertex stores (of_path), and how many
 // pairs a path makes with the paths of a value it meets (pairs_with).

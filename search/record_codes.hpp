@@ -13,7 +13,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // How a record is kept: whole, sixteen bytes, when its sums are wide...
 struct WideRecords {

@@ -10,7 +10,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // One level of an iterative walk (walk.hpp).
 struct WalkFrame {

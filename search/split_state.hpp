@@ -15,7 +15,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // Adds what `found` found to a best pair and a count.
 inline void add_found(std::pair<VertexId, VertexId>& best, PairCount& counted,

@@ -21,7 +21,7 @@
 #include "util/team_error.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 namespace {
 
 // A task keeps the room of its record buffer for the next up to this size

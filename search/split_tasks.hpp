@@ -9,7 +9,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // Splits the component entered at `entry`, whose sizes, rooted there, S
 // holds, on search_threads threads when its pieces are large enough to be

@@ -11,7 +11,7 @@
 #include "util/quantities.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 VertexCount n = 0;
 RequiredSum NS = 0;
@@ -151,15 +151,17 @@ void load_tree(const BuiltTree& tree, int thread_count) {
   del[0] = 0;
   S[1] = g.subtree_size(1);
   del[1] = 0;
-  PathSum low = n >= 2 ? links[2].weight : 0;
-  PathSum high = low;
+  // Reduced as weights: a reduction of 128-bit sums would need atomics of
+  // 16 bytes, which clang's OpenMP leaves to libatomic.
+  LinkWeight low = n >= 2 ? links[2].weight : 0;
+  LinkWeight high = low;
 #pragma omp parallel for num_threads(search_threads) reduction(min : low) reduction(max : high) \
     if (vertices >= tuning.parallel_scan_vertices)
   for (std::size_t x = 2; x < vertices; ++x) {
     S[x] = g.subtree_size(static_cast<Vertex>(x));
     del[x] = 0;
-    low = std::min<PathSum>(low, links[x].weight);
-    high = std::max<PathSum>(high, links[x].weight);
+    low = std::min(low, links[x].weight);
+    high = std::max(high, links[x].weight);
   }
   lightest = low;
   heaviest = high;

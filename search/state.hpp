@@ -29,7 +29,7 @@
 #include "util/quantities.hpp"
 #include "util/question.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 struct alignas(8) path_rec {
   VORLIN_PACKED_SUM PathSum sum;      // total weight from the centroid to `vertex`

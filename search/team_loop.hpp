@@ -13,7 +13,7 @@
 #include "tree/sum_width.hpp"
 #include "util/team_error.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // The items of a loop in play, taken one at a time by whoever runs it.
 class SharedLoop {

@@ -3,7 +3,7 @@
 #include "search/team_pairs_entry.hpp"
 #include "tree/sum_width.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 template void pair_through_on_threads<SmallestVertex>(SplitTables<SmallestVertex>&, Vertex, Vertex,
                                                       VertexCount);

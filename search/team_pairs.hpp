@@ -35,7 +35,7 @@
 #include "util/team_error.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // How many records ahead the parts' scattered records are asked for.
 inline constexpr std::size_t kRecordsAhead = 32;

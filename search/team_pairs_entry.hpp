@@ -13,7 +13,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // pair_through on every thread of the team (team_pairs.hpp).
 template <class Value>

@@ -26,7 +26,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // What walk_pre_order passes for `leave`: nothing to do after a vertex's
 // subtree, which lets the walk drop the frame of a vertex whose neighbours

@@ -9,7 +9,7 @@
 #include "util/failure.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 namespace {
 
 [[noreturn]] void fail_not_a_tree(const EdgeList& edges, const std::string& name) {

@@ -9,7 +9,7 @@
 #include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // Fails, naming the line of the first edge that closes a cycle, when the
 // edges are no tree, or the line of the last token when they do not touch

@@ -7,7 +7,7 @@
 #include "tree/sum_width.hpp"
 #include "util/team.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 namespace {
 
 // How many vertices ahead of the one being expanded the walk asks for their

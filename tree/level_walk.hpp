@@ -16,7 +16,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 struct LevelWalk {
   FillVector<Vertex> order;  // vertices, breadth first

@@ -29,7 +29,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // The weight leads when it is 64 bits wide, so that the link packs into
 // sixteen bytes; parent, weight, end in twelve otherwise.

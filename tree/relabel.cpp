@@ -13,7 +13,7 @@
 #include "util/team.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 namespace {
 
 // How far ahead the passes below ask for the slots they will read or write

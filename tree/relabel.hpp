@@ -13,7 +13,7 @@
 #include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // Precondition: `list` has one edge less than it has vertices and holds its
 // search_start. Returns false, leaving both as they were, when the edges do

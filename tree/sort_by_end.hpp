@@ -18,7 +18,7 @@
 #include "util/team.hpp"
 #include "util/tuning.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 namespace sort_detail {
 
 // Buckets span at most 2^kMaxBucketShift vertices.

@@ -17,7 +17,7 @@
 // Which one answers a tree is chosen by its weights (lib/search_tree.hpp).
 //
 // Every file compiled in three widths opens `namespace
-// vorlin::internal::VORLIN_SUMS` after including this header; what is the
+// vorlin::internal::inline VORLIN_SUMS` after including this header; what is the
 // same in all (the edges as read, the questions, the answers) stays in
 // vorlin::internal.
 #pragma once

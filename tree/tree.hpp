@@ -17,7 +17,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 struct BuiltTree {
   // id_of[i] is the input's id of dense vertex i; id_of[0] is 0. Left

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 std::vector<Vertex> tree_path(const LinksView& g, Vertex from, Vertex to) {
   // The path goes up from `from` to the first vertex whose subtree, a run

@@ -12,7 +12,7 @@
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 
-namespace vorlin::internal::VORLIN_SUMS {
+namespace vorlin::internal::inline VORLIN_SUMS {
 
 // The vertices from `from` to `to`, both included ({from} when they are the
 // same). Preconditions: `from` and `to` are vertices of `g`.
