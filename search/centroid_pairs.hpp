@@ -276,26 +276,35 @@ void pair_question(SplitTables<Value>& state, Vertex c, const Question& q, const
   done_with_table(state);
 }
 
-// The first `meeting` live questions, which can meet at centroid c, each
-// paired by whichever thread of the pool is free, in its own table, into a
-// find of its own: the records and segments are the calling thread's, read
-// only. The finds are added in question order, so nothing depends on who
-// paired which.
-template <class Value, class Code>
-void pair_questions_shared(SplitTables<Value>& state, Vertex c, std::size_t meeting,
-                           const Code& code, const std::vector<typename Code::Stored>& records) {
-  std::vector<FoundPairs> found(meeting);
-  const SplitScratch& collected = state.scratch;
-  team_loop(meeting, [&](std::size_t k) {
+// pair(question_state, k) for each of the first `count` live questions, by
+// whichever thread of the team is free, each in that thread's own table and
+// into a find of its own; the finds are then added in question order, so
+// nothing depends on who paired which.
+template <class Value, class Pair>
+void pair_questions_on_team(SplitTables<Value>& state, std::size_t count, Pair&& pair) {
+  std::vector<FoundPairs> found(count);
+  team_loop(count, [&](std::size_t k) {
     if (stop_asked()) return;
     ready_thread();
     SplitTables<Value> question_state(&found[k]);
-    pair_question(question_state, c, question_list[by_length[k]], code, records, collected);
+    pair(question_state, k);
   });
-  for (std::size_t k = 0; k < meeting; ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     state.aim(k);
     state.add(found[k]);
   }
+}
+
+// The first `meeting` live questions, which can meet at centroid c, shared
+// with the pool's free threads: the records and segments are the calling
+// thread's, read only.
+template <class Value, class Code>
+void pair_questions_shared(SplitTables<Value>& state, Vertex c, std::size_t meeting,
+                           const Code& code, const std::vector<typename Code::Stored>& records) {
+  const SplitScratch& collected = state.scratch;
+  pair_questions_on_team(state, meeting, [&](SplitTables<Value>& question_state, std::size_t k) {
+    pair_question(question_state, c, question_list[by_length[k]], code, records, collected);
+  });
 }
 
 // pair_through with the records kept as `code` keeps them, in `records`.

@@ -426,17 +426,9 @@ template <class Value, class Code>
 void pair_by_question(SplitTables<Value>& state, Vertex c, TeamPlan& plan,
                       TeamRecords<Code>& records, std::size_t questions) {
   const std::vector<std::uint32_t> count = close_up_subtrees(plan, records);
-  std::vector<FoundPairs> found(questions);
-  team_loop(questions, [&](std::size_t k) {
-    if (stop_asked()) return;
-    ready_thread();
-    SplitTables<Value> question_state(&found[k]);
+  pair_questions_on_team(state, questions, [&](SplitTables<Value>& question_state, std::size_t k) {
     match_question(question_state, c, question_list[by_length[k]], plan, records, count);
   });
-  for (std::size_t k = 0; k < questions; ++k) {
-    state.aim(k);
-    state.add(found[k]);
-  }
 }
 
 // How many of the first live questions pair_by_question takes at a team's
