@@ -16,6 +16,15 @@ TuningOverride tuned_for(const Run& run) {
   });
 }
 
+TuningOverride shared_by_the_team(std::uint32_t piece_vertices) {
+  return TuningOverride([piece_vertices](Tuning& t) {
+    t.team_pairs_from_tasks = 1;
+    t.shared_component_shares = 1;
+    t.shared_subtree_vertices = 1;
+    t.team_piece_vertices = piece_vertices;
+  });
+}
+
 gen::Query unplanted_query(const gen::GenTree& tree, std::mt19937_64& rng) {
   const std::int32_t NL = std::uniform_int_distribution<std::int32_t>(-1, tree.n)(rng);
   if (tree.n < 2) return {std::uniform_int_distribution<std::int32_t>(-2, 2)(rng), NL};

@@ -29,6 +29,12 @@ inline constexpr Run kRuns[] = {{1, SIZE_MAX}, {1, 2}, {2, SIZE_MAX}, {2, 2}, {8
 // parallel paths meet trees this small, and records packed as `run` says.
 TuningOverride tuned_for(const Run& run);
 
+// The first component and those of a thread's share of the tree or more
+// met while the pieces are split on threads have their pairs found by the
+// whole team, which cuts large subtrees into pieces of `piece_vertices` or
+// more.
+TuningOverride shared_by_the_team(std::uint32_t piece_vertices);
+
 // A query that often has no answer: a small sum, one edge's weight, or a
 // real path's sum wrapped to the width of the tree's weights (32 or 64
 // bits), which must not be mistaken for it.

@@ -160,12 +160,7 @@ TEST(VORLIN_WIDTH_SUITE(Differential), ManyQuestionsOfLongTreesWithSmallWeights)
 TEST(VORLIN_WIDTH_SUITE(Differential), MidSizeTreesWithLargeComponentsSharedByTheTeam) {
   for (const std::uint32_t piece_vertices : {1u, 4u}) {
     SCOPED_TRACE(testing::Message() << "pieces of " << piece_vertices << " vertices or more");
-    const test::TuningOverride shared_from_a_share([piece_vertices](Tuning& t) {
-      t.team_pairs_from_tasks = 1;
-      t.shared_component_shares = 1;
-      t.shared_subtree_vertices = 1;
-      t.team_piece_vertices = piece_vertices;
-    });
+    const test::TuningOverride shared = test::shared_by_the_team(piece_vertices);
     for (std::uint64_t seed = 3100; seed < 3124; ++seed) {
       const gen::Shape shape = gen::kAllShapes[seed % std::size(gen::kAllShapes)];
       check_against_brute_force(seed, shape, 300);
