@@ -292,9 +292,9 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
                  answer is the smallest pair by name, written by name (JSON
                  strings in json, which takes only UTF-8 names)
 
-Input: decimal 32-bit integers "n NS NL", then n - 1 edges "u v w", separated
-by white space; the edges form one tree that contains vertex 1 (with
---no-header or --names, any one tree).
+Input: decimal integers "n NS NL", then n - 1 edges "u v w", separated by
+white space (NS and w of 64 bits, the others of 32); the edges form one tree
+that contains vertex 1 (with --no-header or --names, any one tree).
 
 Exit status: 0 on success, 1 on a fault in the input or output, 2 on a fault
 in the command line.

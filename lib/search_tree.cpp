@@ -1,31 +1,69 @@
 #include "lib/search_tree.hpp"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace vorlin::internal {
 namespace {
 
-// Whether every weight fits 32 bits: one pass over the edges, on every
-// thread, for edges whose reader did not say.
-bool weights_fit_32(const EdgeList& edges, int threads) {
-  const Edge* const e = edges.edges.data();
-  const auto count = static_cast<std::ptrdiff_t>(edges.edges.size());
+// What the weights need: whether each fits 32 bits, and whether their
+// magnitudes add up to less than 2^62. One pass, on every thread.
+struct WeightSpan {
+  bool fit_32;
+  bool sum_below_2_62;
+};
+
+// The part's magnitudes added up, held at `limit` once past it: each is at
+// most 2^63, so below the limit of 2^62 the sum cannot wrap.
+std::uint64_t magnitudes(const Edge* e, std::size_t count, std::uint64_t limit, bool& fit_32) {
+  std::uint64_t total = 0;
   bool fit = true;
-#pragma omp parallel for num_threads(threads) reduction(&& : fit) schedule(static) if (count > 100000)
-  for (std::ptrdiff_t i = 0; i < count; ++i) {
-    fit = fit && e[i].w == static_cast<std::int32_t>(e[i].w);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t w = e[i].w;
+    fit = fit && w == static_cast<std::int32_t>(w);
+    const auto bits = static_cast<std::uint64_t>(w);
+    total = std::min(total + (w < 0 ? ~bits + 1 : bits), limit);
   }
-  return fit;
+  fit_32 = fit;
+  return total;
+}
+
+WeightSpan weight_span(const EdgeList& edges, int threads) {
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 62;
+  const std::size_t count = edges.edges.size();
+  const int parts = count > 100000 ? std::max(threads, 1) : 1;
+  std::vector<std::uint64_t> totals(static_cast<std::size_t>(parts));
+  std::vector<char> fits(static_cast<std::size_t>(parts));
+#pragma omp parallel for num_threads(parts) schedule(static, 1)
+  for (int p = 0; p < parts; ++p) {
+    const std::size_t first = count * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts);
+    const std::size_t last = count * static_cast<std::size_t>(p + 1) / static_cast<std::size_t>(parts);
+    bool fit = true;
+    totals[static_cast<std::size_t>(p)] =
+        magnitudes(edges.edges.data() + first, last - first, kLimit, fit);
+    fits[static_cast<std::size_t>(p)] = fit;
+  }
+  WeightSpan span{true, true};
+  std::uint64_t total = 0;
+  for (int p = 0; p < parts; ++p) {
+    span.fit_32 = span.fit_32 && fits[static_cast<std::size_t>(p)] != 0;
+    total = std::min(total + totals[static_cast<std::size_t>(p)], kLimit);
+  }
+  span.sum_below_2_62 = total < kLimit;
+  return span;
 }
 
 }  // namespace
 
 std::unique_ptr<SearchTree> build_search_tree(EdgeList edges, const std::string& name,
                                               int threads) {
-  if (!edges.weights_fit_32) edges.weights_fit_32 = weights_fit_32(edges, threads);
   if (edges.weights_fit_32) return build_search_tree(NarrowSums{}, std::move(edges), name, threads);
+  const WeightSpan span = weight_span(edges, threads);
+  if (span.fit_32) return build_search_tree(NarrowSums{}, std::move(edges), name, threads);
+  if (span.sum_below_2_62) return build_search_tree(LongWeights{}, std::move(edges), name, threads);
   return build_search_tree(WideSums{}, std::move(edges), name, threads);
 }
 

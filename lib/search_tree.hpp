@@ -30,15 +30,20 @@ class SearchTree {
 };
 
 // build_tree's checks and messages (tree/build_tree.hpp), then the tree in
-// 32-bit weights when every weight fits them (EdgeList::weights_fit_32, or
-// a look at each), else in 64.
+// the narrowest width that holds it (tree/sum_width.hpp): 32-bit weights
+// when every weight fits them (EdgeList::weights_fit_32 says so, or a look
+// at each), 64-bit weights with 64-bit sums when their magnitudes add up to
+// less than 2^62, else 64-bit weights with 128-bit sums.
 std::unique_ptr<SearchTree> build_search_tree(EdgeList edges, const std::string& name,
                                               int threads);
 
 // Each width's builder, defined by its copy of lib/width_tree.cpp.
 struct NarrowSums {};
+struct LongWeights {};
 struct WideSums {};
 std::unique_ptr<SearchTree> build_search_tree(NarrowSums, EdgeList edges, const std::string& name,
+                                              int threads);
+std::unique_ptr<SearchTree> build_search_tree(LongWeights, EdgeList edges, const std::string& name,
                                               int threads);
 std::unique_ptr<SearchTree> build_search_tree(WideSums, EdgeList edges, const std::string& name,
                                               int threads);

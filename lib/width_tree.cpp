@@ -32,7 +32,9 @@ class WidthTree final : public SearchTree {
 
 namespace vorlin::internal {
 
-using ThisWidth = std::conditional_t<kWideSums, WideSums, NarrowSums>;
+using ThisWidth = std::conditional_t<kWideSums, WideSums,
+                                     std::conditional_t<sizeof(LinkWeight) == 8, LongWeights,
+                                                        NarrowSums>>;
 
 std::unique_ptr<SearchTree> build_search_tree(ThisWidth, EdgeList edges, const std::string& name,
                                               int threads) {

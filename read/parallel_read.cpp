@@ -94,6 +94,27 @@ void count_range(const char* p, const char* const end, std::int64_t& tokens, lon
   newlines = breaks;
 }
 
+// Takes the number at `p`, a token before `end`: a weight of 64 bits when
+// `weight`, else an id of 32; false, leaving `p`, when it is no such number.
+bool take_number(const char*& p, const char* end, bool weight, std::int64_t& value) {
+  if (std::int32_t plain_value = 0; plain::take_plain_number(p, plain_value)) {
+    value = plain_value;
+    return true;
+  }
+  const char* q = p;
+  while (q < end && !is_space_fast(*q)) ++q;
+  const auto length = static_cast<std::size_t>(q - p);
+  if (length > TokenScanner::kMaxToken) return false;
+  const std::string_view token(p, length);
+  std::int32_t id = 0;
+  if (weight ? parse_int64(token, value) != Parsed::ok : parse_int32(token, id) != Parsed::ok) {
+    return false;
+  }
+  if (!weight) value = id;
+  p = q;
+  return true;
+}
+
 struct Header {
   std::int64_t values[3];  // n and NL of 32 bits, NS of 64
   long line;           // of the last of them
@@ -170,6 +191,7 @@ class ParallelReader {
     // Ids past n are numbered on the team; ids within 1..n serve as the
     // dense indices themselves.
     if (ids_past_n_ && !number_ids_parallel(list_, threads_)) return std::nullopt;
+    list_.weights_fit_32 = !long_weights_;
     return std::move(list_);
   }
 
@@ -187,6 +209,7 @@ class ParallelReader {
     long last_line = 0;            // of the last token the edges need, when here
     bool faulty = false;           // a token here is not what the common case has
     bool past_n = false;           // an id here lies past n
+    bool long_weight = false;      // a weight here needs more than 32 bits
   };
 
   // A window's bytes as read, a slice for each range, into a buffer of its
@@ -515,23 +538,7 @@ class ParallelReader {
       }
 #endif
       std::int64_t value = 0;
-      if (std::int32_t plain_value = 0; plain::take_plain_number(p, plain_value)) {
-        value = plain_value;
-      } else {
-        const char* q = p;
-        while (q < end && !is_space_fast(*q)) ++q;
-        const auto length = static_cast<std::size_t>(q - p);
-        if (length > TokenScanner::kMaxToken) break;
-        // An id is a 32-bit token, a weight a 64-bit one.
-        std::int32_t id = 0;
-        const std::string_view token(p, length);
-        if (field == 2 ? parse_int64(token, value) != Parsed::ok
-                       : parse_int32(token, id) != Parsed::ok) {
-          break;
-        }
-        if (field != 2) value = id;
-        p = q;
-      }
+      if (!take_number(p, end, field == 2, value)) break;
       if (field == 0) {
         if (!is_id(value)) break;
         edges[e].u = static_cast<Vertex>(value);
@@ -543,6 +550,7 @@ class ParallelReader {
         edges[e].v = static_cast<Vertex>(value);
       } else {
         edges[e].w = value;
+        range.long_weight |= value != static_cast<std::int32_t>(value);
       }
       ++k;
       if (k == needed_) range.last_line = line;
@@ -558,6 +566,7 @@ class ParallelReader {
     for (Range& range : ranges_) {
       if (range.faulty) return false;
       ids_past_n_ |= range.past_n;
+      long_weights_ |= range.long_weight;
       const std::int64_t k = range.first_token;
       if (range.tokens > 0 && k < needed_ && (k - 3) % 3 == 1) {
         const Edge& edge = edges[static_cast<std::size_t>((k - 3) / 3)];
@@ -582,6 +591,7 @@ class ParallelReader {
   EdgeList list_;
   Edge* edges_ = nullptr;           // list_.edges.data(), for the threads
   bool ids_past_n_ = false;         // the edges hold ids, not yet dense indices
+  bool long_weights_ = false;       // a weight needs more than 32 bits
   std::int64_t needed_ = 0;         // tokens the header and the edges take
   std::int64_t tokens_before_ = 0;  // tokens before the window
   long line_ = 1;                   // line of the window's first byte

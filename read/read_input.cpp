@@ -64,6 +64,7 @@ class Reader {
     // n starts the mapping, which then takes over the edges read so far.
     for (EdgeCount i = 0; i < expected; ++i) edge(expected, i);
     in.ids_are_indices = by_id_;
+    in.weights_fit_32 = !long_weights_;
     in.last_line = scanner_.line();
     return std::move(in);
   }
@@ -97,6 +98,7 @@ class Reader {
     for (const Edge& e : in.edges) largest = std::max({largest, e.u, e.v});
     if (largest > in.n) start_mapping();
     in.ids_are_indices = by_id_;
+    in.weights_fit_32 = !long_weights_;
     in.last_line = scanner_.line();
     if (!by_id_) {
       if (in.vertex_count() > in.n) {
@@ -165,6 +167,7 @@ class Reader {
     const Vertex u = by_id_ ? id[0] : vertex(id[0]);
     const Vertex v = by_id_ ? id[1] : vertex(id[1]);
     list_.edges.push_back({u, v, w});
+    long_weights_ |= w != static_cast<std::int32_t>(w);
     list_.lines.add(line);
     if (!by_id_ && list_.vertex_count() > list_.n) {
       // A cycle among the edges so far is the earlier fault.
@@ -198,6 +201,7 @@ class Reader {
   EdgeList list_;
   long last_ = 1;      // line of the last number read one by one
   bool by_id_ = true;  // dense index = input id, while ids stay within 1..n
+  bool long_weights_ = false;  // a weight needs more than 32 bits
   IdIndex index_of_{0};
 };
 

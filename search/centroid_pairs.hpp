@@ -27,10 +27,7 @@ inline constexpr std::size_t kProbeAhead = 8;
 // The key a partner of `r` must have for question `q`; records matched
 // have len < q.NL, which keeps q.NL - len within 32 bits.
 inline PathKey complement(const path_rec& r, const Question& q) {
-  // Exact: a wide sum holds any NS - sum, and a narrow search sees only
-  // questions whose NS a path can reach (sum_reachable), below 2^62.
-  static_assert(kWideSums || sizeof(LinkWeight) + sizeof(VertexCount) <= sizeof(PathSum),
-                "a narrow NS - sum stays below 2^63");
+  // Exact: both lie within kMostPathSum (sum_reachable keeps NS there).
   return {PathSum{q.NS} - r.sum, q.NL - r.len};
 }
 

@@ -183,11 +183,13 @@ class PathTableOf {
   }
 
  private:
-  struct Slot {
-    PathSum sum;
+  struct alignas(8) Slot {
+    VORLIN_PACKED_SUM PathSum sum;
     EdgeCount len;
     Value value;  // empty: free
   };
+  static_assert(sizeof(Slot) == (sizeof(PathSum) + sizeof(EdgeCount) + sizeof(Value) + 7) / 8 * 8,
+                "a slot pads only up to a word");
   static constexpr std::size_t kMinSlots = 16;
   static constexpr std::size_t kOutside = SIZE_MAX;
 

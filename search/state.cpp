@@ -48,12 +48,18 @@ namespace {
 KeyBox record_keys(EdgeCount asked, PathSum lightest, PathSum heaviest) {
   static_assert(sizeof(EdgeCount) < sizeof(std::int64_t), "NL - 1 is taken in 64 bits");
   static_assert(sizeof(VertexCount) <= sizeof(EdgeCount), "n - 1 edges are an edge count");
-  static_assert(sizeof(LinkWeight) + sizeof(EdgeCount) <= sizeof(PathSum),
-                "a weight times an edge count is exact as a path sum");
   const std::int64_t longest = std::clamp(std::int64_t{asked} - 1, std::int64_t{0},
                                           std::max(std::int64_t{n} - 1, std::int64_t{0}));
-  return {std::min(lightest, lightest * longest), std::max(heaviest, heaviest * longest),
-          static_cast<EdgeCount>(longest)};
+  // Taken in 128 bits, and kept within the bound of every path's sum: with
+  // 64-bit weights the product may pass 64 bits where no sum does.
+  __extension__ typedef __int128 Product;
+  static_assert(sizeof(LinkWeight) + sizeof(EdgeCount) <= sizeof(Product),
+                "a weight times an edge count is exact");
+  const Product low = std::max(std::min(Product{lightest}, Product{lightest} * longest),
+                               -Product{kMostPathSum});
+  const Product high = std::min(std::max(Product{heaviest}, Product{heaviest} * longest),
+                                Product{kMostPathSum});
+  return {static_cast<PathSum>(low), static_cast<PathSum>(high), static_cast<EdgeCount>(longest)};
 }
 
 // The box of `have`'s keys for the search `load` set up: that of the

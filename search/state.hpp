@@ -31,15 +31,14 @@
 
 namespace vorlin::internal::VORLIN_SUMS {
 
-struct path_rec {
-  PathSum sum;      // total weight from the centroid to `vertex`
+struct alignas(8) path_rec {
+  VORLIN_PACKED_SUM PathSum sum;      // total weight from the centroid to `vertex`
   EdgeCount len;    // edges from the centroid to `vertex`, at least 1
   VertexId vertex;  // input id
 };
-// The walks add up to n - 1 weights into a sum, which is exact only as long
-// as that many of them fit.
-static_assert(sizeof(LinkWeight) + sizeof(VertexCount) <= sizeof(PathSum),
-              "a path's sum of up to n - 1 weights is exact");
+static_assert(sizeof(path_rec) == sizeof(PathSum) + 8, "a record pads nothing");
+// The walks add up to n - 1 weights into a sum, exact within kMostPathSum
+// (tree/sum_width.hpp), which the width chosen for the tree assures.
 
 extern VertexCount n;   // number of vertices
 extern RequiredSum NS;  // required weight sum of the one question (0 when many are asked)

@@ -34,7 +34,7 @@ namespace vorlin::internal::VORLIN_SUMS {
 // The weight leads when it is 64 bits wide, so that the link packs into
 // sixteen bytes; parent, weight, end in twelve otherwise.
 struct Link {
-#if defined(VORLIN_WIDE_SUMS)
+#if VORLIN_LINK_WEIGHT_BITS == 64
   LinkWeight weight;  // of the edge to the parent; 0 for the start
   Vertex parent;      // 0 for the start
 #else
