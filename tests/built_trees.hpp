@@ -1,6 +1,6 @@
 // Trees built for the search from the tests' inputs, in the width of sums
 // the including file is compiled in (tree/sum_width.hpp): a test compiled
-// in both widths builds each width's tree from the same input.
+// in every width builds each width's tree from the same input.
 #pragma once
 
 #include <array>

@@ -5,9 +5,10 @@
 // and a few questions (NL anywhere in the 32-bit range, often near the
 // longest path; NS in the weights' width, planted sums wrapped to it when
 // they leave it), all of them answered by one search as well as the first
-// alone, in the width build_search_tree chooses, and each answer is checked
-// against a brute force that is cheap for that shape: linear for
-// caterpillars, quadratic only for the small random trees.
+// alone, in the width build_search_tree chooses (which must be the one the
+// weights need), and each answer is checked against a brute force that is
+// cheap for that shape: linear for caterpillars, quadratic only for the
+// small random trees.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -166,11 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vorlin::internal::EdgeList edges = vorlin::internal::read_edges(scanner, "vorlin.in");
   const vorlin::internal::Question header{edges.NS, edges.NL};
   if (!(header == questions[0])) std::abort();
-  // Searched in 64-bit weights exactly when one of them needs it.
-  bool wide = false;
+  // Searched in 128-bit sums exactly when the weights' magnitudes add up
+  // to 2^62 or more.
+  vorlin::gen::Sum magnitudes = 0;
   for (const vorlin::gen::GenEdge& e : drawn.tree.edges) {
-    wide = wide || e.w != static_cast<std::int32_t>(e.w);
+    magnitudes += e.w < 0 ? -vorlin::gen::Sum{e.w} : vorlin::gen::Sum{e.w};
   }
+  const bool wide = magnitudes >= vorlin::gen::Sum{1} << 62;
   const std::unique_ptr<vorlin::internal::SearchTree> search =
       vorlin::internal::build_search_tree(std::move(edges), "vorlin.in", 1);
   if (search->wide() != wide) std::abort();

@@ -1,4 +1,4 @@
-// What the differential tests share, in either width of sums: the ways a
+// What the differential tests share, in every width of sums: the ways a
 // tree is searched, the questions asked of it and the checks of the answers
 // against the brute force.
 #pragma once

@@ -1,6 +1,6 @@
 // The whole pipeline (text, reader, relabelling, search) against the brute
 // force on seeded random trees of every generated shape, in the width of
-// sums the file is compiled in (the tree's 32-bit weights fit either).
+// sums the file is compiled in (the trees' 32-bit weights fit every one).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // required edge counts far past 2^16, weights at the 32-bit limits, and the
 // boxes of keys that come from them, which decide how `have` is addressed.
 // Run under the sanitizer build too, where a box counted wrong shows as an
-// access outside the table, and in both widths of sums.
+// access outside the table, and in every width of sums.
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -1,8 +1,9 @@
 // Trees whose weights need 64 bits through the whole pipeline (text, reader,
 // build_search_tree's choice of width, search) against the brute force:
-// weights near ±2^40, ±2^62 and ±2^63 whose paths' sums leave 64 bits and
-// come back, questions planted on them, and sums equal to a path's modulo
-// 2^64 but not to it, which a search that wrapped would match.
+// weights near ±2^40 (whose magnitudes mostly add up to less than 2^62, and
+// then keep 64-bit sums), ±2^62 and ±2^63, whose paths' sums leave 64 bits
+// and come back, questions planted on them, and sums equal to a path's
+// modulo 2^64 but not to it, which a search that wrapped would match.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -74,10 +75,24 @@ std::vector<Question> wrapped_questions(const gen::GenTree& tree, std::mt19937_6
   return wrapped;
 }
 
+// Whether the weights' magnitudes add up to 2^62 or more, which only sums
+// of 128 bits hold in every case.
+bool needs_wide_sums(const gen::GenTree& tree) {
+  gen::Sum total = 0;
+  for (const gen::GenEdge& e : tree.edges) total += e.w < 0 ? -gen::Sum{e.w} : gen::Sum{e.w};
+  return total >= gen::Sum{1} << 62;
+}
+
+// What one tree took: how many of its questions were wrapped sums, and
+// whether it was searched in 128-bit sums.
+struct Checked {
+  std::size_t wrapped;
+  bool wide;
+};
+
 // All the questions of one tree (its header's among them) answered together
 // on every run, and on one thread and several without counts or paths.
-// Returns how many were wrapped sums.
-std::size_t check_wide_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
+Checked check_wide_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
   std::mt19937_64 rng(seed);
   const WeightMix& mix = kMixes[(seed / 8) % std::size(kMixes)];
   const gen::GenTree tree = wide_tree(shape, n, mix, seed / 40 % 2 == 1, rng);
@@ -96,7 +111,7 @@ std::size_t check_wide_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n
   questions.push_back({edges.NS, edges.NL});
   EXPECT_EQ(edges.NS, header.NS);
   const std::unique_ptr<SearchTree> search = build_search_tree(std::move(edges), "vorlin.in", 1);
-  EXPECT_TRUE(search->wide());
+  EXPECT_EQ(search->wide(), needs_wide_sums(tree));
 
   std::vector<test::Expected> expected;
   for (const Question& q : questions) expected.push_back(test::brute_force(tree, q.NS, q.NL));
@@ -113,17 +128,24 @@ std::size_t check_wide_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n
       EXPECT_EQ(pairs[i].answer, expected[i].pair) << threads << " threads, question " << i;
     }
   }
-  return wrapped.size();
+  return {wrapped.size(), search->wide()};
 }
 
 TEST(WideWeights, ManyQuestionsOfSmallTrees) {
-  std::size_t wrapped = 0;
-  for (std::uint64_t seed = 0; seed < 240; ++seed) {
+  std::size_t wrapped = 0, wide = 0;
+  constexpr std::uint64_t kTrees = 240;
+  for (std::uint64_t seed = 0; seed < kTrees; ++seed) {
     const gen::Shape shape = gen::kAllShapes[seed % std::size(gen::kAllShapes)];
-    wrapped += check_wide_tree(seed, shape, 2 + static_cast<std::int32_t>((seed * 7919) % 47));
+    const Checked checked =
+        check_wide_tree(seed, shape, 2 + static_cast<std::int32_t>((seed * 7919) % 47));
+    wrapped += checked.wrapped;
+    wide += checked.wide;
   }
-  // The trees do have paths whose sums leave 64 bits, asked about wrapped.
+  // The trees do have paths whose sums leave 64 bits, asked about wrapped,
+  // and both widths of 64-bit weights answer some of them.
   EXPECT_GT(wrapped, 200u);
+  EXPECT_GT(wide, kTrees / 4);
+  EXPECT_LT(wide, kTrees - kTrees / 8);
 }
 
 TEST(WideWeights, ManyQuestionsOfMidSizeTrees) {
