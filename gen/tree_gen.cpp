@@ -155,13 +155,22 @@ std::uint64_t below(std::uint64_t hash, std::uint64_t k) {
   return ((hash >> 32) * k) >> 32;
 }
 
+// An edge of the sampler's adjacency: the vertex at its other end.
+struct Neighbour {
+  std::int32_t v;
+  std::int64_t w;
+};
+
 }  // namespace
 
 // The draws index the walk's order, so it must stay the breadth-first order
 // over the adjacency lists in edge order. Each vertex is known by its
 // position in it, which makes the walk write its records one after another
 // instead of all over memory.
-PathSampler::PathSampler(const GenTree& tree) : n_(tree.n) {
+PathSampler::PathSampler(const GenTree& tree)
+    : n_(tree.n), narrow_(std::all_of(tree.edges.begin(), tree.edges.end(), [](const GenEdge& e) {
+        return e.w == static_cast<std::int32_t>(e.w);
+      })) {
   if (tree.edges.empty()) return;
   // Dense indices for the ids: the ids less one while they are 1..n, as
   // before scatter_ids, and from a table otherwise.
@@ -202,10 +211,6 @@ PathSampler::PathSampler(const GenTree& tree) : n_(tree.n) {
   }
   for (std::int32_t i = 1; i < count; ++i) start[i] += start[i - 1];
   start[count] = static_cast<std::int32_t>(2 * edges.size());
-  struct Neighbour {
-    std::int32_t v;
-    std::int64_t w;
-  };
   std::vector<Neighbour> adj(2 * edges.size());
   for (std::size_t i = edges.size(); i-- > 0;) {
     if (i >= kAhead) {
@@ -213,10 +218,8 @@ PathSampler::PathSampler(const GenTree& tree) : n_(tree.n) {
       __builtin_prefetch(&start[end_of(i - kAhead, 1)], 1);
     }
     const std::int32_t u = end_of(i, 0), v = end_of(i, 1);
-    const std::int64_t w = edges[i].w;
-    narrow_ = narrow_ && w == static_cast<std::int32_t>(w);
-    adj[--start[u]] = {v, w};
-    adj[--start[v]] = {u, w};
+    adj[--start[u]] = {v, edges[i].w};
+    adj[--start[v]] = {u, edges[i].w};
   }
   const std::int32_t root = end_of(0, 0);
   mapped = {};

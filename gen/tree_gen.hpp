@@ -99,7 +99,7 @@ class PathSampler {
   };
 
   std::int32_t n_;
-  bool narrow_ = true;
+  bool narrow_;
   std::vector<Info> info_;  // by position in the walk
 };
 
