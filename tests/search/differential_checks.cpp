@@ -9,7 +9,7 @@
 
 namespace vorlin::internal::test {
 
-TuningOverride tuned_for(const Run& run) {
+TuningOverride tuned_for(const SearchRun& run) {
   return TuningOverride([packed_from = run.packed_from](Tuning& t) {
     t.task_min_size = 2;
     t.packed_records_vertices = packed_from;

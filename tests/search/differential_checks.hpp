@@ -19,15 +19,16 @@ namespace vorlin::internal::test {
 
 // The ways each tree is searched: threads, and the components from which
 // a task keeps its records packed.
-struct Run {
+struct SearchRun {
   int threads;
   std::size_t packed_from;
 };
-inline constexpr Run kRuns[] = {{1, SIZE_MAX}, {1, 2}, {2, SIZE_MAX}, {2, 2}, {8, SIZE_MAX}, {8, 2}};
+inline constexpr SearchRun kRuns[] = {{1, SIZE_MAX}, {1, 2}, {2, SIZE_MAX},
+                                      {2, 2},         {8, SIZE_MAX}, {8, 2}};
 
 // Every piece of two vertices or more a task of its own, so that the
 // parallel paths meet trees this small, and records packed as `run` says.
-TuningOverride tuned_for(const Run& run);
+TuningOverride tuned_for(const SearchRun& run);
 
 // The first component and those of a thread's share of the tree or more
 // met while the pieces are split on threads have their pairs found by the
