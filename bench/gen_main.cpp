@@ -8,12 +8,16 @@
 // "NS NL" a line for vorlin --queries: every other one planted on a random
 // path, the rest random (NL from 1 to 64, NS within NL times the weights). SHAPE is one of: random path star caterpillar binary broom deep
 // short_paths. --names names each vertex "v" and its id (vorlin --names).
+// MIN and MAX are any 64-bit numbers. A planted or random NS stays within
+// 32 bits while both do, as it always has, and within 64 bits otherwise: a
+// path whose sum leaves that range is not planted, and another is drawn.
 // N runs from 1 to 2147483647: the tree is written as it is
 // made, in memory that does not grow with N, on T threads (default: 4, or
 // fewer processors); the text is the same on any number.
 #include <omp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -35,9 +39,24 @@ namespace {
 
 long long to_number(const char* text) {
   char* end = nullptr;
+  errno = 0;
   const long long value = std::strtoll(text, &end, 10);
-  if (end == text || *end != '\0') usage();
+  if (end == text || *end != '\0' || errno == ERANGE) usage();
   return value;
+}
+
+// A random NS for `len` edges: within len times the weights, and within
+// the range a planted sum keeps to (vorlin::gen::plantable).
+long long random_sum(const vorlin::gen::StreamedTree& tree, long long len, long long wmin,
+                     long long wmax, std::mt19937_64& rng) {
+  using vorlin::gen::Sum;
+  const auto clamped = [](Sum x, Sum high) {
+    return static_cast<long long>(std::clamp(x, -high - 1, high));
+  };
+  // The bounds are cut to 64 bits, which those of 32-bit weights never leave.
+  const long long sum = std::uniform_int_distribution<long long>(
+      clamped(Sum{wmin} * len, INT64_MAX), clamped(Sum{wmax} * len, INT64_MAX))(rng);
+  return clamped(sum, tree.narrow_weights() ? INT32_MAX : INT64_MAX);
 }
 
 // The questions of --questions, drawn from `seed`: see the top of the file.
@@ -56,18 +75,17 @@ bool write_questions(const vorlin::gen::StreamedTree& tree, long long count, lon
       const std::int32_t b = vertex();
       if (a == b) continue;
       planted = tree.path(a, b);
-      if (planted && planted->sum >= INT32_MIN && planted->sum <= INT32_MAX) break;
+      if (planted && vorlin::gen::plantable(planted->sum, tree.narrow_weights())) break;
       planted.reset();
     }
     long long sum = 0;
     long long len = 0;
     if (planted) {
-      sum = planted->sum;
+      sum = static_cast<long long>(planted->sum);
       len = planted->len;
     } else {
       len = 1 + static_cast<long long>(rng() % 64);
-      sum = std::uniform_int_distribution<long long>(wmin * len, wmax * len)(rng);
-      sum = std::clamp<long long>(sum, INT32_MIN, INT32_MAX);
+      sum = random_sum(tree, len, wmin, wmax, rng);
     }
     std::fprintf(out, "%lld %lld\n", sum, len);
   }
@@ -103,7 +121,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--seed" && i + 1 < argc) {
       seed = to_number(argv[++i]);
     } else if (arg == "--query" && i + 2 < argc) {
-      query.NS = static_cast<std::int32_t>(to_number(argv[++i]));
+      query.NS = to_number(argv[++i]);
       query.NL = static_cast<std::int32_t>(to_number(argv[++i]));
       given_query = true;
     } else if (arg == "--threads" && i + 1 < argc) {
@@ -122,10 +140,9 @@ int main(int argc, char** argv) {
       usage();
     }
   }
-  if (wmin > wmax || wmin < INT32_MIN || wmax > INT32_MAX) usage();
-  const StreamedTree tree(*shape, static_cast<std::int32_t>(n), static_cast<std::int32_t>(wmin),
-                          static_cast<std::int32_t>(wmax), static_cast<std::uint64_t>(seed),
-                          scatter);
+  if (wmin > wmax) usage();
+  const StreamedTree tree(*shape, static_cast<std::int32_t>(n), wmin, wmax,
+                          static_cast<std::uint64_t>(seed), scatter);
   if (question_file != nullptr &&
       !write_questions(tree, question_count, wmin, wmax, static_cast<std::uint64_t>(seed),
                        question_file)) {

@@ -100,9 +100,13 @@ class IdTable {
 // from 8 to 64 measured the same: what is left is memory traffic.
 constexpr std::size_t kAhead = 16;
 
+// The longest text of a 32-bit and of a 64-bit number, and a separator.
+constexpr std::size_t kText32 = 12, kText64 = 21;
+
 // The number's text and `after`; `out` has room for them.
-[[gnu::always_inline]] inline char* put(char* out, std::int32_t x, char after) {
-  out = std::to_chars(out, out + 11, x).ptr;  // "-2147483648" is the longest
+template <class Int>
+[[gnu::always_inline]] inline char* put(char* out, Int x, char after) {
+  out = std::to_chars(out, out + kText64 - 1, x).ptr;  // "-9223372036854775808" is the longest
   *out++ = after;
   return out;
 }
@@ -111,7 +115,7 @@ constexpr std::size_t kAhead = 16;
 // Holding all of it at once cost more in page faults than formatting it.
 template <class Flush>
 void render_in_pieces(const GenTree& tree, Query query, Flush flush) {
-  constexpr std::size_t kSize = 1 << 16, kLine = 3 * 12;  // three numbers, each with a separator
+  constexpr std::size_t kSize = 1 << 16, kLine = 2 * kText32 + kText64;  // ids, weight
   std::array<char, kSize> buffer;
   char* out = buffer.data();
   out = put(out, tree.n, ' ');
@@ -151,13 +155,22 @@ std::uint64_t below(std::uint64_t hash, std::uint64_t k) {
   return ((hash >> 32) * k) >> 32;
 }
 
+// An edge of the sampler's adjacency: the vertex at its other end.
+struct Neighbour {
+  std::int32_t v;
+  std::int64_t w;
+};
+
 }  // namespace
 
 // The draws index the walk's order, so it must stay the breadth-first order
 // over the adjacency lists in edge order. Each vertex is known by its
 // position in it, which makes the walk write its records one after another
 // instead of all over memory.
-PathSampler::PathSampler(const GenTree& tree) : n_(tree.n) {
+PathSampler::PathSampler(const GenTree& tree)
+    : n_(tree.n), narrow_(std::all_of(tree.edges.begin(), tree.edges.end(), [](const GenEdge& e) {
+        return e.w == static_cast<std::int32_t>(e.w);
+      })) {
   if (tree.edges.empty()) return;
   // Dense indices for the ids: the ids less one while they are 1..n, as
   // before scatter_ids, and from a table otherwise.
@@ -198,18 +211,15 @@ PathSampler::PathSampler(const GenTree& tree) : n_(tree.n) {
   }
   for (std::int32_t i = 1; i < count; ++i) start[i] += start[i - 1];
   start[count] = static_cast<std::int32_t>(2 * edges.size());
-  struct Neighbour {
-    std::int32_t v, w;
-  };
   std::vector<Neighbour> adj(2 * edges.size());
   for (std::size_t i = edges.size(); i-- > 0;) {
     if (i >= kAhead) {
       __builtin_prefetch(&start[end_of(i - kAhead, 0)], 1);
       __builtin_prefetch(&start[end_of(i - kAhead, 1)], 1);
     }
-    const std::int32_t u = end_of(i, 0), v = end_of(i, 1), w = edges[i].w;
-    adj[--start[u]] = {v, w};
-    adj[--start[v]] = {u, w};
+    const std::int32_t u = end_of(i, 0), v = end_of(i, 1);
+    adj[--start[u]] = {v, edges[i].w};
+    adj[--start[v]] = {u, edges[i].w};
   }
   const std::int32_t root = end_of(0, 0);
   mapped = {};
@@ -264,7 +274,10 @@ std::optional<Shape> shape_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-GenTree make_tree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t wmax,
+// The 64-bit draw gives the values the 32-bit one gave for a range that fits
+// 32 bits (libstdc++ draws both through the generator's 64 bits), so the
+// trees of such ranges are as before; the whole 64-bit range is one draw.
+GenTree make_tree(Shape shape, std::int32_t n, std::int64_t wmin, std::int64_t wmax,
                   std::mt19937_64& rng) {
   GenTree tree;
   tree.n = n;
@@ -273,7 +286,7 @@ GenTree make_tree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t w
     std::int32_t u = parent_of(shape, i, n, rng) + 1;
     std::int32_t v = i + 1;
     if (rng() & 1) std::swap(u, v);
-    tree.edges.push_back({u, v, uniform(rng, wmin, wmax)});
+    tree.edges.push_back({u, v, std::uniform_int_distribution<std::int64_t>(wmin, wmax)(rng)});
   }
   std::shuffle(tree.edges.begin(), tree.edges.end(), rng);
   return tree;
@@ -331,9 +344,8 @@ std::optional<Query> planted_query(const PathSampler& sampler, std::mt19937_64& 
   if (sampler.vertex_count() < 2) return std::nullopt;
   for (int attempt = 0; attempt < 20; ++attempt) {
     const PathFact path = sampler.draw(rng);
-    if (path.sum >= std::numeric_limits<std::int32_t>::min() &&
-        path.sum <= std::numeric_limits<std::int32_t>::max()) {
-      return Query{static_cast<std::int32_t>(path.sum), path.len};
+    if (plantable(path.sum, sampler.narrow_weights())) {
+      return Query{static_cast<std::int64_t>(path.sum), path.len};
     }
   }
   return std::nullopt;
@@ -387,16 +399,17 @@ std::uint64_t Permutation::operator()(std::uint64_t x) const {
   return x;
 }
 
-StreamedTree::StreamedTree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t wmax,
+StreamedTree::StreamedTree(Shape shape, std::int32_t n, std::int64_t wmin, std::int64_t wmax,
                            std::uint64_t seed, bool scatter, std::int32_t max_id)
     : shape_(shape),
       n_(n),
       half_(std::max(1, n / 2)),
       wmin_(wmin),
-      wrange_(static_cast<std::uint64_t>(std::int64_t{wmax} - wmin + 1)),
+      wspan_(static_cast<std::uint64_t>(wmax) - static_cast<std::uint64_t>(wmin)),
       scatter_(scatter),
       vertex_key_(key_of(seed, 0)),
       query_key_(key_of(seed, 2)),
+      weight_key_(key_of(seed, 6)),
       places_(static_cast<std::uint64_t>(std::max(1, n - 1)), key_of(seed, 3)),
       ids_(static_cast<std::uint64_t>(max_id), key_of(seed, 4)),
       kept_id_(0),
@@ -444,14 +457,33 @@ std::int32_t StreamedTree::parent_from(std::int32_t i, std::uint64_t h) const {
   return 0;
 }
 
-std::int32_t StreamedTree::weight(std::int32_t i) const {
-  return weight_from(vertex_hash(i));
+bool StreamedTree::narrow_weights() const {
+  const std::int64_t wmax = static_cast<std::int64_t>(static_cast<std::uint64_t>(wmin_) + wspan_);
+  return wmin_ >= std::numeric_limits<std::int32_t>::min() &&
+         wmax <= std::numeric_limits<std::int32_t>::max();
 }
 
-std::int32_t StreamedTree::weight_from(std::uint64_t h) const {
-  const std::uint64_t low = h & 0xFFFFFFFFu;
-  const std::uint64_t offset = wrange_ >> 32 ? low : (low * wrange_) >> 32;
-  return static_cast<std::int32_t>(wmin_ + static_cast<std::int64_t>(offset));
+std::int64_t StreamedTree::weight(std::int32_t i) const {
+  return weight_from(i, vertex_hash(i));
+}
+
+// A range of up to 2^32 weights takes the vertex hash's low 32 bits, as it
+// always has; a wider one a hash of its own, all 64 bits of it (the hash
+// costs only the trees that need it).
+std::int64_t StreamedTree::weight_from(std::int32_t i, std::uint64_t h) const {
+  std::uint64_t offset;
+  if (wspan_ <= 0xFFFFFFFFu) {
+    const std::uint64_t low = h & 0xFFFFFFFFu, range = wspan_ + 1;
+    offset = range >> 32 ? low : (low * range) >> 32;
+  } else {
+    const std::uint64_t wide = hash(weight_key_, static_cast<std::uint64_t>(i));
+    __extension__ using Bits = unsigned __int128;
+    offset = wspan_ == ~std::uint64_t{0} ? wide
+                                          : static_cast<std::uint64_t>(
+                                                (Bits{wide} * (Bits{wspan_} + 1)) >> 64);
+  }
+  // Modulo 2^64, where wmin + offset <= wmax lands on the weight itself.
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(wmin_) + offset);
 }
 
 std::int32_t StreamedTree::id(std::int32_t i) const {
@@ -465,16 +497,15 @@ std::int32_t StreamedTree::id(std::int32_t i) const {
 
 GenEdge StreamedTree::edge_to(std::int32_t child) const {
   const std::uint64_t h = vertex_hash(child);
-  GenEdge e{id(parent_from(child, h)), id(child), weight_from(h)};
+  GenEdge e{id(parent_from(child, h)), id(child), weight_from(child, h)};
   if ((h >> 32) & 1) std::swap(e.u, e.v);
   return e;
 }
 
 std::optional<PathFact> StreamedTree::path(std::int32_t a, std::int32_t b) const {
-  constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
-  const bool rising = wmin_ >= 0;
-  const bool falling = wmin_ + static_cast<std::int64_t>(wrange_) - 1 <= 0;
+  const bool narrow = narrow_weights();
+  const bool one_sign =
+      wmin_ >= 0 || static_cast<std::int64_t>(static_cast<std::uint64_t>(wmin_) + wspan_) <= 0;
   PathFact fact{0, 0};
   // A parent's index is below its child's, so the larger of the two ends
   // is never their meeting point until they are equal.
@@ -483,7 +514,7 @@ std::optional<PathFact> StreamedTree::path(std::int32_t a, std::int32_t b) const
     fact.sum += weight(up);
     up = parent(up);
     ++fact.len;
-    if ((rising && fact.sum > kHigh) || (falling && fact.sum < kLow)) return std::nullopt;
+    if (one_sign && !plantable(fact.sum, narrow)) return std::nullopt;
   }
   return fact;
 }
@@ -502,9 +533,8 @@ std::optional<Query> StreamedTree::planted_query() const {
       b = vertex();
     } while (a == b);
     const std::optional<PathFact> fact = path(a, b);
-    if (fact && fact->sum >= std::numeric_limits<std::int32_t>::min() &&
-        fact->sum <= std::numeric_limits<std::int32_t>::max()) {
-      return Query{static_cast<std::int32_t>(fact->sum), fact->len};
+    if (fact && plantable(fact->sum, narrow_weights())) {
+      return Query{static_cast<std::int64_t>(fact->sum), fact->len};
     }
   }
   return std::nullopt;
@@ -514,7 +544,8 @@ namespace {
 
 // Room for a run's text: a line of three numbers and their separators for
 // each value of the run.
-constexpr std::size_t kRunBytes = StreamedTree::kRun * (3 * 12 + 2);  // 2: the names' "v"s
+constexpr std::size_t kRunBytes =
+    StreamedTree::kRun * (2 * kText32 + kText64 + 2);  // 2: the names' "v"s
 
 // The text of run k into `out`, which has kRunBytes of room; its size.
 // A vertex's id, as "v" and the id when the vertices are named.
@@ -553,7 +584,7 @@ constexpr std::size_t kRunBytes = StreamedTree::kRun * (3 * 12 + 2);  // 2: the 
 }
 
 std::string header(std::int32_t n, Query query) {
-  char text[3 * 12];
+  char text[2 * kText32 + kText64];
   char* at = put(text, n, ' ');
   at = put(at, query.NS, ' ');
   at = put(at, query.NL, '\n');

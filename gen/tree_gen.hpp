@@ -34,18 +34,33 @@ inline constexpr Shape kAllShapes[] = {Shape::random,      Shape::path,       Sh
 std::string_view shape_name(Shape shape);
 std::optional<Shape> shape_from_name(std::string_view name);
 
+// A path's weight sum, exact for any tree the input allows: up to 2^31 - 2
+// edges of up to 2^63 in magnitude.
+__extension__ typedef __int128 Sum;
+
 struct Query {
-  std::int32_t NS, NL;
+  std::int64_t NS;
+  std::int32_t NL;
 };
 
 struct PathFact {
-  std::int64_t sum;
+  Sum sum;
   std::int32_t len;
 };
 
 struct GenEdge {
-  std::int32_t u, v, w;  // input ids and weight
+  std::int32_t u, v;  // input ids
+  std::int64_t w;
 };
+
+// Whether a path's sum may be planted as a question: within 32 bits while
+// every weight fits 32 bits, as the files of such trees have always been
+// made (and as a reader of 32-bit questions takes them), else within 64.
+inline bool plantable(Sum sum, bool narrow_weights) {
+  const Sum high = narrow_weights ? Sum{std::numeric_limits<std::int32_t>::max()}
+                                  : Sum{std::numeric_limits<std::int64_t>::max()};
+  return sum >= -high - 1 && sum <= high;
+}
 
 struct GenTree {
   std::int32_t n = 0;
@@ -54,7 +69,7 @@ struct GenTree {
 
 // A tree of `n` >= 1 vertices with ids 1..n, weights uniform in [wmin, wmax],
 // edges in shuffled order with shuffled ends.
-GenTree make_tree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t wmax,
+GenTree make_tree(Shape shape, std::int32_t n, std::int64_t wmin, std::int64_t wmax,
                   std::mt19937_64& rng);
 
 // Gives the vertices distinct random ids in [1, 2^31 - 1], keeping one of them
@@ -70,6 +85,8 @@ class PathSampler {
   explicit PathSampler(const GenTree& tree);
 
   std::int32_t vertex_count() const { return n_; }
+  // Whether every weight of the tree fits 32 bits (see plantable).
+  bool narrow_weights() const { return narrow_; }
 
   // The exact weight sum and edge count of the path between two distinct
   // random vertices. Precondition: vertex_count() >= 2.
@@ -78,18 +95,19 @@ class PathSampler {
  private:
   struct Info {
     std::int32_t parent, depth;  // the parent's position in the walk, -1 at the root
-    std::int64_t sum;            // of the weights from the root
+    Sum sum;                     // of the weights from the root
   };
 
   std::int32_t n_;
+  bool narrow_;
   std::vector<Info> info_;  // by position in the walk
 };
 
 // PathSampler(tree).draw(rng). Precondition: n >= 2.
 PathFact random_path(const GenTree& tree, std::mt19937_64& rng);
 
-// A random path's sum and edge count, drawn until the sum fits 32 bits
-// (nullopt when 20 draws do not, or n = 1).
+// A random path's sum and edge count, drawn until the sum is plantable
+// (nullopt when 20 draws are not, or n = 1).
 std::optional<Query> planted_query(const GenTree& tree, std::mt19937_64& rng);
 std::optional<Query> planted_query(const PathSampler& sampler, std::mt19937_64& rng);
 
@@ -130,15 +148,17 @@ class Permutation {
 // wmin <= wmax, max_id >= n.
 class StreamedTree {
  public:
-  StreamedTree(Shape shape, std::int32_t n, std::int32_t wmin, std::int32_t wmax,
+  StreamedTree(Shape shape, std::int32_t n, std::int64_t wmin, std::int64_t wmax,
                std::uint64_t seed, bool scatter,
                std::int32_t max_id = std::numeric_limits<std::int32_t>::max());
 
   std::int32_t vertex_count() const { return n_; }
+  // Whether [wmin, wmax] lies within 32 bits (see plantable).
+  bool narrow_weights() const;
 
   // Of vertex i >= 1: its parent, and the weight of the edge between them.
   std::int32_t parent(std::int32_t i) const;
-  std::int32_t weight(std::int32_t i) const;
+  std::int64_t weight(std::int32_t i) const;
 
   // Vertex i's id: i + 1, or with scattered ids a distinct one in
   // [1, max_id] (max_id >= n), one vertex having id 1.
@@ -158,25 +178,25 @@ class StreamedTree {
 
   // The sum and edge count of the path between vertices a and b, walked up
   // from both; with weights of one sign it gives up (nullopt) once the sum
-  // has left the 32 bits, which no further edge can bring it back into.
+  // is no longer plantable, which no further edge can make it again.
   std::optional<PathFact> path(std::int32_t a, std::int32_t b) const;
 
   // A path between two distinct vertices drawn from the seed, drawn until
-  // its sum fits 32 bits (nullopt when 20 draws do not, or n = 1).
+  // its sum is plantable (nullopt when 20 draws are not, or n = 1).
   std::optional<Query> planted_query() const;
 
  private:
   std::uint64_t hash(std::uint64_t key, std::uint64_t x) const;
   std::uint64_t vertex_hash(std::int32_t i) const;
   std::int32_t parent_from(std::int32_t i, std::uint64_t hash) const;
-  std::int32_t weight_from(std::uint64_t hash) const;
+  std::int64_t weight_from(std::int32_t i, std::uint64_t hash) const;
 
   Shape shape_;
   std::int32_t n_, half_;
-  std::int32_t wmin_;
-  std::uint64_t wrange_;  // wmax - wmin + 1, up to 2^32
+  std::int64_t wmin_;
+  std::uint64_t wspan_;  // wmax - wmin, up to 2^64 - 1
   bool scatter_;
-  std::uint64_t vertex_key_, query_key_;
+  std::uint64_t vertex_key_, query_key_, weight_key_;
   Permutation places_;    // scrambles to the edges' child ends, less one
   Permutation ids_;       // vertex index -> id - 1, before vertex `keep_` takes 0
   std::uint64_t kept_id_;  // what ids_ gives `keep_`, handed to the vertex ids_ gives 0

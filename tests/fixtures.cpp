@@ -14,7 +14,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tree/relabel.hpp"
 #include "tree_gen.hpp"
 
 namespace vorlin::internal::test {
@@ -26,13 +25,6 @@ EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t,
   for (const auto& [u, v, w] : edges) list.edges.push_back({u, v, w});
   list.search_start = 1;
   return list;
-}
-
-BuiltTree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges) {
-  EdgeList list = edge_list_of(n, edges);
-  BuiltTree tree;
-  if (!relabel_preorder(list, tree)) throw std::invalid_argument("tree_of: the edges are no tree");
-  return tree;
 }
 
 std::string million_vertex_chain() {

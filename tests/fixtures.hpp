@@ -1,5 +1,6 @@
-// Small helpers shared by the tests: trees from literal edge lists, scanners
-// over strings, and running the built program in a scratch directory.
+// Small helpers shared by the tests: edge lists from literal ones, scanners
+// over strings, and running the built program in a scratch directory (the
+// search's trees are built_trees.hpp's).
 #pragma once
 
 #include <array>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "tree/edge_list.hpp"
-#include "tree/tree.hpp"
 
 namespace vorlin::internal::test {
 
@@ -39,11 +39,6 @@ inline constexpr bool kUnderSanitizer =
 // Edges {u, v, w} on ids 1..n whose dense indices equal the ids, starting
 // at 1, as a reader that mapped its ids would hand them on.
 EdgeList edge_list_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
-
-// The same as the search takes it, renumbered in pre-order from vertex 1,
-// each vertex's edges taken in input order. Tests that name dense vertices
-// use trees whose pre-order is their own numbering.
-BuiltTree tree_of(std::int32_t n, const std::vector<std::array<std::int32_t, 3>>& edges);
 
 // The input file of a chain 1-2-...-1,000,000 (ids in order along it, edges
 // shuffled) whose query is the whole chain: the answer is "1 1000000".

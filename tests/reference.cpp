@@ -7,19 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "read/read_input.hpp"
-#include "tree/build_tree.hpp"
-
 namespace vorlin::internal::test {
-
-Input read_and_build(TokenScanner& scanner, const std::string& name, int threads, bool header) {
-  EdgeList edges = read_edges(scanner, name, header);
-  Input input{edges.n, edges.NS, edges.NL, {}};
-  input.tree = build_tree(std::move(edges), name, threads);
-  return input;
-}
-
 namespace {
+
+using gen::Sum;
 
 void keep_smaller(Pair& best, std::int32_t a, std::int32_t b) {
   const Pair p{std::min(a, b), std::max(a, b)};
@@ -28,11 +19,11 @@ void keep_smaller(Pair& best, std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-Expected brute_force(const gen::GenTree& tree, std::int32_t NS, std::int32_t NL) {
+Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL) {
   if (NL == 0) {
     return NS == 0 ? Expected{{1, 1}, static_cast<std::uint64_t>(tree.n)} : Expected{};
   }
-  std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> adj;
+  std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::int64_t>>> adj;
   adj[1];
   for (const auto& e : tree.edges) {
     adj[e.u].emplace_back(e.v, e.w);
@@ -41,7 +32,8 @@ Expected brute_force(const gen::GenTree& tree, std::int32_t NS, std::int32_t NL)
   Expected best;
   struct Step {
     std::int32_t u, parent;
-    std::int64_t sum, len;
+    Sum sum;
+    std::int64_t len;
   };
   for (const auto& [from, unused] : adj) {
     std::vector<Step> todo{{from, 0, 0, 0}};
@@ -90,12 +82,12 @@ gen::GenTree Caterpillar::to_tree(std::mt19937_64& rng) const {
   return tree;
 }
 
-Expected caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::int32_t NL) {
+Expected caterpillar_brute_force(const Caterpillar& tree, std::int64_t NS, std::int32_t NL) {
   const std::uint64_t n = tree.spine.size() + tree.legs.size();
   if (NL == 0) return NS == 0 ? Expected{{1, 1}, n} : Expected{};
   if (NL < 0) return {};
   const std::size_t count = tree.spine.size();
-  std::vector<std::int64_t> prefix(count, 0);  // weight from spine[0]
+  std::vector<Sum> prefix(count, 0);  // weight from spine[0]
   for (std::size_t i = 1; i < count; ++i) prefix[i] = prefix[i - 1] + tree.spine_w[i - 1];
   // Per spine vertex, by leg weight: the two smallest leg ids (0: none), and
   // how many legs have it.
@@ -123,10 +115,12 @@ Expected caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::
     std::int32_t smallest;
     std::uint64_t count;
   };
-  const auto ends_at = [&](std::size_t j, bool on_leg, std::int64_t w, std::int32_t not_this,
+  const auto ends_at = [&](std::size_t j, bool on_leg, Sum w, std::int32_t not_this,
                            bool among) -> Ends {
     if (!on_leg) return w == 0 && tree.spine[j] != not_this ? Ends{tree.spine[j], 1} : Ends{0, 0};
-    const auto at = legs[j].find(w);
+    // A leg's weight fits 64 bits, so a rest that does not is on none.
+    if (w != static_cast<std::int64_t>(w)) return {0, 0};
+    const auto at = legs[j].find(static_cast<std::int64_t>(w));
     if (at == legs[j].end()) return {0, 0};
     const Legs& found = at->second;
     return {found.two[0] != not_this ? found.two[0] : found.two[1], found.count - among};
@@ -151,7 +145,7 @@ Expected caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::
         const std::int64_t along = std::int64_t{NL} - a.len - lb;  // spine edges between
         if (along < 0 || i + static_cast<std::size_t>(along) >= count) continue;
         const std::size_t j = i + static_cast<std::size_t>(along);
-        const std::int64_t rest = std::int64_t{NS} - (prefix[j] - prefix[i]) - a.w;
+        const Sum rest = Sum{NS} - (prefix[j] - prefix[i]) - a.w;
         const bool among = along == 0 && a.len == 1 && lb == 1 && a.w == rest;
         const Ends b = ends_at(j, lb == 1, rest, a.id, among);
         if (b.smallest != 0) keep_smaller(best.pair, a.id, b.smallest);

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "read/token_scanner.hpp"
-#include "tree/tree.hpp"
 #include "tree_gen.hpp"
 
 namespace vorlin::internal::test {
@@ -26,22 +24,10 @@ struct Expected {
   }
 };
 
-// The input as the program turns it into a question: the header and the
-// tree built from its edges.
-struct Input {
-  std::int32_t n = 0;
-  std::int32_t NS = 0;
-  std::int32_t NL = 0;
-  BuiltTree tree;
-};
-
-// read_edges, then build_tree, as main runs them.
-Input read_and_build(TokenScanner& scanner, const std::string& name, int threads = 1,
-                     bool header = true);
-
-// Any tree: from every vertex, walk the whole tree with exact 64-bit sums and
-// keep the smallest qualifying pair. O(n^2).
-Expected brute_force(const gen::GenTree& tree, std::int32_t NS, std::int32_t NL);
+// Any tree: from every vertex, walk the whole tree with exact sums (128
+// bits, which no path of 64-bit weights leaves) and keep the smallest
+// qualifying pair. O(n^2).
+Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL);
 
 // A caterpillar: a spine, and legs of one edge hung on spine vertices. A path
 // is one with no legs, a star one with a spine of one vertex.
@@ -49,10 +35,10 @@ struct Caterpillar {
   struct Leg {
     std::int32_t at;  // index on the spine
     std::int32_t id;
-    std::int32_t w;
+    std::int64_t w;
   };
   std::vector<std::int32_t> spine;    // input ids, in spine order
-  std::vector<std::int32_t> spine_w;  // spine_w[i] joins spine[i] and spine[i + 1]
+  std::vector<std::int64_t> spine_w;  // spine_w[i] joins spine[i] and spine[i + 1]
   std::vector<Leg> legs;
 
   // Its edges in a shuffled order with shuffled ends, for the reader.
@@ -66,6 +52,6 @@ std::vector<std::int32_t> ids_for(std::size_t n, int style, std::mt19937_64& rng
 // A caterpillar's answer in O(n) expected: a path's ends are each a spine
 // vertex or a leg on one, so for each spine vertex and each of the few ways
 // the ends can sit, one lookup by weight finds the smallest partner.
-Expected caterpillar_brute_force(const Caterpillar& tree, std::int32_t NS, std::int32_t NL);
+Expected caterpillar_brute_force(const Caterpillar& tree, std::int64_t NS, std::int32_t NL);
 
 }  // namespace vorlin::internal::test

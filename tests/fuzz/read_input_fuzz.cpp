@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes as vorlin.in, as a tree without its header,
 // as a tree of named vertices, and as a question file. The readers must either accept them or fail with
 // a Failure; an accepted small tree must get the brute force's answers from
-// the search, and accepted questions must be those a plain line-by-line
-// reading of the rules finds.
+// the search in the width its weights need (weights and sums of 64 bits
+// too), and accepted questions must be those a plain line-by-line reading
+// of the rules finds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,29 +13,66 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/solve.hpp"
+#include "lib/search_tree.hpp"
 #include "read/parse_int.hpp"
 #include "read/read_input.hpp"
 #include "read/read_names.hpp"
 #include "read/read_questions.hpp"
 #include "read/white_space.hpp"
 #include "reference.hpp"
-#include "tree/build_tree.hpp"
 #include "tree/vertex_names.hpp"
 #include "util/failure.hpp"
 
 namespace {
 
-vorlin::gen::GenTree gen_tree(const vorlin::internal::BuiltTree& built) {
+// An accepted tree: its edges as read, in input ids (a named vertex's id is
+// its name's rank), for the brute force; its header's question; its names,
+// when named; and the tree built for the search.
+struct Accepted {
   vorlin::gen::GenTree tree;
-  tree.n = built.vertex_count();
-  // The reader hands the tree over as links to parents: every vertex but
-  // the top holds one edge.
-  for (std::int32_t u = 2; u <= tree.n; ++u) {
-    const vorlin::internal::Link& link = built.links.link(u);
-    tree.edges.push_back({built.id_of[link.parent], built.id_of[u], link.weight});
+  vorlin::internal::Question header;
+  std::shared_ptr<vorlin::internal::VertexNames> names;
+  std::unique_ptr<vorlin::internal::SearchTree> search;
+};
+
+// The text read as vorlin.in, named when `rules` are given; nullopt for a
+// Failure.
+std::optional<Accepted> accept(std::string_view text, std::size_t chunk, bool header,
+                               const vorlin::internal::NameRules* rules = nullptr) {
+  vorlin::internal::TokenScanner scanner = vorlin::internal::TokenScanner::over_text(text, chunk);
+  try {
+    vorlin::internal::EdgeList list =
+        rules ? vorlin::internal::read_named_edges(scanner, "vorlin.in", header, *rules)
+              : vorlin::internal::read_edges(scanner, "vorlin.in", header);
+    Accepted accepted{{list.n, {}}, {list.NS, list.NL}, list.names, nullptr};
+    for (const vorlin::internal::Edge& e : list.edges) {
+      accepted.tree.edges.push_back({list.input_id(e.u), list.input_id(e.v), e.w});
+    }
+    accepted.search = vorlin::internal::build_search_tree(std::move(list), "vorlin.in", 1);
+    return accepted;
+  } catch (const vorlin::internal::Failure&) {
+    return std::nullopt;
   }
-  return tree;
+}
+
+// The questions answered at once, each as the brute force answers it (the
+// pair of NL = 0 and NS = 0 being `smallest` with itself).
+void check_answers(const Accepted& accepted, const std::vector<vorlin::internal::Question>& questions,
+                   std::int32_t smallest) {
+  const std::vector<vorlin::internal::Outcome> outcomes =
+      accepted.search->solve(questions, true, false, 1, nullptr);
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    vorlin::internal::test::Expected expected =
+        vorlin::internal::test::brute_force(accepted.tree, questions[i].NS, questions[i].NL);
+    if (questions[i].NL == 0 && questions[i].NS == 0) expected.pair = {smallest, smallest};
+    if (outcomes[i].answer != expected.pair || outcomes[i].count != expected.count) std::abort();
+  }
+}
+
+// A weight taken twice, modulo 2^64: a two-edge path's sum, or a sum only a
+// search that wrapped would find.
+std::int64_t twice(std::int64_t w) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(w) * 2);
 }
 
 // The question file's rules read plainly: lines at '\n', tokens at white
@@ -62,7 +100,7 @@ std::optional<std::vector<vorlin::internal::Question>> plain_questions(std::stri
     }
     if (tokens.empty() || tokens[0].front() == '#') continue;
     vorlin::internal::Question question;
-    if (tokens.size() != 2 || vorlin::internal::parse_int32(tokens[0], question.NS) != vorlin::internal::Parsed::ok ||
+    if (tokens.size() != 2 || vorlin::internal::parse_int64(tokens[0], question.NS) != vorlin::internal::Parsed::ok ||
         vorlin::internal::parse_int32(tokens[1], question.NL) != vorlin::internal::Parsed::ok) {
       return std::nullopt;
     }
@@ -85,62 +123,35 @@ void check_questions(std::string_view text, std::size_t chunk) {
 // Without a header: a few questions drawn from the tree's own weights, all
 // answered at once, each against the brute force.
 void check_without_header(std::string_view text, std::size_t chunk) {
-  vorlin::internal::TokenScanner scanner = vorlin::internal::TokenScanner::over_text(text, chunk);
-  vorlin::internal::test::Input input;
-  try {
-    input = vorlin::internal::test::read_and_build(scanner, "vorlin.in", 1, false);
-  } catch (const vorlin::internal::Failure&) {
-    return;
-  }
-  if (input.tree.vertex_count() > 200) return;
-  const vorlin::gen::GenTree tree = gen_tree(input.tree);
+  const std::optional<Accepted> accepted = accept(text, chunk, false);
+  if (!accepted || accepted->search->vertex_count() > 200) return;
+  const vorlin::gen::GenTree& tree = accepted->tree;
   std::int32_t smallest = INT32_MAX;
   for (const auto& e : tree.edges) smallest = std::min({smallest, e.u, e.v});
-  const std::int32_t w = tree.edges.front().w;
-  const std::vector<vorlin::internal::Question> questions = {
-      {w, 1}, {0, 0}, {w, 2}, {0, 2}, {static_cast<std::int32_t>(tree.edges.size() % 7), 3}};
-  const std::vector<vorlin::internal::Outcome> outcomes =
-      vorlin::internal::solve(input.tree, questions, true, false, 1);
-  for (std::size_t i = 0; i < questions.size(); ++i) {
-    vorlin::internal::test::Expected expected =
-        vorlin::internal::test::brute_force(tree, questions[i].NS, questions[i].NL);
-    if (questions[i].NL == 0 && questions[i].NS == 0) expected.pair = {smallest, smallest};
-    if (outcomes[i].answer != expected.pair || outcomes[i].count != expected.count) std::abort();
-  }
+  const std::int64_t w = tree.edges.front().w;
+  check_answers(*accepted,
+                {{w, 1}, {0, 0}, {w, 2}, {twice(w), 2}, {0, 2},
+                 {static_cast<std::int32_t>(tree.edges.size() % 7), 3}},
+                smallest);
 }
 
 // The same bytes with named vertices, with or without a header: accepted
 // or a Failure; an accepted tree's names come in bytewise order by id, and
 // a small one gets the brute force's answers for the tree of those ids.
 void check_named(std::string_view text, std::size_t chunk) {
-  vorlin::internal::TokenScanner scanner = vorlin::internal::TokenScanner::over_text(text, chunk);
   const bool header = text.size() % 2 == 0;
   const vorlin::internal::NameRules rules{.utf8_only = text.size() % 3 == 0, .threads = 1};
-  std::shared_ptr<vorlin::internal::VertexNames> names;
-  vorlin::internal::BuiltTree built;
-  try {
-    vorlin::internal::EdgeList list =
-        vorlin::internal::read_named_edges(scanner, "vorlin.in", header, rules);
-    names = list.names;
-    built = vorlin::internal::build_tree(std::move(list), "vorlin.in", 1);
-  } catch (const vorlin::internal::Failure&) {
-    return;
-  }
-  if (names == nullptr || names->size() != built.vertex_count()) std::abort();
+  const std::optional<Accepted> accepted = accept(text, chunk, header, &rules);
+  if (!accepted) return;
+  const std::shared_ptr<vorlin::internal::VertexNames>& names = accepted->names;
+  const std::int32_t vertices = accepted->search->vertex_count();
+  if (names == nullptr || names->size() != vertices) std::abort();
   for (std::int32_t id = 2; id <= names->size(); ++id) {
     if (!(names->name(id - 1) < names->name(id))) std::abort();
   }
-  if (built.vertex_count() > 200 || built.vertex_count() < 2) return;
-  const vorlin::gen::GenTree tree = gen_tree(built);
-  const std::int32_t w = tree.edges.front().w;
-  const std::vector<vorlin::internal::Question> questions = {{w, 1}, {w, 2}, {0, 3}};
-  const std::vector<vorlin::internal::Outcome> outcomes =
-      vorlin::internal::solve(built, questions, true, false, 1);
-  for (std::size_t i = 0; i < questions.size(); ++i) {
-    const vorlin::internal::test::Expected expected =
-        vorlin::internal::test::brute_force(tree, questions[i].NS, questions[i].NL);
-    if (outcomes[i].answer != expected.pair || outcomes[i].count != expected.count) std::abort();
-  }
+  if (vertices > 200 || vertices < 2) return;
+  const std::int64_t w = accepted->tree.edges.front().w;
+  check_answers(*accepted, {{w, 1}, {w, 2}, {twice(w), 2}, {0, 3}}, 1);
 }
 
 }  // namespace
@@ -152,17 +163,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_questions(text, chunk);
   check_without_header(text, chunk);
   check_named(text, chunk);
-  vorlin::internal::TokenScanner scanner = vorlin::internal::TokenScanner::over_text(text, chunk);
-  vorlin::internal::test::Input input;
-  try {
-    input = vorlin::internal::test::read_and_build(scanner, "vorlin.in");
-  } catch (const vorlin::internal::Failure&) {
-    return 0;
-  }
-  const auto answer = vorlin::internal::solve(input.tree, input.NS, input.NL).answer;
-  if (input.tree.vertex_count() <= 300) {
-    const vorlin::gen::GenTree tree = gen_tree(input.tree);
-    if (answer != vorlin::internal::test::brute_force(tree, input.NS, input.NL).pair) std::abort();
+  const std::optional<Accepted> accepted = accept(text, chunk, true);
+  if (!accepted) return 0;
+  const auto answer = accepted->search->solve({&accepted->header, 1}, false, false, 1, nullptr);
+  if (accepted->search->vertex_count() <= 300) {
+    const vorlin::internal::Question& q = accepted->header;
+    if (answer[0].answer != vorlin::internal::test::brute_force(accepted->tree, q.NS, q.NL).pair) {
+      std::abort();
+    }
   }
   return 0;
 }

@@ -82,9 +82,12 @@ Expected brute_force(const std::vector<Edge>& edges, Question question) {
   return expected;
 }
 
+// The generated trees here have small weights, which the library's take.
 std::vector<Edge> edges_of(const vorlin::gen::GenTree& tree) {
   std::vector<Edge> edges;
-  for (const vorlin::gen::GenEdge& e : tree.edges) edges.push_back({e.u, e.v, e.w});
+  for (const vorlin::gen::GenEdge& e : tree.edges) {
+    edges.push_back({e.u, e.v, static_cast<vorlin::Weight>(e.w)});
+  }
   return edges;
 }
 
@@ -94,7 +97,7 @@ std::vector<Question> questions_for(const vorlin::gen::GenTree& tree, std::mt199
   std::vector<Question> questions;
   for (int i = 0; i < 6; ++i) {
     if (const auto planted = vorlin::gen::planted_query(tree, rng)) {
-      questions.push_back({planted->NS, planted->NL});
+      questions.push_back({static_cast<vorlin::Weight>(planted->NS), planted->NL});
     }
   }
   std::uniform_int_distribution<std::int32_t> sums(-4, 4);

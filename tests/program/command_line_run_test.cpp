@@ -547,6 +547,10 @@ std::vector<File> questions_beside_a_faulty_tree(const std::string& questions) {
   return {{"q.txt", questions}, {"vorlin.in", "x"}, {"answer.txt", kPrevious}};
 }
 const std::vector<File> kPreviousKept = {{"answer.txt", kPrevious}};
+// The path 1-2-3-4-5 with weights -2^63, -2^63, 2^63 - 1, 2^63 - 1.
+const std::string kWide =
+    "5 -2 4\n1 2 -9223372036854775808\n2 3 -9223372036854775808\n"
+    "3 4 9223372036854775807\n4 5 9223372036854775807\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Questions, CommandLineRunTest,
@@ -656,6 +660,35 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "",
                 {{"answer.txt", "{\"sum\":2,\"edges\":2,\"pair\":[1,3]}\n"}}},
+        // Weights and sums of 64 bits: 1-2-3 adds up to -2^64, which is 0
+        // only modulo 2^64, and 3-4-5 to 2^64 - 2, which is not -2.
+        RunCase{"sums_of_64_bits",
+                {"-q", "--count", "--path", "-Q", "0,2", "-Q", "-1,2", "-Q",
+                 "9223372036854775807,1", "-Q", "-9223372036854775808,1", "-Q", "-2,4", "-", "-"},
+                {},
+                kWide,
+                0,
+                "0 0\n\n0\n2 4\n2 3 4\n1\n3 4\n3 4\n2\n1 2\n1 2\n2\n1 5\n1 2 3 4 5\n1\n",
+                "",
+                {}},
+        RunCase{"sums_of_64_bits_json",
+                {"-q", "--format=json", "--count", "-Q", "-9223372036854775808,1", "-Q", "0,2",
+                 "-", "-"},
+                {},
+                kWide,
+                0,
+                "{\"sum\":-9223372036854775808,\"edges\":1,\"pair\":[1,2],\"count\":2}\n"
+                "{\"sum\":0,\"edges\":2,\"pair\":null,\"count\":0}\n",
+                "",
+                {}},
+        RunCase{"header_sum_of_64_bits_json",
+                {"-q", "--format=json", "-", "-"},
+                {},
+                "3 -9223372036854775808 2\n1 2 -4611686018427387904\n2 3 -4611686018427387904\n",
+                0,
+                "{\"sum\":-9223372036854775808,\"edges\":2,\"pair\":[1,3]}\n",
+                "",
+                {}},
         RunCase{"text_format_named",
                 {"-q", "--format=text", "-", "-"},
                 {},

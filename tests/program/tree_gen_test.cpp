@@ -27,6 +27,8 @@ namespace {
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 
 // Texts of megabytes compared without GoogleTest's line-by-line difference
 // of them, which would take gigabytes: where they first part.
@@ -58,7 +60,8 @@ std::string streamed(const gen::GenTree& tree, gen::Query query) {
 TEST(TreeGenText, WriteInputStreamsExactlyTheRenderedText) {
   struct Case {
     gen::Shape shape;
-    std::int32_t n, wmin, wmax;
+    std::int32_t n;
+    std::int64_t wmin, wmax;
     bool scatter;
     gen::Query query;
   };
@@ -69,6 +72,7 @@ TEST(TreeGenText, WriteInputStreamsExactlyTheRenderedText) {
       {gen::Shape::random, 20000, kMin, kMax, true, {kMin, -1}},
       {gen::Shape::deep, 20000, kMin, kMin + 1, false, {0, 7}},
       {gen::Shape::binary, 30000, -9, 9, false, {-5, 3}},
+      {gen::Shape::random, 20000, kMin64, kMax64, true, {kMin64, kMax}},
   };
   std::mt19937_64 rng(5);
   for (const Case& c : cases) {
@@ -88,7 +92,8 @@ TEST(TreeGenText, WriteInputStreamsExactlyTheRenderedText) {
 TEST(TreeGenSampler, BuiltBeforeScatteringDrawsAsAfter) {
   for (const gen::Shape shape : gen::kAllShapes) {
     for (const std::int32_t n : {1, 2, 3, 9, 500}) {
-      for (const auto& [wmin, wmax] : {std::pair{-5, 5}, std::pair{kMax - 1, kMax}}) {
+      for (const auto& [wmin, wmax] : {std::pair<std::int64_t, std::int64_t>{-5, 5},
+                                       {kMax - 1, kMax}, {kMin64, kMax64}}) {
         SCOPED_TRACE(std::string(gen::shape_name(shape)) + " " + std::to_string(n) + " " +
                      std::to_string(wmin));
         std::mt19937_64 rng(static_cast<std::uint64_t>(n) * 31 + static_cast<std::uint64_t>(shape));
@@ -120,17 +125,17 @@ TEST(TreeGenSampler, BuiltBeforeScatteringDrawsAsAfter) {
 
 // Every (sum, length) of a path between two distinct vertices, by a walk
 // from each one.
-std::set<std::pair<std::int64_t, std::int32_t>> all_paths(const gen::GenTree& tree) {
-  std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> adj;
+std::set<std::pair<gen::Sum, std::int32_t>> all_paths(const gen::GenTree& tree) {
+  std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int64_t>>> adj;
   for (const gen::GenEdge& e : tree.edges) {
     adj[e.u].emplace_back(e.v, e.w);
     adj[e.v].emplace_back(e.u, e.w);
   }
-  std::set<std::pair<std::int64_t, std::int32_t>> paths;
+  std::set<std::pair<gen::Sum, std::int32_t>> paths;
   for (const auto& [from, unused] : adj) {
     struct Step {
       std::int32_t u, parent;
-      std::int64_t sum;
+      gen::Sum sum;
       std::int32_t len;
     };
     std::vector<Step> todo{{from, 0, 0, 0}};
@@ -146,21 +151,31 @@ std::set<std::pair<std::int64_t, std::int32_t>> all_paths(const gen::GenTree& tr
   return paths;
 }
 
+// Sums far past 64 bits too, exact; the planted question is a path whose
+// sum fits the question's width (32 bits for 32-bit weights, else 64).
 TEST(TreeGenSampler, DrawsPathsTheTreeHas) {
   std::mt19937_64 rng(17);
   for (const gen::Shape shape : gen::kAllShapes) {
     for (const std::int32_t n : {2, 3, 40}) {
-      for (const bool scatter : {false, true}) {
-        SCOPED_TRACE(std::string(gen::shape_name(shape)) + " " + std::to_string(n) +
-                     (scatter ? " scattered" : ""));
-        gen::GenTree tree = gen::make_tree(shape, n, kMax - 3, kMax, rng);
+      for (const std::int64_t low : {std::int64_t{kMax} - 3, kMax64 - 3}) {
+        const bool scatter = n % 2 == 1;
+        SCOPED_TRACE(std::string(gen::shape_name(shape)) + " " + std::to_string(n) + " " +
+                     std::to_string(low) + (scatter ? " scattered" : ""));
+        gen::GenTree tree = gen::make_tree(shape, n, low, low + 3, rng);
         if (scatter) gen::scatter_ids(tree, rng);
         const auto paths = all_paths(tree);
         const gen::PathSampler sampler(tree);
+        EXPECT_EQ(sampler.narrow_weights(), low < kMax64 - 3);
         for (int draw = 0; draw < 20; ++draw) {
           const gen::PathFact fact = sampler.draw(rng);
-          EXPECT_TRUE(paths.count({fact.sum, fact.len})) << fact.sum << " " << fact.len;
+          EXPECT_TRUE(paths.count({fact.sum, fact.len}))
+              << static_cast<double>(fact.sum) << " " << fact.len;
         }
+        const std::optional<gen::Query> planted = gen::planted_query(sampler, rng);
+        EXPECT_TRUE(planted || n > 2);  // one edge's sum always fits
+        if (!planted) continue;
+        EXPECT_TRUE(paths.count({planted->NS, planted->NL})) << planted->NS;
+        EXPECT_TRUE(low == kMax64 - 3 || planted->NS <= kMax) << planted->NS;
       }
     }
   }
@@ -467,18 +482,29 @@ TEST(TreeGenStreamed, SameSeedSameBytesOnAnyThreads) {
     high = high || e.w > kMax / 2;
   }
   EXPECT_TRUE(low && high);
+  // Over the whole 64-bit range each weight is drawn from 64 bits of its own.
+  const ParsedInput wide =
+      parse(gen::render(gen::StreamedTree(gen::Shape::random, 3000, kMin64, kMax64, 5, true),
+                        {kMin64, 1}));
+  EXPECT_TRUE(is_tree(wide));
+  EXPECT_EQ(wide.query.NS, kMin64);
+  std::set<std::int64_t> weights;
+  for (const gen::GenEdge& e : wide.edges) weights.insert(e.w);
+  EXPECT_EQ(weights.size(), wide.edges.size());
+  EXPECT_LT(*weights.begin(), kMin64 / 2);
+  EXPECT_GT(*weights.rbegin(), kMax64 / 2);
 }
 
 // The sum and edge count of the path between two ids, by a walk over the
 // text's edges.
-std::map<std::int32_t, std::pair<std::int64_t, std::int32_t>> walk_from(const ParsedInput& in,
-                                                                        std::int32_t from) {
-  std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> adj;
+std::map<std::int32_t, std::pair<gen::Sum, std::int32_t>> walk_from(const ParsedInput& in,
+                                                                    std::int32_t from) {
+  std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int64_t>>> adj;
   for (const gen::GenEdge& e : in.edges) {
     adj[e.u].emplace_back(e.v, e.w);
     adj[e.v].emplace_back(e.u, e.w);
   }
-  std::map<std::int32_t, std::pair<std::int64_t, std::int32_t>> reached{{from, {0, 0}}};
+  std::map<std::int32_t, std::pair<gen::Sum, std::int32_t>> reached{{from, {0, 0}}};
   std::vector<std::int32_t> todo{from};
   while (!todo.empty()) {
     const std::int32_t u = todo.back();
@@ -494,11 +520,13 @@ std::map<std::int32_t, std::pair<std::int64_t, std::int32_t>> walk_from(const Pa
 
 // path() against the walk for every pair, and the planted question among
 // the paths the tree has. Weights near either end of the range make most
-// sums leave 32 bits, where path() may stop early but only then: weights of
-// both signs can take a sum out and back in.
+// sums leave 32 bits (64 for 64-bit weights), where path() may stop early
+// but only then: weights of both signs can take a sum out and back in.
 TEST(TreeGenStreamed, PathsAndPlantedQuestionAreTheTreesOwn) {
-  const std::pair<std::int32_t, std::int32_t> weights[] = {
-      {-5, 5}, {0, 100}, {kMax - 3, kMax}, {kMin, kMin + 3}, {0, 0}, {kMin, kMax}};
+  const std::pair<std::int64_t, std::int64_t> weights[] = {
+      {-5, 5},          {0, 100},         {kMax - 3, kMax},       {kMin, kMin + 3},
+      {0, 0},           {kMin, kMax},     {kMax64 - 3, kMax64},   {kMin64, kMin64 + 3},
+      {kMin64, kMax64}, {1LL << 62, 1LL << 62}, {-(1LL << 40), 1LL << 40}};
   for (const gen::Shape shape : gen::kAllShapes) {
     for (const std::int32_t n : {2, 3, 30}) {
       for (const auto& [wmin, wmax] : weights) {
@@ -508,15 +536,17 @@ TEST(TreeGenStreamed, PathsAndPlantedQuestionAreTheTreesOwn) {
                                      true);
         const ParsedInput in = parse(gen::render(tree, {0, 1}));
         ASSERT_TRUE(is_tree(in));
-        std::set<std::pair<std::int64_t, std::int32_t>> paths;
+        std::set<std::pair<gen::Sum, std::int32_t>> paths;
+        EXPECT_EQ(tree.narrow_weights(), wmin >= kMin && wmax <= kMax);
+        for (const gen::GenEdge& e : in.edges) EXPECT_TRUE(e.w >= wmin && e.w <= wmax) << e.w;
         for (std::int32_t a = 0; a < n; ++a) {
           const auto reached = walk_from(in, tree.id(a));
           for (std::int32_t b = 0; b < n; ++b) {
             const auto [sum, len] = reached.at(tree.id(b));
             const std::optional<gen::PathFact> fact = tree.path(a, b);
-            const bool fits = sum >= kMin && sum <= kMax;
+            const bool fits = gen::plantable(sum, tree.narrow_weights());
             if (fact) {
-              EXPECT_EQ(fact->sum, sum);
+              EXPECT_TRUE(fact->sum == sum) << a << "-" << b;
               EXPECT_EQ(fact->len, len);
             } else {
               EXPECT_FALSE(fits) << a << "-" << b;

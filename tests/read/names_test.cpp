@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/write_answer.hpp"
+#include "built_trees.hpp"
 #include "lib/solve.hpp"
 #include "read/read_names.hpp"
 #include "reference.hpp"

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "built_trees.hpp"
 #include "fixtures.hpp"
 #include "search/decompose.hpp"
 

@@ -4,10 +4,12 @@
 #include <limits>
 #include <vector>
 
+#include "built_trees.hpp"
 #include "fixtures.hpp"
 #include "lib/solve.hpp"
 #include "search/state.hpp"
 #include "search/stop_request.hpp"
+#include "width_suite.hpp"
 
 namespace vorlin::internal {
 namespace {
@@ -26,9 +28,13 @@ void PrintTo(const SearchCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class GetTest : public ::testing::TestWithParam<SearchCase> {};
+// The suite's name in this width (width_suite.hpp), as one identifier:
+// INSTANTIATE_TEST_SUITE_P pastes it into others.
+#define VORLIN_GET_TEST VORLIN_WIDTH_SUITE(GetTest)
 
-TEST_P(GetTest, FindsTheSmallestQualifyingPair) {
+class VORLIN_GET_TEST : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(VORLIN_GET_TEST, FindsTheSmallestQualifyingPair) {
   const SearchCase& c = GetParam();
   load(c.tree, c.NS, c.NL);
   get(c.tree.search_start);
@@ -44,7 +50,7 @@ const BuiltTree kSpider =
     test::tree_of(7, {{1, 2, 1}, {2, 3, 2}, {3, 4, 3}, {1, 5, 10}, {5, 6, 20}, {6, 7, 30}});
 
 INSTANTIATE_TEST_SUITE_P(
-    Fixtures, GetTest,
+    Fixtures, VORLIN_GET_TEST,
     ::testing::Values(
         SearchCase{"single_vertex", test::tree_of(1, {}), 5, 3, {0, 0}},
         SearchCase{"two_vertices", test::tree_of(2, {{1, 2, 7}}), 7, 1, {1, 2}},
@@ -91,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0}}),
     [](const auto& param) { return param.param.name; });
 
-TEST(Get, AnswersInTheInputsIds) {
+TEST(VORLIN_WIDTH_SUITE(Get), AnswersInTheInputsIds) {
   // Dense vertices 1..3 carry the ids 900, 5 and 40: a path 900-5-40.
   BuiltTree tree = test::tree_of(3, {{1, 2, 4}, {2, 3, 6}});
   tree.id_of = {0, 900, 5, 40};
@@ -102,7 +108,7 @@ TEST(Get, AnswersInTheInputsIds) {
 
 // A search whose caller asked it to stop splits nothing more: the spider's
 // pairs go unfound, and `solve` says so rather than answer "0 0".
-TEST(Get, StopsWhenAsked) {
+TEST(VORLIN_WIDTH_SUITE(Get), StopsWhenAsked) {
   const std::atomic<bool> stop{true};
   {
     const WatchedStop watched(&stop);

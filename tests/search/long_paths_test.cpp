@@ -2,18 +2,20 @@
 // required edge counts far past 2^16, weights at the 32-bit limits, and the
 // boxes of keys that come from them, which decide how `have` is addressed.
 // Run under the sanitizer build too, where a box counted wrong shows as an
-// access outside the table.
+// access outside the table, and in every width of sums.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <random>
 
-#include "lib/solve.hpp"
+#include "built_trees.hpp"
 #include "fixtures.hpp"
+#include "lib/solve.hpp"
 #include "read/read_input.hpp"
 #include "read/token_scanner.hpp"
 #include "reference.hpp"
 #include "tuning_override.hpp"
+#include "width_suite.hpp"
 
 namespace vorlin::internal {
 namespace {
@@ -83,7 +85,7 @@ std::int32_t spine_sum(const test::Caterpillar& tree, std::int64_t len) {
   return static_cast<std::int32_t>(sum);
 }
 
-TEST(LongPaths, TheCaseThatOverflowedTheBox) {
+TEST(VORLIN_WIDTH_SUITE(LongPaths), TheCaseThatOverflowedTheBox) {
   // 2^29, -2^29, then zeros: sums span 2^47 over 131,072 lengths, a box of
   // more than 2^64 cells.
   std::mt19937_64 rng(1);
@@ -92,7 +94,7 @@ TEST(LongPaths, TheCaseThatOverflowedTheBox) {
   EXPECT_EQ(search(path, 0, 131'073, rng), (test::Expected{{1, 131'074}, 1}));
 }
 
-TEST(LongPaths, ExtremeBoxes) {
+TEST(VORLIN_WIDTH_SUITE(LongPaths), ExtremeBoxes) {
   struct Shape {
     const char* name;
     std::size_t spine, legs;
@@ -124,7 +126,7 @@ TEST(LongPaths, ExtremeBoxes) {
 
 // Random long paths and caterpillars with NL at or past 2^16, queries
 // planted on a stretch of the spine, ids in order, shuffled or scattered.
-TEST(LongPaths, DifferentialPastTwoToTheSixteen) {
+TEST(VORLIN_WIDTH_SUITE(LongPaths), DifferentialPastTwoToTheSixteen) {
   for (std::uint64_t seed = 0; seed < 12; ++seed) {
     std::mt19937_64 rng(seed);
     const std::size_t spine = (1 << 16) + 2 + rng() % 40'000;
@@ -146,7 +148,7 @@ TEST(LongPaths, DifferentialPastTwoToTheSixteen) {
 }
 
 // The linear reference agrees with the quadratic one on small caterpillars.
-TEST(LongPaths, ReferenceAgreesWithTheGeneralBruteForce) {
+TEST(VORLIN_WIDTH_SUITE(LongPaths), ReferenceAgreesWithTheGeneralBruteForce) {
   std::mt19937_64 rng(3);
   for (int round = 0; round < 300; ++round) {
     const test::Caterpillar tree =

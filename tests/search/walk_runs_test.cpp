@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "built_trees.hpp"
 #include "fixtures.hpp"
 #include "search/state.hpp"
 #include "search/walk.hpp"
@@ -44,7 +45,7 @@ TEST_P(WalkRunsTest, VisitsWhatTheNeighbourWalkVisits) {
   std::mt19937_64 rng(7);
   const gen::GenTree made = gen::make_tree(c.shape, c.n, -5, 9, rng);
   std::vector<std::array<std::int32_t, 3>> edges;
-  for (const gen::GenEdge& e : made.edges) edges.push_back({e.u, e.v, e.w});
+  for (const gen::GenEdge& e : made.edges) edges.push_back({e.u, e.v, static_cast<std::int32_t>(e.w)});
   const BuiltTree tree = test::tree_of(c.n, edges);
   load(tree, 0, 1);
   for (std::int32_t v = 1; v <= n; ++v) {

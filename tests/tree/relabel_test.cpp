@@ -21,7 +21,7 @@ std::vector<std::array<std::int32_t, 3>> generated_edges(gen::Shape shape, std::
                                                          std::mt19937_64& rng) {
   const gen::GenTree made = gen::make_tree(shape, n, -5, 5, rng);
   std::vector<std::array<std::int32_t, 3>> edges;
-  for (const gen::GenEdge& e : made.edges) edges.push_back({e.u, e.v, e.w});
+  for (const gen::GenEdge& e : made.edges) edges.push_back({e.u, e.v, static_cast<std::int32_t>(e.w)});
   return edges;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "built_trees.hpp"
 #include "fixtures.hpp"
 
 namespace vorlin::internal {
