@@ -1,0 +1,66 @@
+// Counting the tokens and line breaks of a stretch of text, for the readers
+// that share a file among threads: each thread counts its own stretch, and
+// the counts tell every stretch's first token and line before any is parsed.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "read/bit_count.hpp"
+#include "read/white_space.hpp"
+
+namespace vorlin::internal {
+
+#if defined(__SSE2__)
+// Bit i of `spaces` and `newlines` for byte p[i], 0 <= i < 64: fewer
+// operations than plain::classify_32, which also finds the digits.
+inline void space_bits_64(const char* p, std::uint64_t& spaces, std::uint64_t& newlines) {
+  spaces = 0;
+  newlines = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    // '\t' to '\r' are 9 to 13: only they are below 5 once 9 is taken off
+    // (wrapping round, unsigned).
+    const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(9));
+    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted);
+    const __m128i space = _mm_or_si128(controls, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+    const __m128i newline = _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'));
+    spaces |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << (16 * i);
+    newlines |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(newline))} << (16 * i);
+  }
+}
+#endif
+
+// The tokens and line breaks in [p, end), a token that starts at p counted.
+inline void count_range(const char* p, const char* const end, std::int64_t& tokens, long& newlines) {
+  std::int64_t found = 0;
+  long breaks = 0;
+  bool in_token = false;
+#if defined(__SSE2__)
+  // A token starts where a byte that is not white space follows one that is.
+  std::uint64_t carry = 0;  // 1 when the byte before the block is not white space
+  for (; end - p >= 64; p += 64) {
+    std::uint64_t spaces = 0;
+    std::uint64_t line_breaks = 0;
+    space_bits_64(p, spaces, line_breaks);
+    const std::uint64_t solid = ~spaces;
+    found += ones(solid & ~((solid << 1) | carry));
+    breaks += ones(line_breaks);
+    carry = solid >> 63;
+  }
+  in_token = carry != 0;
+#endif
+  for (; p < end; ++p) {
+    const bool space = is_space_fast(*p);
+    found += !space && !in_token;
+    in_token = !space;
+    breaks += *p == '\n';
+  }
+  tokens = found;
+  newlines = breaks;
+}
+
+}  // namespace vorlin::internal
