@@ -1,0 +1,477 @@
+#include "read/parallel_names.hpp"
+
+#include <omp.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "read/count_tokens.hpp"
+#include "read/name_blocks.hpp"
+#include "read/name_order.hpp"
+#include "read/name_ranks.hpp"
+#include "read/parse_int.hpp"
+#include "read/plain_numbers.hpp"
+#include "read/read_header.hpp"
+#include "read/shared_name_index.hpp"
+#include "read/token_scanner.hpp"
+#include "read/white_space.hpp"
+#include "util/failure.hpp"
+#include "util/file_descriptor.hpp"
+#include "util/quantities.hpp"
+#include "util/team_error.hpp"
+#include "util/utf8.hpp"
+
+namespace vorlin::internal {
+namespace {
+
+// Ranges, and slices read, a window has for each thread: on a busy machine,
+// a thread that is held up leaves its share to the others.
+constexpr std::size_t kRangesPerThread = 4;
+
+// The most a window holds, however many threads.
+constexpr std::size_t kMaxWindow = std::size_t{16} << 20;
+
+// Names a thread looks up at once: their slots, then their records, are
+// asked for from memory before the first lookup waits on any.
+constexpr std::size_t kBatch = 64;
+
+// Ids a thread takes from the team's count at a time, for the names it
+// finds new: fetching one at a time, the threads queued on the count.
+constexpr std::uint32_t kIdBlock = 4096;
+
+// A weight, read as the numbered readers read one (parse_int.hpp).
+bool parse_weight(std::string_view token, Weight& weight) {
+  static_assert(sizeof(Weight) == sizeof(std::int32_t), "a weight is read as a 32-bit token");
+  std::int32_t value = 0;
+  if (parse_int32(token, value) != Parsed::ok) return false;
+  weight = value;
+  return true;
+}
+
+const char* token_end(const char* p, const char* end) {
+  while (p < end && !is_space_fast(*p)) ++p;
+  return p;
+}
+
+// The header, as the sequential reader takes it (read_header.hpp), from the
+// first 64 KiB: the list it starts, the bytes from the offset to just past
+// its last number, and that number's line. nullopt when it is not there.
+struct Head {
+  EdgeList list;
+  std::uint64_t end = 0;
+  long line = 1;
+};
+
+std::optional<Head> read_head(int fd, std::uint64_t offset) {
+  constexpr std::size_t kHead = std::size_t{1} << 16;
+  std::vector<char> bytes(kHead);
+  const std::int64_t read = read_fully_at(fd, bytes.data(), kHead, offset);
+  if (read < 0) return std::nullopt;
+  const auto got = static_cast<std::size_t>(read);
+  Head head;
+  std::size_t at = 0;
+  for (int token = 0; token < 3; ++token) {
+    for (; at < got && is_space_fast(bytes[at]); ++at) head.line += bytes[at] == '\n';
+    const std::size_t start = at;
+    at = static_cast<std::size_t>(token_end(bytes.data() + at, bytes.data() + got) - bytes.data());
+    // A token that reaches the end of what was read may go on past it.
+    if (at == start || (at == got && got == kHead)) return std::nullopt;
+  }
+  try {
+    TokenScanner scanner = TokenScanner::over_text(std::string_view(bytes.data(), at));
+    read_header(scanner, "", head.list);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  head.end = at;
+  return head;
+}
+
+// A thread's share of the names new to the team: the pen that writes them
+// and the ids it has taken for them.
+struct Pen {
+  explicit Pen(NameBlocks& blocks) : writer(blocks) {}
+  NameBlocks::Writer writer;
+  std::uint32_t next_id = 0;
+  std::uint32_t last_id = 0;  // ids [next_id, last_id) are this thread's
+  std::size_t added = 0;
+};
+
+// A name waiting in a batch for its lookup, and the end it gives an id:
+// 2 e for edge e's first, 2 e + 1 for its second.
+struct Pending {
+  const char* at;
+  std::size_t length;
+  std::uint64_t hash;
+  std::size_t place;
+};
+
+class NamedReader {
+ public:
+  NamedReader(int fd, int threads, std::size_t slice, const NameRules& rules,
+              const ReadProgress& progress)
+      : fd_(fd),
+        threads_(std::max(threads, 1)),
+        ranges_(kRangesPerThread * static_cast<std::size_t>(threads_)),
+        slice_(std::clamp<std::size_t>(slice, 1,
+                                       std::max<std::size_t>(kMaxWindow / ranges_.size(), 1))),
+        rules_(rules),
+        progress_(progress) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      file_size_ = static_cast<std::uint64_t>(info.st_size);
+    }
+  }
+
+  std::optional<EdgeList> read(std::uint64_t offset) {
+    std::optional<Head> head = read_head(fd_, offset);
+    if (!head || head->list.n < 2) return std::nullopt;
+    list_ = std::move(head->list);
+    start_ = offset;
+    offset_ = offset + head->end;
+    line_ = head->line;
+    list_.last_line = head->line;
+    tokens_before_ = 3;
+    needed_ = 3 + 3 * (std::int64_t{list_.n} - 1);
+    const auto edges = static_cast<std::size_t>(list_.n - 1);
+    // The names can be no more than n, nor more than the bytes can hold.
+    const std::uint64_t bytes = file_size_ > offset_ ? file_size_ - offset_ : 0;
+    index_.emplace(std::min<std::uint64_t>(static_cast<std::uint64_t>(list_.n), bytes / 2 + 1),
+                   threads_);
+    list_.edges.reserve(std::min<std::uint64_t>(edges, bytes / 6 + 1));
+    list_.lines.reserve(list_.edges.capacity());
+    pens_.reserve(static_cast<std::size_t>(threads_));
+    for (int t = 0; t < threads_; ++t) pens_.emplace_back(*names_);
+    buffer_.reset(new char[slice_ * ranges_.size() + 1 + plain::kReadAhead]);
+    while (tokens_before_ < needed_) {
+      if (!window()) return std::nullopt;
+    }
+    buffer_.reset();
+    if (!rank()) return std::nullopt;
+    take_names_as_ids(list_);
+    return std::move(list_);
+  }
+
+ private:
+  // A share of a window that one thread takes: bytes [begin, end) of the
+  // buffer, cut at white space so that no token straddles two ranges.
+  struct Range {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::int64_t tokens = 0;
+    long newlines = 0;
+    std::int64_t first_token = 0;  // index among all the input's tokens
+    long first_line = 0;           // line of the byte at begin
+    LineSteps lines;               // of the edges whose first token is here
+    long last_line = 0;            // of the last token the edges need, when here
+    bool faulty = false;           // a token here is not what the common case has
+  };
+
+  bool window();
+  std::optional<std::size_t> read_window(std::size_t& valid, bool& at_end);
+  std::int64_t split(std::size_t cut);
+  bool parse();
+  void parse_range(Range& range, Pen& pen);
+  bool resolve(const Pending* batch, std::size_t count, Pen& pen);
+  bool rank();
+  std::vector<NameOrder> distinct_names();
+  std::shared_ptr<VertexNames> sorted_names(const std::vector<NameOrder>& order);
+  bool renumber(const FillVector<Vertex>& rank);
+
+  const int fd_;
+  const int threads_;
+  std::vector<Range> ranges_;
+  const std::size_t slice_;
+  const NameRules& rules_;
+  const ReadProgress& progress_;
+  std::uint64_t file_size_ = 0;
+
+  EdgeList list_;
+  std::unique_ptr<NameBlocks> names_ = std::make_unique<NameBlocks>();
+  std::optional<SharedNameIndex> index_;
+  std::vector<Pen> pens_;              // one for each thread of the team
+  std::atomic<std::uint32_t> ids_{1};  // the first id no thread has taken
+  std::unique_ptr<char[]> buffer_;     // the window, a NUL and plain::kReadAhead bytes
+  std::int64_t needed_ = 0;            // tokens the header and the edges take
+  std::int64_t tokens_before_ = 0;     // tokens before the window
+  long line_ = 1;                      // line of the window's first byte
+  std::uint64_t start_ = 0;            // offset the input starts at
+  std::uint64_t offset_ = 0;           // of the window
+};
+
+// Reads the next window, a slice for each range on the team, and where it
+// is cut: past its last white space, unless the file ends in it. A window
+// with no white space is read again at twice the size. nullopt to give up.
+std::optional<std::size_t> NamedReader::read_window(std::size_t& valid, bool& at_end) {
+  std::size_t slice = slice_;
+  for (;;) {
+    const std::size_t count = ranges_.size();
+    std::vector<std::int64_t> got(count, 0);
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
+    for (std::size_t r = 0; r < count; ++r) {
+      got[r] = read_fully_at(fd_, buffer_.get() + r * slice, slice, offset_ + r * slice);
+    }
+    valid = 0;
+    at_end = false;
+    for (const std::int64_t bytes : got) {
+      if (bytes < 0) return std::nullopt;
+      valid += static_cast<std::size_t>(bytes);
+      // A slice that ends early ends the file.
+      if (static_cast<std::size_t>(bytes) < slice) {
+        at_end = true;
+        break;
+      }
+    }
+    std::fill_n(buffer_.get() + valid, 1 + plain::kReadAhead, '\0');
+    if (progress_) progress_(offset_ + valid - start_, file_size_);
+    std::size_t cut = valid;
+    if (!at_end) {
+      while (cut > 0 && !is_space_fast(buffer_[cut - 1])) --cut;
+    }
+    if (cut > 0 || at_end) return cut;
+    // No white space in the whole window: one token at least this long.
+    if (valid > TokenScanner::kMaxToken) return std::nullopt;
+    slice *= 2;
+    buffer_.reset(new char[slice * count + 1 + plain::kReadAhead]);
+  }
+}
+
+// Cuts [0, cut) into a range for each slice, each from its slice's start
+// moved on to white space, and counts their tokens and line breaks on the
+// team; returns the window's tokens.
+std::int64_t NamedReader::split(std::size_t cut) {
+  const std::size_t count = ranges_.size();
+  const std::size_t slice = std::max<std::size_t>(cut / count, 1);
+  std::size_t begin = 0;
+  for (std::size_t r = 0; r < count; ++r) {
+    Range& range = ranges_[r];
+    std::size_t at = std::min(std::max(begin, r * slice), cut);
+    while (r > 0 && at < cut && !is_space_fast(buffer_[at])) ++at;
+    range.begin = begin = at;
+    range.faulty = false;
+  }
+  for (std::size_t r = 0; r < count; ++r) {
+    ranges_[r].end = r + 1 == count ? cut : ranges_[r + 1].begin;
+  }
+  const char* const bytes = buffer_.get();
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
+  for (std::size_t r = 0; r < count; ++r) {
+    Range& range = ranges_[r];
+    count_range(bytes + range.begin, bytes + range.end, range.tokens, range.newlines);
+  }
+  std::int64_t tokens = tokens_before_;
+  long line = line_;
+  for (Range& range : ranges_) {
+    range.first_token = tokens;
+    range.first_line = line;
+    tokens += range.tokens;
+    line += range.newlines;
+  }
+  return tokens - tokens_before_;
+}
+
+bool NamedReader::window() {
+  std::size_t valid = 0;
+  bool at_end = false;
+  const std::optional<std::size_t> cut = read_window(valid, at_end);
+  if (!cut) return false;
+  const std::int64_t tokens_after = tokens_before_ + split(*cut);
+  if (at_end && tokens_after < needed_) return false;  // the file ends too early
+  const auto edges = static_cast<std::size_t>((std::min(tokens_after, needed_) - 3 + 2) / 3);
+  list_.edges.resize(edges);
+  if (!parse()) return false;
+  for (Range& range : ranges_) {
+    const std::int64_t k = range.first_token;
+    if (k < needed_ && k + range.tokens >= needed_) list_.last_line = range.last_line;
+    list_.lines.join(range.lines);
+  }
+  tokens_before_ = tokens_after;
+  for (const Range& range : ranges_) line_ += range.newlines;
+  offset_ += *cut;
+  return true;
+}
+
+// Each range parsed on the team; false to give up.
+bool NamedReader::parse() {
+  const auto count = static_cast<std::int64_t>(ranges_.size());
+  TeamError errors;
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
+  for (std::int64_t r = 0; r < count; ++r) {
+    errors.run([&] {
+      parse_range(ranges_[static_cast<std::size_t>(r)],
+                  pens_[static_cast<std::size_t>(omp_get_thread_num())]);
+    });
+  }
+  errors.rethrow();
+  return std::none_of(ranges_.begin(), ranges_.end(), [](const Range& r) { return r.faulty; });
+}
+
+void NamedReader::parse_range(Range& range, Pen& pen) {
+  const char* p = buffer_.get() + range.begin;
+  const char* const end = buffer_.get() + range.end;
+  std::int64_t k = range.first_token;
+  const std::int64_t stop = std::min(k + range.tokens, needed_);
+  long line = range.first_line;
+  auto e = static_cast<std::size_t>((k - 3) / 3);
+  auto field = static_cast<int>((k - 3) % 3);
+  std::array<Pending, kBatch> batch;
+  std::size_t pending = 0;
+  bool faulty = false;
+  // The range holds a token at each k below stop, so skipping white space
+  // always stops at one.
+  for (; k < stop; ++k) {
+    long newlines = 0;
+    plain::skip_space(p, newlines);
+    line += newlines;
+    const char* const q = token_end(p, end);
+    const auto length = static_cast<std::size_t>(q - p);
+    if (length > TokenScanner::kMaxToken) break;
+    if (field == 2) {
+      if (!parse_weight(std::string_view(p, length), list_.edges[e].w)) break;
+      field = 0;
+      ++e;
+    } else {
+      if (field == 0) range.lines.add(line);
+      batch[pending++] = {p, length, index_->hash(std::string_view(p, length)), 2 * e + field};
+      ++field;
+      if (pending == kBatch) {
+        if (!resolve(batch.data(), pending, pen)) faulty = true;
+        pending = 0;
+        if (faulty) break;
+      }
+    }
+    p = q;
+    if (k + 1 == needed_) range.last_line = line;
+  }
+  if (!faulty && pending > 0) faulty = !resolve(batch.data(), pending, pen);
+  range.faulty = faulty || k < stop;
+}
+
+// Looks up a batch of names, adding those new to the team, and gives their
+// ends their ids; false to give up.
+bool NamedReader::resolve(const Pending* batch, std::size_t count, Pen& pen) {
+  for (int step = 0; step < 2; ++step) {
+    for (std::size_t i = 0; i < count; ++i) index_->prefetch(batch[i].hash, step, *names_);
+  }
+  Edge* const edges = list_.edges.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Pending& name = batch[i];
+    if (pen.next_id == pen.last_id) {
+      pen.next_id = ids_.fetch_add(kIdBlock);
+      pen.last_id = pen.next_id + kIdBlock;
+      // The ids, and their ranks after, are vertices: below 2^31.
+      if (pen.last_id > static_cast<std::uint32_t>(std::numeric_limits<Vertex>::max()) ||
+          pen.last_id < pen.next_id) {
+        return false;
+      }
+    }
+    const std::string_view text(name.at, name.length);
+    bool added = false;
+    const std::uint32_t id =
+        index_->find_or_add(text, name.hash, *names_, pen.writer, pen.next_id, added);
+    if (id == 0) return false;
+    if (added) {
+      if (rules_.utf8_only && !is_valid_utf8(text)) return false;
+      ++pen.next_id;
+      ++pen.added;
+    }
+    Edge& edge = edges[name.place / 2];
+    (name.place % 2 == 0 ? edge.u : edge.v) = static_cast<Vertex>(id);
+  }
+  return true;
+}
+
+// The distinct names, each with its record's reference, block after block on
+// the team.
+std::vector<NameOrder> NamedReader::distinct_names() {
+  const std::size_t blocks = names_->blocks();
+  std::vector<std::size_t> first(blocks + 1, 0);
+  for (std::size_t b = 1; b < blocks; ++b) first[b + 1] = first[b] + names_->records(b);
+  std::vector<NameOrder> order(first[blocks]);
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
+  for (std::size_t b = 1; b < blocks; ++b) {
+    std::size_t at = 0;
+    for (std::size_t i = first[b]; i < first[b + 1]; ++i) {
+      const std::uint64_t ref = std::uint64_t{b} << NameBlocks::kOffsetBits | at;
+      const std::string_view name = names_->name(ref);
+      order[i] = {name_prefix(name), ref};
+      at += NameBlocks::record_size(name.size());
+    }
+  }
+  return order;
+}
+
+// The names in `order` laid out in it, on the team.
+std::shared_ptr<VertexNames> NamedReader::sorted_names(const std::vector<NameOrder>& order) {
+  const auto count = static_cast<std::int64_t>(order.size());
+  std::vector<std::uint64_t> lengths(order.size() + 2, 0);
+#pragma omp parallel for num_threads(threads_) schedule(static)
+  for (std::int64_t i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    lengths[at + 2] = names_->name(order[at].key).size();
+  }
+  auto sorted = std::make_shared<VertexNames>(std::move(lengths));
+#pragma omp parallel for num_threads(threads_) schedule(static)
+  for (std::int64_t i = 0; i < count; ++i) {
+    sorted->place(static_cast<VertexId>(i + 1),
+                  names_->name(order[static_cast<std::size_t>(i)].key));
+  }
+  return sorted;
+}
+
+// The names sorted, and each id made its name's rank.
+bool NamedReader::rank() {
+  std::size_t count = 0;
+  for (Pen& pen : pens_) {
+    pen.writer.finish();
+    count += pen.added;
+  }
+  if (count > static_cast<std::size_t>(list_.n)) return false;
+  index_->release();
+  index_.reset();
+  std::vector<NameOrder> order = distinct_names();
+  sort_by_name(
+      order, [this](std::uint64_t ref) { return names_->name(ref); }, threads_);
+  list_.names = sorted_names(order);
+  FillVector<Vertex> rank(ids_.load());
+  const auto names = static_cast<std::int64_t>(order.size());
+#pragma omp parallel for num_threads(threads_) schedule(static)
+  for (std::int64_t i = 0; i < names; ++i) {
+    rank[names_->id(order[static_cast<std::size_t>(i)].key)] = static_cast<Vertex>(i + 1);
+  }
+  std::vector<NameOrder>().swap(order);
+  names_.reset();
+  return renumber(rank);
+}
+
+// Each end's id made its name's rank; false when an edge joins a vertex to
+// itself.
+bool NamedReader::renumber(const FillVector<Vertex>& rank) {
+  Edge* const edges = list_.edges.data();
+  const auto count = static_cast<std::int64_t>(list_.edges.size());
+  bool loop = false;
+#pragma omp parallel for num_threads(threads_) schedule(static) reduction(|| : loop)
+  for (std::int64_t i = 0; i < count; ++i) {
+    Edge& e = edges[i];
+    e.u = rank[static_cast<std::size_t>(e.u)];
+    e.v = rank[static_cast<std::size_t>(e.v)];
+    loop = loop || e.u == e.v;
+  }
+  return !loop;
+}
+
+}  // namespace
+
+std::optional<EdgeList> read_named_edges_parallel(int fd, std::uint64_t offset, int threads,
+                                                  std::size_t slice, const NameRules& rules,
+                                                  const ReadProgress& progress) {
+  return NamedReader(fd, threads, slice, rules, progress).read(offset);
+}
+
+}  // namespace vorlin::internal

@@ -1,0 +1,104 @@
+// Finds a name's vertex while the threads of the threaded reader of names
+// (parallel_names.hpp) all look names up and add them at once: an
+// open-addressing table with linear probing, sized once for the most names
+// the tree can have and so at most two thirds full, whose slots a thread
+// takes with a compare-and-swap. A slot holds the upper bits of the name's
+// hash and its record's reference (name_blocks.hpp), whose bytes are
+// written before the slot is: a thread that sees the slot sees the name.
+// The hash is keyed for each run (name_hash.hpp); a probe that still runs
+// past kLongestProbe slots, which no input can prepare, gives up, and the
+// caller reads the file on one thread, whose index draws a new key
+// (name_index.hpp). Time: O(1) expected per lookup, plus the name's length.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+#include "read/name_blocks.hpp"
+#include "read/name_hash.hpp"
+#include "tree/fill_vector.hpp"
+#include "util/random_seed.hpp"
+#include "util/whole_pages.hpp"
+
+namespace vorlin::internal {
+
+class SharedNameIndex {
+ public:
+  // Room for `most` names, the slots cleared on `threads` threads.
+  SharedNameIndex(std::size_t most, int threads, std::uint64_t seed = random_seed())
+      : key_(mix(seed)) {
+    std::size_t capacity = 16;
+    while (2 * capacity < 3 * most) capacity *= 2;
+    slots_.resize(capacity);
+    mask_ = capacity - 1;
+    std::uint64_t* const slots = slots_.data();
+    const auto pieces = static_cast<std::int64_t>((capacity + kPiece - 1) / kPiece);
+#pragma omp parallel for num_threads(threads) schedule(static)
+    for (std::int64_t p = 0; p < pieces; ++p) {
+      const std::size_t from = static_cast<std::size_t>(p) * kPiece;
+      std::fill(slots + from, slots + std::min(capacity, from + kPiece), std::uint64_t{0});
+    }
+  }
+
+  // Drops the slots' pages before they go back to the heap
+  // (util/room_to_grow.hpp).
+  void release() { release_pages(slots_.data(), slots_.data() + slots_.size()); }
+
+  std::uint64_t hash(std::string_view name) const { return name_hash(key_, name); }
+
+  // Asks for the home slot of a name of hash `h`, then (step 1, once it
+  // has come) for the record of the name in it.
+  void prefetch(std::uint64_t h, int step, const NameBlocks& names) const {
+    const std::uint64_t* slot = &slots_[h & mask_];
+    if (step == 0) {
+      __builtin_prefetch(slot);
+      return;
+    }
+    const std::uint64_t seen = std::atomic_ref<const std::uint64_t>(*slot).load(std::memory_order_relaxed);
+    if (seen != 0 && seen >> kRefBits == h >> kRefBits) __builtin_prefetch(names.record(seen & kRef));
+  }
+
+  // The id of `name`, of hash `h`: its record's, or `fresh` once `pen` has
+  // written it and it is added (`added` then true); 0 to give up.
+  std::uint32_t find_or_add(std::string_view name, std::uint64_t h, NameBlocks& names,
+                            NameBlocks::Writer& pen, std::uint32_t fresh, bool& added) {
+    const std::uint64_t tag = h >> kRefBits << kRefBits;
+    std::uint64_t mine = 0;  // this thread's record of the name, once written
+    added = false;
+    std::size_t at = h & mask_;
+    for (std::uint32_t probe = 0; probe <= kLongestProbe; ++probe, at = (at + 1) & mask_) {
+      std::atomic_ref<std::uint64_t> slot(slots_[at]);
+      std::uint64_t seen = slot.load(std::memory_order_acquire);
+      if (seen == 0) {
+        if (mine == 0) {
+          mine = pen.write(name, fresh);
+          if (mine == 0) return 0;
+        }
+        if (slot.compare_exchange_strong(seen, tag | mine, std::memory_order_acq_rel)) {
+          added = true;
+          return fresh;
+        }
+        // Another thread took the slot first: `seen` is what it wrote.
+      }
+      if ((seen & ~kRef) == tag && names.name(seen & kRef) == name) {
+        if (mine != 0) pen.undo();
+        return names.id(seen & kRef);
+      }
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr std::uint32_t kLongestProbe = 400;
+  static constexpr unsigned kRefBits = 40;
+  static constexpr std::uint64_t kRef = (std::uint64_t{1} << kRefBits) - 1;
+  static constexpr std::size_t kPiece = std::size_t{1} << 18;
+  static_assert(NameBlocks::kOffsetBits + 18 <= kRefBits, "a reference fits below the hash's tag");
+
+  FillVector<std::uint64_t> slots_;  // 0: free
+  std::size_t mask_ = 0;
+  std::uint64_t key_;
+};
+
+}  // namespace vorlin::internal
