@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
+
+#include "read/prefix_radix_sort.hpp"
+#include "util/team.hpp"
 
 namespace vorlin::internal {
 
@@ -28,24 +30,50 @@ inline std::uint64_t name_prefix(std::string_view name) {
   return prefix;
 }
 
-// Sorts `order` by the names `name_of(key)` gives, on `threads` threads.
+// Sorts the `size` entries at `order` by the names `name_of(key)` gives,
+// on `threads` threads; returns where they lie sorted. With `scratch`, room
+// for as many entries, they are sorted by their prefixes first, a byte at a
+// time (prefix_radix_sort.hpp), and may end there; without, they are
+// compared in place, a sort that takes no more memory and several times the
+// time.
 template <class NameOf>
-void sort_by_name(std::vector<NameOrder>& order, const NameOf& name_of, int threads) {
+NameOrder* sort_by_name(NameOrder* order, NameOrder* scratch, std::size_t size,
+                        const NameOf& name_of, int threads) {
   // Equal prefixes are a tie that only the whole names settle: a short name
   // padded with zeros shares its prefix with the same name followed by NUL
   // bytes. std::string_view compares as memcmp does, byte by unsigned byte.
-  const auto before = [&name_of](const NameOrder& a, const NameOrder& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  const auto by_name = [&name_of](const NameOrder& a, const NameOrder& b) {
     return name_of(a.key) < name_of(b.key);
   };
-  // libstdc++'s parallel sort, on the OpenMP team the rest runs on; it
-  // sorts a short list on the calling thread alone.
-  if (threads > 1) {
-    __gnu_parallel::sort(order.begin(), order.end(), before,
-                         __gnu_parallel::multiway_mergesort_tag(threads));
-  } else {
-    std::sort(order.begin(), order.end(), before);
+  if (scratch == nullptr) {
+    const auto before = [&by_name](const NameOrder& a, const NameOrder& b) {
+      return a.prefix != b.prefix ? a.prefix < b.prefix : by_name(a, b);
+    };
+    // libstdc++'s parallel sort, on the OpenMP team the rest runs on; it
+    // sorts a short list on the calling thread alone.
+    if (threads > 1) {
+      __gnu_parallel::sort(order, order + size, before,
+                           __gnu_parallel::multiway_mergesort_tag(threads));
+    } else {
+      std::sort(order, order + size, before);
+    }
+    return order;
   }
+  NameOrder* const entries = radix_sort_by_prefix(order, scratch, size, threads);
+  // Each thread settles the runs of equal prefixes that start in its share.
+#pragma omp parallel num_threads(threads)
+  {
+    const Share share = my_share(size);
+    std::size_t at = share.first;
+    while (at > 0 && at < share.last && entries[at].prefix == entries[at - 1].prefix) ++at;
+    while (at < share.last) {
+      std::size_t end = at + 1;
+      while (end < size && entries[end].prefix == entries[at].prefix) ++end;
+      if (end - at > 1) std::sort(entries + at, entries + end, by_name);
+      at = end;
+    }
+  }
+  return entries;
 }
 
 }  // namespace vorlin::internal

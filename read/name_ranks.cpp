@@ -10,13 +10,14 @@ namespace vorlin::internal {
 void number_by_name(EdgeList& list, int threads) {
   const VertexNames& names = *list.names;
   const VertexCount count = names.size();
-  std::vector<NameOrder> order(static_cast<std::size_t>(count));
+  FillVector<NameOrder> order(static_cast<std::size_t>(count));  // each written below
   for (VertexId id = 1; id <= count; ++id) {
     order[static_cast<std::size_t>(id - 1)] = {name_prefix(names.name(id)),
                                                static_cast<std::uint64_t>(id)};
   }
   sort_by_name(
-      order, [&names](std::uint64_t id) { return names.name(static_cast<VertexId>(id)); }, threads);
+      order.data(), nullptr, order.size(),
+      [&names](std::uint64_t id) { return names.name(static_cast<VertexId>(id)); }, threads);
   // The order is freed before the sorted table is made: the two tables and
   // the order at once took a third more than the reading's peak.
   std::vector<Vertex> rank(static_cast<std::size_t>(count) + 1, 0);
@@ -26,8 +27,9 @@ void number_by_name(EdgeList& list, int threads) {
   // Freed, the order's block stays in the heap, where the tables made next
   // need not fit (util/room_to_grow.hpp): its pages go first.
   release_pages(order.data(), order.data() + order.size());
-  std::vector<NameOrder>().swap(order);
-  std::vector<std::uint64_t> lengths(static_cast<std::size_t>(count) + 2, 0);
+  FillVector<NameOrder>().swap(order);
+  FillVector<std::uint64_t> lengths(static_cast<std::size_t>(count) + 2);  // each written below
+  lengths[0] = lengths[1] = 0;
   for (VertexId id = 1; id <= count; ++id) {
     lengths[static_cast<std::size_t>(rank[static_cast<std::size_t>(id)]) + 1] =
         names.name(id).size();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -37,13 +38,17 @@ constexpr std::size_t kRangesPerThread = 4;
 // The most a window holds, however many threads.
 constexpr std::size_t kMaxWindow = std::size_t{16} << 20;
 
-// Names a thread looks up at once: their slots, then their records, are
-// asked for from memory before the first lookup waits on any.
-constexpr std::size_t kBatch = 64;
+// Names a thread collects before it looks them up, their slots and records
+// asked for from memory a few names ahead of each lookup.
+constexpr std::size_t kBatch = 256;
 
 // Ids a thread takes from the team's count at a time, for the names it
 // finds new: fetching one at a time, the threads queued on the count.
 constexpr std::uint32_t kIdBlock = 4096;
+
+// A name's length lies in the bits of its sort key from here on, above its
+// record's reference (name_blocks.hpp).
+constexpr unsigned kLengthShift = 40;
 
 // A weight, read as the numbered readers read one (parse_int.hpp).
 bool parse_weight(std::string_view token, Weight& weight) {
@@ -94,8 +99,10 @@ std::optional<Head> read_head(int fd, std::uint64_t offset) {
 }
 
 // A thread's share of the names new to the team: the pen that writes them
-// and the ids it has taken for them.
-struct Pen {
+// and the ids it has taken for them. A cache line of its own: the threads'
+// pens side by side took a third of the reading's time in lines passed
+// between their cores.
+struct alignas(64) Pen {
   explicit Pen(NameBlocks& blocks) : writer(blocks) {}
   NameBlocks::Writer writer;
   std::uint32_t next_id = 0;
@@ -142,8 +149,13 @@ class NamedReader {
     const auto edges = static_cast<std::size_t>(list_.n - 1);
     // The names can be no more than n, nor more than the bytes can hold.
     const std::uint64_t bytes = file_size_ > offset_ ? file_size_ - offset_ : 0;
-    index_.emplace(std::min<std::uint64_t>(static_cast<std::uint64_t>(list_.n), bytes / 2 + 1),
-                   threads_);
+    const auto most = static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(list_.n), bytes / 2 + 1));
+    // The index's slots, and once it is done the sort's scratch, which then
+    // takes warm pages.
+    room_words_ = std::max(SharedNameIndex::slots_for(most), 2 * most);
+    room_.reset(new std::uint64_t[room_words_]);
+    index_.emplace(room_.get(), most, threads_);
     list_.edges.reserve(std::min<std::uint64_t>(edges, bytes / 6 + 1));
     list_.lines.reserve(list_.edges.capacity());
     pens_.reserve(static_cast<std::size_t>(threads_));
@@ -179,9 +191,11 @@ class NamedReader {
   bool parse();
   void parse_range(Range& range, Pen& pen);
   bool resolve(const Pending* batch, std::size_t count, Pen& pen);
+  bool take_ids(Pen& pen);
   bool rank();
-  std::vector<NameOrder> distinct_names();
-  std::shared_ptr<VertexNames> sorted_names(const std::vector<NameOrder>& order);
+  FillVector<NameOrder> distinct_names();
+  std::shared_ptr<VertexNames> sorted_names(const NameOrder* order, std::size_t size,
+                                            FillVector<Vertex>& rank);
   bool renumber(const FillVector<Vertex>& rank);
 
   const int fd_;
@@ -194,6 +208,8 @@ class NamedReader {
 
   EdgeList list_;
   std::unique_ptr<NameBlocks> names_ = std::make_unique<NameBlocks>();
+  std::unique_ptr<std::uint64_t[]> room_;  // the index's slots, then the sort's scratch
+  std::size_t room_words_ = 0;
   std::optional<SharedNameIndex> index_;
   std::vector<Pen> pens_;              // one for each thread of the team
   std::atomic<std::uint32_t> ids_{1};  // the first id no thread has taken
@@ -354,23 +370,24 @@ void NamedReader::parse_range(Range& range, Pen& pen) {
 }
 
 // Looks up a batch of names, adding those new to the team, and gives their
-// ends their ids; false to give up.
+// ends their ids; false to give up. Each name's slot is asked for
+// kSlotAhead names before its lookup, and the record in that slot
+// kRecordAhead names before, once the slot has come.
 bool NamedReader::resolve(const Pending* batch, std::size_t count, Pen& pen) {
-  for (int step = 0; step < 2; ++step) {
-    for (std::size_t i = 0; i < count; ++i) index_->prefetch(batch[i].hash, step, *names_);
+  constexpr std::size_t kSlotAhead = 16;
+  constexpr std::size_t kRecordAhead = 8;
+  for (std::size_t i = 0; i < std::min(count, kSlotAhead); ++i) {
+    index_->prefetch(batch[i].hash, 0, *names_);
+  }
+  for (std::size_t i = 0; i < std::min(count, kRecordAhead); ++i) {
+    index_->prefetch(batch[i].hash, 1, *names_);
   }
   Edge* const edges = list_.edges.data();
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + kSlotAhead < count) index_->prefetch(batch[i + kSlotAhead].hash, 0, *names_);
+    if (i + kRecordAhead < count) index_->prefetch(batch[i + kRecordAhead].hash, 1, *names_);
     const Pending& name = batch[i];
-    if (pen.next_id == pen.last_id) {
-      pen.next_id = ids_.fetch_add(kIdBlock);
-      pen.last_id = pen.next_id + kIdBlock;
-      // The ids, and their ranks after, are vertices: below 2^31.
-      if (pen.last_id > static_cast<std::uint32_t>(std::numeric_limits<Vertex>::max()) ||
-          pen.last_id < pen.next_id) {
-        return false;
-      }
-    }
+    if (pen.next_id == pen.last_id && !take_ids(pen)) return false;
     const std::string_view text(name.at, name.length);
     bool added = false;
     const std::uint32_t id =
@@ -387,40 +404,57 @@ bool NamedReader::resolve(const Pending* batch, std::size_t count, Pen& pen) {
   return true;
 }
 
-// The distinct names, each with its record's reference, block after block on
-// the team.
-std::vector<NameOrder> NamedReader::distinct_names() {
+// The next ids for a thread's new names, from the team's count; false when
+// they would not be vertices (below 2^31), nor their ranks after.
+bool NamedReader::take_ids(Pen& pen) {
+  pen.next_id = ids_.fetch_add(kIdBlock);
+  pen.last_id = pen.next_id + kIdBlock;
+  return pen.last_id <= static_cast<std::uint32_t>(std::numeric_limits<Vertex>::max()) &&
+         pen.last_id > pen.next_id;
+}
+
+// The distinct names, each with its record's reference and its length (the
+// key's bits from kLengthShift on), block after block on the team.
+FillVector<NameOrder> NamedReader::distinct_names() {
   const std::size_t blocks = names_->blocks();
   std::vector<std::size_t> first(blocks + 1, 0);
   for (std::size_t b = 1; b < blocks; ++b) first[b + 1] = first[b] + names_->records(b);
-  std::vector<NameOrder> order(first[blocks]);
+  FillVector<NameOrder> order(first[blocks]);  // each written below
 #pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
   for (std::size_t b = 1; b < blocks; ++b) {
     std::size_t at = 0;
     for (std::size_t i = first[b]; i < first[b + 1]; ++i) {
       const std::uint64_t ref = std::uint64_t{b} << NameBlocks::kOffsetBits | at;
       const std::string_view name = names_->name(ref);
-      order[i] = {name_prefix(name), ref};
+      order[i] = {name_prefix(name), std::uint64_t{name.size()} << kLengthShift | ref};
       at += NameBlocks::record_size(name.size());
     }
   }
   return order;
 }
 
-// The names in `order` laid out in it, on the team.
-std::shared_ptr<VertexNames> NamedReader::sorted_names(const std::vector<NameOrder>& order) {
-  const auto count = static_cast<std::int64_t>(order.size());
-  std::vector<std::uint64_t> lengths(order.size() + 2, 0);
+// The `size` names at `order` laid out in that order, and each name's id
+// ranked, on the team.
+std::shared_ptr<VertexNames> NamedReader::sorted_names(const NameOrder* order, std::size_t size,
+                                                       FillVector<Vertex>& rank) {
+  const auto count = static_cast<std::int64_t>(size);
+  FillVector<std::uint64_t> lengths(size + 2);  // each written below
+  lengths[0] = lengths[1] = 0;
 #pragma omp parallel for num_threads(threads_) schedule(static)
   for (std::int64_t i = 0; i < count; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    lengths[at + 2] = names_->name(order[at].key).size();
+    lengths[static_cast<std::size_t>(i) + 2] = order[i].key >> kLengthShift;
   }
   auto sorted = std::make_shared<VertexNames>(std::move(lengths));
+  constexpr std::uint64_t kRef = (std::uint64_t{1} << kLengthShift) - 1;
+  // The records lie all over the blocks: each is asked for a few names
+  // ahead.
+  constexpr std::int64_t kAhead = 16;
 #pragma omp parallel for num_threads(threads_) schedule(static)
   for (std::int64_t i = 0; i < count; ++i) {
-    sorted->place(static_cast<VertexId>(i + 1),
-                  names_->name(order[static_cast<std::size_t>(i)].key));
+    if (i + kAhead < count) __builtin_prefetch(names_->record(order[i + kAhead].key & kRef));
+    const std::uint64_t ref = order[i].key & kRef;
+    sorted->place(static_cast<VertexId>(i + 1), names_->name(ref));
+    rank[names_->id(ref)] = static_cast<Vertex>(i + 1);
   }
   return sorted;
 }
@@ -433,19 +467,26 @@ bool NamedReader::rank() {
     count += pen.added;
   }
   if (count > static_cast<std::size_t>(list_.n)) return false;
-  index_->release();
   index_.reset();
-  std::vector<NameOrder> order = distinct_names();
-  sort_by_name(
-      order, [this](std::uint64_t ref) { return names_->name(ref); }, threads_);
-  list_.names = sorted_names(order);
-  FillVector<Vertex> rank(ids_.load());
-  const auto names = static_cast<std::int64_t>(order.size());
-#pragma omp parallel for num_threads(threads_) schedule(static)
-  for (std::int64_t i = 0; i < names; ++i) {
-    rank[names_->id(order[static_cast<std::size_t>(i)].key)] = static_cast<Vertex>(i + 1);
+  FillVector<NameOrder> order = distinct_names();
+  const std::size_t distinct = order.size();
+  static_assert(sizeof(NameOrder) == 2 * sizeof(std::uint64_t), "an entry takes two words of room");
+  if (2 * order.size() > room_words_) return false;
+  NameOrder* const scratch = std::launder(reinterpret_cast<NameOrder*>(room_.get()));
+  std::uninitialized_default_construct_n(scratch, order.size());
+  constexpr std::uint64_t kRef = (std::uint64_t{1} << kLengthShift) - 1;
+  const NameOrder* const sorted = sort_by_name(
+      order.data(), scratch, order.size(),
+      [this](std::uint64_t key) { return names_->name(key & kRef); }, threads_);
+  // The table not holding the sorted order goes first: the sorted names
+  // take its warm pages.
+  if (sorted == scratch) {
+    FillVector<NameOrder>().swap(order);
   }
-  std::vector<NameOrder>().swap(order);
+  FillVector<Vertex> rank(ids_.load());  // each id's written below, and only those are read
+  list_.names = sorted_names(sorted, distinct, rank);
+  FillVector<NameOrder>().swap(order);
+  room_.reset();
   names_.reset();
   return renumber(rank);
 }

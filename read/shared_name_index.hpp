@@ -5,34 +5,40 @@
 // takes with a compare-and-swap. A slot holds the upper bits of the name's
 // hash and its record's reference (name_blocks.hpp), whose bytes are
 // written before the slot is: a thread that sees the slot sees the name.
-// The hash is keyed for each run (name_hash.hpp); a probe that still runs
+// The names looked up are read up to 16 bytes past their start
+// (NameBlocks::holds). The hash is keyed for each run (name_hash.hpp); a probe that still runs
 // past kLongestProbe slots, which no input can prepare, gives up, and the
 // caller reads the file on one thread, whose index draws a new key
 // (name_index.hpp). Time: O(1) expected per lookup, plus the name's length.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string_view>
 
 #include "read/name_blocks.hpp"
 #include "read/name_hash.hpp"
-#include "tree/fill_vector.hpp"
 #include "util/random_seed.hpp"
-#include "util/whole_pages.hpp"
 
 namespace vorlin::internal {
 
 class SharedNameIndex {
  public:
-  // Room for `most` names, the slots cleared on `threads` threads.
-  SharedNameIndex(std::size_t most, int threads, std::uint64_t seed = random_seed())
-      : key_(mix(seed)) {
+  // The slots that `most` names take.
+  static std::size_t slots_for(std::size_t most) {
     std::size_t capacity = 16;
     while (2 * capacity < 3 * most) capacity *= 2;
-    slots_.resize(capacity);
-    mask_ = capacity - 1;
-    std::uint64_t* const slots = slots_.data();
+    return capacity;
+  }
+
+  // An index in the caller's `slots`, slots_for(most) of them, which it
+  // clears on `threads` threads. The caller may use them for other things
+  // once the index is done: spent slots are warm pages.
+  SharedNameIndex(std::uint64_t* slots, std::size_t most, int threads,
+                  std::uint64_t seed = random_seed())
+      : slots_(slots), mask_(slots_for(most) - 1), key_(mix(seed)) {
+    const std::size_t capacity = mask_ + 1;
     const auto pieces = static_cast<std::int64_t>((capacity + kPiece - 1) / kPiece);
 #pragma omp parallel for num_threads(threads) schedule(static)
     for (std::int64_t p = 0; p < pieces; ++p) {
@@ -41,18 +47,15 @@ class SharedNameIndex {
     }
   }
 
-  // Drops the slots' pages before they go back to the heap
-  // (util/room_to_grow.hpp).
-  void release() { release_pages(slots_.data(), slots_.data() + slots_.size()); }
-
   std::uint64_t hash(std::string_view name) const { return name_hash(key_, name); }
 
-  // Asks for the home slot of a name of hash `h`, then (step 1, once it
-  // has come) for the record of the name in it.
+  // Asks for the home slot of a name of hash `h`, to be written (a new
+  // name's compare-and-swap otherwise waits for the line a second time),
+  // then (step 1, once it has come) for the record of the name in it.
   void prefetch(std::uint64_t h, int step, const NameBlocks& names) const {
     const std::uint64_t* slot = &slots_[h & mask_];
     if (step == 0) {
-      __builtin_prefetch(slot);
+      __builtin_prefetch(slot, 1);
       return;
     }
     const std::uint64_t seen = std::atomic_ref<const std::uint64_t>(*slot).load(std::memory_order_relaxed);
@@ -81,7 +84,7 @@ class SharedNameIndex {
         }
         // Another thread took the slot first: `seen` is what it wrote.
       }
-      if ((seen & ~kRef) == tag && names.name(seen & kRef) == name) {
+      if ((seen & ~kRef) == tag && names.holds(seen & kRef, name)) {
         if (mine != 0) pen.undo();
         return names.id(seen & kRef);
       }
@@ -96,7 +99,7 @@ class SharedNameIndex {
   static constexpr std::size_t kPiece = std::size_t{1} << 18;
   static_assert(NameBlocks::kOffsetBits + 18 <= kRefBits, "a reference fits below the hash's tag");
 
-  FillVector<std::uint64_t> slots_;  // 0: free
+  std::uint64_t* slots_;  // 0: free
   std::size_t mask_ = 0;
   std::uint64_t key_;
 };
