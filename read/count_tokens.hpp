@@ -15,6 +15,15 @@
 namespace vorlin::internal {
 
 #if defined(__SSE2__)
+// 0xff for each of the 16 bytes that is white space, 0 for the rest.
+inline __m128i space_bytes(__m128i x) {
+  // '\t' to '\r' are 9 to 13: only they are below 5 once 9 is taken off
+  // (wrapping round, unsigned).
+  const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(9));
+  const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted);
+  return _mm_or_si128(controls, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+}
+
 // Bit i of `spaces` and `newlines` for byte p[i], 0 <= i < 64: fewer
 // operations than plain::classify_32, which also finds the digits.
 inline void space_bits_64(const char* p, std::uint64_t& spaces, std::uint64_t& newlines) {
@@ -22,11 +31,7 @@ inline void space_bits_64(const char* p, std::uint64_t& spaces, std::uint64_t& n
   newlines = 0;
   for (int i = 0; i < 4; ++i) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    // '\t' to '\r' are 9 to 13: only they are below 5 once 9 is taken off
-    // (wrapping round, unsigned).
-    const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(9));
-    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted);
-    const __m128i space = _mm_or_si128(controls, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+    const __m128i space = space_bytes(x);
     const __m128i newline = _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'));
     spaces |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << (16 * i);
     newlines |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(newline))} << (16 * i);

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "read/count_tokens.hpp"
 #include "read/name_blocks.hpp"
 #include "read/name_order.hpp"
@@ -59,9 +63,22 @@ bool parse_weight(std::string_view token, Weight& weight) {
   return true;
 }
 
+// The end of the token at `p`, at white space or `end`, whichever comes
+// first: 16 bytes at a time where the machine has SSE2, for the 16 bytes
+// from any byte before `end` may be read (the window's are followed by
+// plain::kReadAhead more).
 const char* token_end(const char* p, const char* end) {
+#if defined(__SSE2__)
+  for (; p < end; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(space_bytes(x)));
+    if (bits != 0) return std::min(end, p + __builtin_ctz(bits));
+  }
+  return end;
+#else
   while (p < end && !is_space_fast(*p)) ++p;
   return p;
+#endif
 }
 
 // The header, as the sequential reader takes it (read_header.hpp), from the
@@ -75,7 +92,7 @@ struct Head {
 
 std::optional<Head> read_head(int fd, std::uint64_t offset) {
   constexpr std::size_t kHead = std::size_t{1} << 16;
-  std::vector<char> bytes(kHead);
+  std::vector<char> bytes(kHead + 16);  // token_end reads 16 bytes at a time
   const std::int64_t read = read_fully_at(fd, bytes.data(), kHead, offset);
   if (read < 0) return std::nullopt;
   const auto got = static_cast<std::size_t>(read);
@@ -374,8 +391,8 @@ void NamedReader::parse_range(Range& range, Pen& pen) {
 // kSlotAhead names before its lookup, and the record in that slot
 // kRecordAhead names before, once the slot has come.
 bool NamedReader::resolve(const Pending* batch, std::size_t count, Pen& pen) {
-  constexpr std::size_t kSlotAhead = 16;
-  constexpr std::size_t kRecordAhead = 8;
+  constexpr std::size_t kSlotAhead = 32;
+  constexpr std::size_t kRecordAhead = 16;
   for (std::size_t i = 0; i < std::min(count, kSlotAhead); ++i) {
     index_->prefetch(batch[i].hash, 0, *names_);
   }

@@ -37,7 +37,7 @@ class SharedNameIndex {
   // once the index is done: spent slots are warm pages.
   SharedNameIndex(std::uint64_t* slots, std::size_t most, int threads,
                   std::uint64_t seed = random_seed())
-      : slots_(slots), mask_(slots_for(most) - 1), key_(mix(seed)) {
+      : slots_(slots), mask_(slots_for(most) - 1), key_(mix(seed)), alone_(threads <= 1) {
     const std::size_t capacity = mask_ + 1;
     const auto pieces = static_cast<std::int64_t>((capacity + kPiece - 1) / kPiece);
 #pragma omp parallel for num_threads(threads) schedule(static)
@@ -78,6 +78,14 @@ class SharedNameIndex {
           mine = pen.write(name, fresh);
           if (mine == 0) return 0;
         }
+        // A thread alone takes the slot with a plain store: the locked
+        // instruction waited for every store before it, the new name's bytes
+        // among them.
+        if (alone_) {
+          slot.store(tag | mine, std::memory_order_relaxed);
+          added = true;
+          return fresh;
+        }
         if (slot.compare_exchange_strong(seen, tag | mine, std::memory_order_acq_rel)) {
           added = true;
           return fresh;
@@ -102,6 +110,7 @@ class SharedNameIndex {
   std::uint64_t* slots_;  // 0: free
   std::size_t mask_ = 0;
   std::uint64_t key_;
+  bool alone_;  // one thread looks names up
 };
 
 }  // namespace vorlin::internal
