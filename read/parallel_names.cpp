@@ -31,6 +31,7 @@
 #include "util/quantities.hpp"
 #include "util/team_error.hpp"
 #include "util/utf8.hpp"
+#include "util/whole_pages.hpp"
 
 namespace vorlin::internal {
 namespace {
@@ -175,6 +176,7 @@ class NamedReader {
     index_.emplace(room_.get(), most, threads_);
     list_.edges.reserve(std::min<std::uint64_t>(edges, bytes / 6 + 1));
     list_.lines.reserve(list_.edges.capacity());
+    fault_in(list_.edges.data(), list_.edges.data() + list_.edges.capacity());
     pens_.reserve(static_cast<std::size_t>(threads_));
     for (int t = 0; t < threads_; ++t) pens_.emplace_back(*names_);
     buffer_.reset(new char[slice_ * ranges_.size() + 1 + plain::kReadAhead]);
@@ -202,6 +204,7 @@ class NamedReader {
     bool faulty = false;           // a token here is not what the common case has
   };
 
+  void fault_in(void* from, void* to) const;
   bool window();
   std::optional<std::size_t> read_window(std::size_t& valid, bool& at_end);
   std::int64_t split(std::size_t cut);
@@ -237,6 +240,21 @@ class NamedReader {
   std::uint64_t start_ = 0;            // offset the input starts at
   std::uint64_t offset_ = 0;           // of the window
 };
+
+// Faults in the pages of [from, to) on the team: the kernel clears each
+// fresh page, which took as long as the parse of a window when it fell to
+// the one thread that grows the edges.
+void NamedReader::fault_in(void* from, void* to) const {
+  constexpr std::size_t kPiece = std::size_t{4} << 20;
+  char* const start = static_cast<char*>(from);
+  const auto size = static_cast<std::size_t>(static_cast<char*>(to) - start);
+  const auto pieces = static_cast<std::int64_t>((size + kPiece - 1) / kPiece);
+#pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
+  for (std::int64_t p = 0; p < pieces; ++p) {
+    const std::size_t at = static_cast<std::size_t>(p) * kPiece;
+    fault_in_pages(start + at, start + std::min(size, at + kPiece));
+  }
+}
 
 // Reads the next window, a slice for each range on the team, and where it
 // is cut: past its last white space, unless the file ends in it. A window
