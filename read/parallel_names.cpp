@@ -481,12 +481,16 @@ std::shared_ptr<VertexNames> NamedReader::sorted_names(const NameOrder* order, s
   }
   auto sorted = std::make_shared<VertexNames>(std::move(lengths));
   constexpr std::uint64_t kRef = (std::uint64_t{1} << kLengthShift) - 1;
-  // The records lie all over the blocks: each is asked for a few names
-  // ahead.
+  // The records lie all over the blocks, and so do their ids' ranks: each
+  // record is asked for 16 names ahead, and its rank, once it has come, 8
+  // names ahead.
   constexpr std::int64_t kAhead = 16;
 #pragma omp parallel for num_threads(threads_) schedule(static)
   for (std::int64_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(names_->record(order[i + kAhead].key & kRef));
+    if (i + kAhead / 2 < count) {
+      __builtin_prefetch(&rank[names_->id(order[i + kAhead / 2].key & kRef)], 1);
+    }
     const std::uint64_t ref = order[i].key & kRef;
     sorted->place(static_cast<VertexId>(i + 1), names_->name(ref));
     rank[names_->id(ref)] = static_cast<Vertex>(i + 1);
