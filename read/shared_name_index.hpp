@@ -51,15 +51,24 @@ class SharedNameIndex {
 
   // Asks for the home slot of a name of hash `h`, to be written (a new
   // name's compare-and-swap otherwise waits for the line a second time),
-  // then (step 1, once it has come) for the record of the name in it.
+  // then (step 1, once it has come) for the record of the name in the first
+  // slot from there with the name's tag: a third of the names found lie past
+  // their home slot, at two thirds full.
   void prefetch(std::uint64_t h, int step, const NameBlocks& names) const {
-    const std::uint64_t* slot = &slots_[h & mask_];
+    const std::size_t home = h & mask_;
     if (step == 0) {
-      __builtin_prefetch(slot, 1);
+      __builtin_prefetch(&slots_[home], 1);
       return;
     }
-    const std::uint64_t seen = std::atomic_ref<const std::uint64_t>(*slot).load(std::memory_order_relaxed);
-    if (seen != 0 && seen >> kRefBits == h >> kRefBits) __builtin_prefetch(names.record(seen & kRef));
+    for (std::size_t at = home; at < home + kPrefetchProbe; ++at) {
+      const std::uint64_t seen =
+          std::atomic_ref<std::uint64_t>(slots_[at & mask_]).load(std::memory_order_relaxed);
+      if (seen == 0) return;
+      if (seen >> kRefBits == h >> kRefBits) {
+        __builtin_prefetch(names.record(seen & kRef));
+        return;
+      }
+    }
   }
 
   // The id of `name`, of hash `h`: its record's, or `fresh` once `pen` has
@@ -102,6 +111,7 @@ class SharedNameIndex {
 
  private:
   static constexpr std::uint32_t kLongestProbe = 400;
+  static constexpr std::size_t kPrefetchProbe = 4;
   static constexpr unsigned kRefBits = 40;
   static constexpr std::uint64_t kRef = (std::uint64_t{1} << kRefBits) - 1;
   static constexpr std::size_t kPiece = std::size_t{1} << 18;
