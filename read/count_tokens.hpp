@@ -3,6 +3,7 @@
 // the counts tell every stretch's first token and line before any is parsed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -11,8 +12,24 @@
 
 #include "read/bit_count.hpp"
 #include "read/white_space.hpp"
+#include "tree/line_steps.hpp"
 
 namespace vorlin::internal {
+
+// A share of a window of the file that one thread takes: bytes [begin, end)
+// of the window, cut at white space so that no token straddles two ranges,
+// with what its tokens and line breaks tell.
+struct TokenRange {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::int64_t tokens = 0;
+  long newlines = 0;
+  std::int64_t first_token = 0;  // index among all the input's tokens
+  long first_line = 0;           // line of the byte at begin
+  LineSteps lines;               // of the edges whose first token is here
+  long last_line = 0;            // of the last token the edges need, when here
+  bool faulty = false;           // a token here is not what the common case has
+};
 
 #if defined(__SSE2__)
 // 0xff for each of the 16 bytes that is white space, 0 for the rest.

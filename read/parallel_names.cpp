@@ -12,10 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "read/count_tokens.hpp"
 #include "read/name_blocks.hpp"
 #include "read/name_order.hpp"
@@ -36,11 +32,11 @@
 namespace vorlin::internal {
 namespace {
 
-// Ranges, and slices read, a window has for each thread: on a busy machine,
-// a thread that is held up leaves its share to the others.
+// A window is cut into four ranges for each thread, each read and parsed by
+// whichever thread comes free: one held up on a busy machine leaves the
+// rest of its share to the others. A window holds 16 MiB at the most,
+// however many threads there are.
 constexpr std::size_t kRangesPerThread = 4;
-
-// The most a window holds, however many threads.
 constexpr std::size_t kMaxWindow = std::size_t{16} << 20;
 
 // Names a thread collects before it looks them up, their slots and records
@@ -190,19 +186,7 @@ class NamedReader {
   }
 
  private:
-  // A share of a window that one thread takes: bytes [begin, end) of the
-  // buffer, cut at white space so that no token straddles two ranges.
-  struct Range {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    std::int64_t tokens = 0;
-    long newlines = 0;
-    std::int64_t first_token = 0;  // index among all the input's tokens
-    long first_line = 0;           // line of the byte at begin
-    LineSteps lines;               // of the edges whose first token is here
-    long last_line = 0;            // of the last token the edges need, when here
-    bool faulty = false;           // a token here is not what the common case has
-  };
+  using Range = TokenRange;
 
   void fault_in(void* from, void* to) const;
   bool window();

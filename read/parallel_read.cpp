@@ -121,19 +121,8 @@ class ParallelReader {
   }
 
  private:
-  // A share of a window that one thread takes: bytes [begin, end) of the
-  // buffer, cut at white space so that no token straddles two ranges.
-  struct Range {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    std::int64_t tokens = 0;
-    long newlines = 0;
-    std::int64_t first_token = 0;  // index among all the input's tokens
-    long first_line = 0;           // line of the byte at begin
-    LineSteps lines;               // of the edges whose first token is here
-    long last_line = 0;            // of the last token the edges need, when here
-    bool faulty = false;           // a token here is not what the common case has
-    bool past_n = false;           // an id here lies past n
+  struct Range : TokenRange {
+    bool past_n = false;  // an id here lies past n
   };
 
   // A window's bytes as read, a slice for each range, into a buffer of its

@@ -32,7 +32,6 @@
 namespace vorlin::internal {
 namespace {
 
-namespace fs = std::filesystem;
 
 std::vector<std::string> names_of(const EdgeList& list) {
   std::vector<std::string> names;
@@ -69,24 +68,7 @@ std::optional<EdgeList> sequential(const std::string& text, const NameRules& rul
   }
 }
 
-// Holds `text` in a file of a scratch directory, open for reading.
-class InputFile {
- public:
-  explicit InputFile(const std::string& text) : path_(dir_ / "vorlin.in") {
-    test::write_file(path_, text);
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  }
-  ~InputFile() { ::close(fd_); }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  int fd() const { return fd_; }
-  const fs::path& path() const { return path_; }
-
- private:
-  test::ScratchDir dir_;
-  fs::path path_;
-  int fd_ = -1;
-};
+using test::InputFile;
 
 // Reads `text` on each thread count and slice, with and without the rule
 // of UTF-8: the sequential reader's edges when it takes the text, no result
