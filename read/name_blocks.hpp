@@ -1,9 +1,10 @@
-// The distinct names that the threads of the threaded reader of names
+// The distinct names longer than a slot of the shared index holds
+// (shared_name_index.hpp) that the threads of the threaded reader of names
 // (parallel_names.hpp) find, each thread writing to blocks of its own that
 // never move: a name, once written, stays where the other threads may read
-// it while they look names up (shared_name_index.hpp). A name is a record in
-// a block, [id][length][bytes], 4-byte aligned, and is known by its
-// reference: its block and its offset in it, in 40 bits.
+// it while they look names up. A name is a record in a block,
+// [id][length][bytes], 4-byte aligned, and is known by its reference: its
+// block and its offset in it, in 40 bits.
 #pragma once
 
 #include <algorithm>
@@ -61,6 +62,9 @@ class NameBlocks {
         length <= 8 ? 0 : length >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (length - 8))) - 1;
     return (((mine[0] ^ theirs[0]) & low) | ((mine[1] ^ theirs[1]) & high)) == 0;
   }
+  void set_id(std::uint64_t ref, std::uint32_t id) {
+    std::memcpy(blocks_[ref >> kOffsetBits] + (ref & (kBlock - 1)), &id, 4);
+  }
   std::uint32_t id(std::uint64_t ref) const {
     std::uint32_t id;
     std::memcpy(&id, record(ref), 4);
@@ -85,8 +89,9 @@ class NameBlocks {
     explicit Writer(NameBlocks& blocks) : blocks_(&blocks) {}
     Writer(Writer&&) = default;
 
-    // The reference of `name`, written as `id`; 0 when the blocks run out.
-    std::uint64_t write(std::string_view name, std::uint32_t id) {
+    // The reference of `name`, whose id is set once it is known; 0 when the
+    // blocks run out.
+    std::uint64_t write(std::string_view name) {
       const std::size_t size = record_size(name.size());
       if (block_ == 0 || kBlock - at_ < size) {
         finish();
@@ -97,7 +102,7 @@ class NameBlocks {
       }
       char* const record = blocks_->blocks_[block_] + at_;
       const auto length = static_cast<std::uint32_t>(name.size());
-      std::memcpy(record, &id, 4);
+      std::memset(record, 0, 4);
       std::memcpy(record + 4, &length, 4);
       std::memcpy(record + kHead, name.data(), name.size());
       last_ = at_;

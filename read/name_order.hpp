@@ -30,21 +30,19 @@ inline std::uint64_t name_prefix(std::string_view name) {
   return prefix;
 }
 
-// Sorts the `size` entries at `order` by the names `name_of(key)` gives,
-// on `threads` threads; returns where they lie sorted. With `scratch`, room
+// Sorts the `size` entries at `order` by their names, on `threads`
+// threads; `by_name(a, b)` tells whether a's name comes before b's, for
+// entries of equal prefixes. Returns where they lie sorted. With `scratch`, room
 // for as many entries, they are sorted by their prefixes first, a byte at a
 // time (prefix_radix_sort.hpp), and may end there; without, they are
 // compared in place, a sort that takes no more memory and several times the
 // time.
-template <class NameOf>
+template <class ByName>
 NameOrder* sort_by_name(NameOrder* order, NameOrder* scratch, std::size_t size,
-                        const NameOf& name_of, int threads) {
+                        const ByName& by_name, int threads) {
   // Equal prefixes are a tie that only the whole names settle: a short name
   // padded with zeros shares its prefix with the same name followed by NUL
-  // bytes. std::string_view compares as memcmp does, byte by unsigned byte.
-  const auto by_name = [&name_of](const NameOrder& a, const NameOrder& b) {
-    return name_of(a.key) < name_of(b.key);
-  };
+  // bytes.
   if (scratch == nullptr) {
     const auto before = [&by_name](const NameOrder& a, const NameOrder& b) {
       return a.prefix != b.prefix ? a.prefix < b.prefix : by_name(a, b);

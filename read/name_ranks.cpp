@@ -15,9 +15,11 @@ void number_by_name(EdgeList& list, int threads) {
     order[static_cast<std::size_t>(id - 1)] = {name_prefix(names.name(id)),
                                                static_cast<std::uint64_t>(id)};
   }
-  sort_by_name(
-      order.data(), nullptr, order.size(),
-      [&names](std::uint64_t id) { return names.name(static_cast<VertexId>(id)); }, threads);
+  // std::string_view compares as memcmp does, byte by unsigned byte.
+  const auto by_name = [&names](const NameOrder& a, const NameOrder& b) {
+    return names.name(static_cast<VertexId>(a.key)) < names.name(static_cast<VertexId>(b.key));
+  };
+  sort_by_name(order.data(), nullptr, order.size(), by_name, threads);
   // The order is freed before the sorted table is made: the two tables and
   // the order at once took a third more than the reading's peak.
   std::vector<Vertex> rank(static_cast<std::size_t>(count) + 1, 0);

@@ -47,10 +47,6 @@ constexpr std::size_t kBatch = 256;
 // finds new: fetching one at a time, the threads queued on the count.
 constexpr std::uint32_t kIdBlock = 4096;
 
-// A name's length lies in the bits of its sort key from here on, above its
-// record's reference (name_blocks.hpp).
-constexpr unsigned kLengthShift = 40;
-
 // A weight, read as the numbered readers read one (parse_int.hpp).
 bool parse_weight(std::string_view token, Weight& weight) {
   static_assert(sizeof(Weight) == sizeof(std::int32_t), "a weight is read as a 32-bit token");
@@ -112,17 +108,43 @@ std::optional<Head> read_head(int fd, std::uint64_t offset) {
   return head;
 }
 
-// A thread's share of the names new to the team: the pen that writes them
-// and the ids it has taken for them. A cache line of its own: the threads'
-// pens side by side took a third of the reading's time in lines passed
-// between their cores.
+// Slots of the index counted together: each thread counts the names it adds
+// to each stretch of this many, so that the names can be gathered stretch by
+// stretch on the team.
+constexpr unsigned kStretchBits = 14;
+
+// A thread's share of the names new to the team: the pen that writes the
+// long ones, and how many it added to each stretch of slots. A cache line
+// of its own: the threads' pens side by side took a third of the reading's
+// time in lines passed between their cores.
 struct alignas(64) Pen {
-  explicit Pen(NameBlocks& blocks) : writer(blocks) {}
+  Pen(NameBlocks& blocks, std::size_t stretches) : writer(blocks), added(stretches, 0) {}
   NameBlocks::Writer writer;
-  std::uint32_t next_id = 0;
-  std::uint32_t last_id = 0;  // ids [next_id, last_id) are this thread's
-  std::size_t added = 0;
+  std::vector<std::uint32_t> added;
 };
+
+// What an entry of the sort keeps of a name beside its first eight bytes:
+// a short name's slot and length, or a long one's record and length.
+constexpr std::uint64_t kShortKey = std::uint64_t{1} << 63;
+constexpr std::uint64_t kRef = (std::uint64_t{1} << 40) - 1;
+
+std::uint64_t short_key(std::size_t slot, std::size_t length) {
+  return kShortKey | std::uint64_t{length} << 32 | slot;
+}
+std::uint64_t long_key(std::uint64_t ref, std::size_t length) {
+  return std::uint64_t{length} << 40 | ref;
+}
+std::size_t key_length(std::uint64_t key) {
+  return (key & kShortKey) != 0 ? (key >> 32) & 0xff : key >> 40;
+}
+
+// An entry's name: a short one's bytes from its prefix into `bytes`, a long
+// one's from its record.
+std::string_view name_of(const NameOrder& entry, const NameBlocks& names, char (&bytes)[8]) {
+  if ((entry.key & kShortKey) == 0) return names.name(entry.key & kRef);
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(entry.prefix >> (56 - 8 * i));
+  return {bytes, key_length(entry.key)};
+}
 
 // A name waiting in a batch for its lookup, and the end it gives an id:
 // 2 e for edge e's first, 2 e + 1 for its second.
@@ -160,21 +182,7 @@ class NamedReader {
     list_.last_line = head->line;
     tokens_before_ = 3;
     needed_ = 3 + 3 * (std::int64_t{list_.n} - 1);
-    const auto edges = static_cast<std::size_t>(list_.n - 1);
-    // The names can be no more than n, nor more than the bytes can hold.
-    const std::uint64_t bytes = file_size_ > offset_ ? file_size_ - offset_ : 0;
-    const auto most = static_cast<std::size_t>(
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(list_.n), bytes / 2 + 1));
-    // The index's slots, and once it is done the sort's scratch, which then
-    // takes warm pages.
-    room_words_ = std::max(SharedNameIndex::slots_for(most), 2 * most);
-    room_.reset(new std::uint64_t[room_words_]);
-    index_.emplace(room_.get(), most, threads_);
-    list_.edges.reserve(std::min<std::uint64_t>(edges, bytes / 6 + 1));
-    list_.lines.reserve(list_.edges.capacity());
-    fault_in(list_.edges.data(), list_.edges.data() + list_.edges.capacity());
-    pens_.reserve(static_cast<std::size_t>(threads_));
-    for (int t = 0; t < threads_; ++t) pens_.emplace_back(*names_);
+    if (!make_tables()) return std::nullopt;
     buffer_.reset(new char[slice_ * ranges_.size() + 1 + plain::kReadAhead]);
     while (tokens_before_ < needed_) {
       if (!window()) return std::nullopt;
@@ -188,6 +196,7 @@ class NamedReader {
  private:
   using Range = TokenRange;
 
+  bool make_tables();
   void fault_in(void* from, void* to) const;
   bool window();
   std::optional<std::size_t> read_window(std::size_t& valid, bool& at_end);
@@ -195,7 +204,6 @@ class NamedReader {
   bool parse();
   void parse_range(Range& range, Pen& pen);
   bool resolve(const Pending* batch, std::size_t count, Pen& pen);
-  bool take_ids(Pen& pen);
   bool rank();
   FillVector<NameOrder> distinct_names();
   std::shared_ptr<VertexNames> sorted_names(const NameOrder* order, std::size_t size,
@@ -212,11 +220,10 @@ class NamedReader {
 
   EdgeList list_;
   std::unique_ptr<NameBlocks> names_ = std::make_unique<NameBlocks>();
-  std::unique_ptr<std::uint64_t[]> room_;  // the index's slots, then the sort's scratch
-  std::size_t room_words_ = 0;
+  std::unique_ptr<SharedNameIndex::Slot[]> room_;  // the index's slots, then the sort's scratch
+  std::size_t room_size_ = 0;
   std::optional<SharedNameIndex> index_;
   std::vector<Pen> pens_;              // one for each thread of the team
-  std::atomic<std::uint32_t> ids_{1};  // the first id no thread has taken
   std::unique_ptr<char[]> buffer_;     // the window, a NUL and plain::kReadAhead bytes
   std::int64_t needed_ = 0;            // tokens the header and the edges take
   std::int64_t tokens_before_ = 0;     // tokens before the window
@@ -224,6 +231,31 @@ class NamedReader {
   std::uint64_t start_ = 0;            // offset the input starts at
   std::uint64_t offset_ = 0;           // of the window
 };
+
+// The index, the edges' room and the threads' pens; false when the names
+// could be too many for the index.
+bool NamedReader::make_tables() {
+  const auto edges = static_cast<std::size_t>(list_.n - 1);
+  // The names can be no more than n, nor more than the bytes can hold.
+  const std::uint64_t bytes = file_size_ > offset_ ? file_size_ - offset_ : 0;
+  const auto most = static_cast<std::size_t>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(list_.n), bytes / 2 + 1));
+  const std::size_t slots = SharedNameIndex::slots_for(most);
+  if (slots > SharedNameIndex::kMostSlots) return false;
+  // The index's slots, and once it is done the sort's scratch, which then
+  // takes warm pages.
+  static_assert(sizeof(SharedNameIndex::Slot) == sizeof(NameOrder), "a sort entry takes a slot");
+  room_size_ = std::max(slots, most);
+  room_.reset(new SharedNameIndex::Slot[room_size_]);
+  index_.emplace(room_.get(), most, threads_);
+  list_.edges.reserve(std::min<std::uint64_t>(edges, bytes / 6 + 1));
+  list_.lines.reserve(list_.edges.capacity());
+  fault_in(list_.edges.data(), list_.edges.data() + list_.edges.capacity());
+  const std::size_t stretches = ((slots - 1) >> kStretchBits) + 1;
+  pens_.reserve(static_cast<std::size_t>(threads_));
+  for (int t = 0; t < threads_; ++t) pens_.emplace_back(*names_, stretches);
+  return true;
+}
 
 // Faults in the pages of [from, to) on the team: the kernel clears each
 // fresh page, which took as long as the parse of a window when it fell to
@@ -390,32 +422,28 @@ void NamedReader::parse_range(Range& range, Pen& pen) {
 
 // Looks up a batch of names, adding those new to the team, and gives their
 // ends their ids; false to give up. Each name's slot is asked for
-// kSlotAhead names before its lookup, and the record in that slot
+// kSlotAhead names before its lookup, and a long name's record in that slot
 // kRecordAhead names before, once the slot has come.
 bool NamedReader::resolve(const Pending* batch, std::size_t count, Pen& pen) {
   constexpr std::size_t kSlotAhead = 32;
   constexpr std::size_t kRecordAhead = 16;
-  for (std::size_t i = 0; i < std::min(count, kSlotAhead); ++i) {
-    index_->prefetch(batch[i].hash, 0, *names_);
-  }
-  for (std::size_t i = 0; i < std::min(count, kRecordAhead); ++i) {
-    index_->prefetch(batch[i].hash, 1, *names_);
-  }
+  const auto ask = [&](std::size_t i, int step) {
+    index_->prefetch(batch[i].hash, batch[i].length, step, *names_);
+  };
+  for (std::size_t i = 0; i < std::min(count, kSlotAhead); ++i) ask(i, 0);
+  for (std::size_t i = 0; i < std::min(count, kRecordAhead); ++i) ask(i, 1);
   Edge* const edges = list_.edges.data();
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kSlotAhead < count) index_->prefetch(batch[i + kSlotAhead].hash, 0, *names_);
-    if (i + kRecordAhead < count) index_->prefetch(batch[i + kRecordAhead].hash, 1, *names_);
+    if (i + kSlotAhead < count) ask(i + kSlotAhead, 0);
+    if (i + kRecordAhead < count) ask(i + kRecordAhead, 1);
     const Pending& name = batch[i];
-    if (pen.next_id == pen.last_id && !take_ids(pen)) return false;
     const std::string_view text(name.at, name.length);
     bool added = false;
-    const std::uint32_t id =
-        index_->find_or_add(text, name.hash, *names_, pen.writer, pen.next_id, added);
+    const std::uint32_t id = index_->find_or_add(text, name.hash, *names_, pen.writer, added);
     if (id == 0) return false;
     if (added) {
       if (rules_.utf8_only && !is_valid_utf8(text)) return false;
-      ++pen.next_id;
-      ++pen.added;
+      ++pen.added[(id - 1) >> kStretchBits];
     }
     Edge& edge = edges[name.place / 2];
     (name.place % 2 == 0 ? edge.u : edge.v) = static_cast<Vertex>(id);
@@ -423,30 +451,32 @@ bool NamedReader::resolve(const Pending* batch, std::size_t count, Pen& pen) {
   return true;
 }
 
-// The next ids for a thread's new names, from the team's count; false when
-// they would not be vertices (below 2^31), nor their ranks after.
-bool NamedReader::take_ids(Pen& pen) {
-  pen.next_id = ids_.fetch_add(kIdBlock);
-  pen.last_id = pen.next_id + kIdBlock;
-  return pen.last_id <= static_cast<std::uint32_t>(std::numeric_limits<Vertex>::max()) &&
-         pen.last_id > pen.next_id;
-}
-
-// The distinct names, each with its record's reference and its length (the
-// key's bits from kLengthShift on), block after block on the team.
+// The distinct names, each with what its key keeps of it, stretch after
+// stretch of the index's slots on the team.
 FillVector<NameOrder> NamedReader::distinct_names() {
-  const std::size_t blocks = names_->blocks();
-  std::vector<std::size_t> first(blocks + 1, 0);
-  for (std::size_t b = 1; b < blocks; ++b) first[b + 1] = first[b] + names_->records(b);
-  FillVector<NameOrder> order(first[blocks]);  // each written below
+  const std::size_t stretches = pens_.front().added.size();
+  std::vector<std::size_t> first(stretches + 1, 0);
+  for (std::size_t c = 0; c < stretches; ++c) {
+    first[c + 1] = first[c];
+    for (const Pen& pen : pens_) first[c + 1] += pen.added[c];
+  }
+  FillVector<NameOrder> order(first[stretches]);  // each written below
+  const std::size_t slots = index_->capacity();
 #pragma omp parallel for num_threads(threads_) schedule(dynamic, 1)
-  for (std::size_t b = 1; b < blocks; ++b) {
-    std::size_t at = 0;
-    for (std::size_t i = first[b]; i < first[b + 1]; ++i) {
-      const std::uint64_t ref = std::uint64_t{b} << NameBlocks::kOffsetBits | at;
-      const std::string_view name = names_->name(ref);
-      order[i] = {name_prefix(name), std::uint64_t{name.size()} << kLengthShift | ref};
-      at += NameBlocks::record_size(name.size());
+  for (std::size_t c = 0; c < stretches; ++c) {
+    std::size_t i = first[c];
+    const std::size_t end = std::min(slots, (c + 1) << kStretchBits);
+    for (std::size_t at = c << kStretchBits; at < end; ++at) {
+      const std::size_t length = index_->length(at);
+      if (length == 0) continue;
+      const std::uint64_t held = index_->held(at);
+      if (length <= SharedNameIndex::kShortest) {
+        std::uint64_t prefix = 0;
+        for (std::size_t b = 0; b < 8; ++b) prefix = prefix << 8 | ((held >> (8 * b)) & 0xff);
+        order[i++] = {prefix, short_key(at, length)};
+      } else {
+        order[i++] = {name_prefix(names_->name(held)), long_key(held, length)};
+      }
     }
   }
   return order;
@@ -461,52 +491,47 @@ std::shared_ptr<VertexNames> NamedReader::sorted_names(const NameOrder* order, s
   lengths[0] = lengths[1] = 0;
 #pragma omp parallel for num_threads(threads_) schedule(static)
   for (std::int64_t i = 0; i < count; ++i) {
-    lengths[static_cast<std::size_t>(i) + 2] = order[i].key >> kLengthShift;
+    lengths[static_cast<std::size_t>(i) + 2] = key_length(order[i].key);
   }
   auto sorted = std::make_shared<VertexNames>(std::move(lengths));
-  constexpr std::uint64_t kRef = (std::uint64_t{1} << kLengthShift) - 1;
-  // The records lie all over the blocks, and so do their ids' ranks: each
-  // record is asked for 16 names ahead, and its rank, once it has come, 8
-  // names ahead.
+  // A long name's record lies anywhere in the blocks: asked for ahead.
   constexpr std::int64_t kAhead = 16;
 #pragma omp parallel for num_threads(threads_) schedule(static)
   for (std::int64_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) __builtin_prefetch(names_->record(order[i + kAhead].key & kRef));
-    if (i + kAhead / 2 < count) {
-      __builtin_prefetch(&rank[names_->id(order[i + kAhead / 2].key & kRef)], 1);
+    if (i + kAhead < count && (order[i + kAhead].key & kShortKey) == 0) {
+      __builtin_prefetch(names_->record(order[i + kAhead].key & kRef));
     }
-    const std::uint64_t ref = order[i].key & kRef;
-    sorted->place(static_cast<VertexId>(i + 1), names_->name(ref));
-    rank[names_->id(ref)] = static_cast<Vertex>(i + 1);
+    const NameOrder& entry = order[i];
+    char bytes[8];
+    sorted->place(static_cast<VertexId>(i + 1), name_of(entry, *names_, bytes));
+    const std::size_t id = (entry.key & kShortKey) != 0 ? (entry.key & 0xffffffff) + 1
+                                                        : names_->id(entry.key & kRef);
+    rank[id] = static_cast<Vertex>(i + 1);
   }
   return sorted;
 }
 
 // The names sorted, and each id made its name's rank.
 bool NamedReader::rank() {
-  std::size_t count = 0;
-  for (Pen& pen : pens_) {
-    pen.writer.finish();
-    count += pen.added;
-  }
-  if (count > static_cast<std::size_t>(list_.n)) return false;
-  index_.reset();
+  for (Pen& pen : pens_) pen.writer.finish();
   FillVector<NameOrder> order = distinct_names();
   const std::size_t distinct = order.size();
-  static_assert(sizeof(NameOrder) == 2 * sizeof(std::uint64_t), "an entry takes two words of room");
-  if (2 * order.size() > room_words_) return false;
+  if (distinct > static_cast<std::size_t>(list_.n) || distinct > room_size_) return false;
+  const std::size_t slots = index_->capacity();
+  index_.reset();
   NameOrder* const scratch = std::launder(reinterpret_cast<NameOrder*>(room_.get()));
-  std::uninitialized_default_construct_n(scratch, order.size());
-  constexpr std::uint64_t kRef = (std::uint64_t{1} << kLengthShift) - 1;
-  const NameOrder* const sorted = sort_by_name(
-      order.data(), scratch, order.size(),
-      [this](std::uint64_t key) { return names_->name(key & kRef); }, threads_);
+  std::uninitialized_default_construct_n(scratch, distinct);
+  const auto by_name = [this](const NameOrder& a, const NameOrder& b) {
+    char x[8];
+    char y[8];
+    // std::string_view compares as memcmp does, byte by unsigned byte.
+    return name_of(a, *names_, x) < name_of(b, *names_, y);
+  };
+  const NameOrder* const sorted = sort_by_name(order.data(), scratch, distinct, by_name, threads_);
   // The table not holding the sorted order goes first: the sorted names
   // take its warm pages.
-  if (sorted == scratch) {
-    FillVector<NameOrder>().swap(order);
-  }
-  FillVector<Vertex> rank(ids_.load());  // each id's written below, and only those are read
+  if (sorted == scratch) FillVector<NameOrder>().swap(order);
+  FillVector<Vertex> rank(slots + 1);  // each id's written below, and only those are read
   list_.names = sorted_names(sorted, distinct, rank);
   FillVector<NameOrder>().swap(order);
   room_.reset();

@@ -290,7 +290,7 @@ TEST(ParallelNames, FileEntryGivesTheSequentialTreeOrMessage) {
 // finds every name it took.
 TEST(SharedNameIndex, GivesUpOnNamesThatShareASlot) {
   constexpr std::size_t kMost = 2000;
-  std::vector<std::uint64_t> slots(SharedNameIndex::slots_for(kMost));
+  std::vector<SharedNameIndex::Slot> slots(SharedNameIndex::slots_for(kMost));
   SharedNameIndex index(slots.data(), kMost, 1, 42);
   const std::uint64_t mask = slots.size() - 1;
   NameBlocks blocks;
@@ -305,30 +305,36 @@ TEST(SharedNameIndex, GivesUpOnNamesThatShareASlot) {
   for (; taken < chosen.size(); ++taken) {
     const std::string_view name(chosen[taken].data(), chosen[taken].size() - 16);
     bool added = false;
-    const auto fresh = static_cast<std::uint32_t>(taken + 1);
-    const std::uint32_t id = index.find_or_add(name, index.hash(name), blocks, pen, fresh, added);
+    const std::uint32_t id = index.find_or_add(name, index.hash(name), blocks, pen, added);
     if (id == 0) break;
     ASSERT_TRUE(added);
-    ASSERT_EQ(id, fresh);
+    // The slots from the home one on, in turn.
+    ASSERT_EQ(id, taken + 1);
   }
   EXPECT_GT(taken, 300u);
   EXPECT_LT(taken, chosen.size());
   for (std::size_t i = 0; i < taken; ++i) {
     const std::string_view name(chosen[i].data(), chosen[i].size() - 16);
     bool added = false;
-    EXPECT_EQ(index.find_or_add(name, index.hash(name), blocks, pen, 9999, added), i + 1);
+    EXPECT_EQ(index.find_or_add(name, index.hash(name), blocks, pen, added), i + 1);
     EXPECT_FALSE(added);
   }
 }
 
 // Threads that add the same names in different orders at once: each name
-// gets one id, the one every thread finds, and is written once.
+// gets one id, the one every thread finds, and a long one is written once.
 TEST(SharedNameIndex, ThreadsAddingTheSameNamesAgreeOnTheirIds) {
   constexpr int kThreads = 8;
   constexpr std::size_t kNames = 20000;
+  // "name1000" to "name9999" fit a slot; "name10000" on do not.
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < kNames; ++i) names.push_back("name" + std::to_string(i) + std::string(16, ' '));
-  std::vector<std::uint64_t> slots(SharedNameIndex::slots_for(kNames));
+  std::size_t long_names = 0;
+  for (std::size_t i = 0; i < kNames; ++i) {
+    names.push_back("name" + std::to_string(i));
+    long_names += names.back().size() > SharedNameIndex::kShortest;
+    names.back() += std::string(16, ' ');  // room for the word-wide comparison
+  }
+  std::vector<SharedNameIndex::Slot> slots(SharedNameIndex::slots_for(kNames));
   SharedNameIndex index(slots.data(), kNames, kThreads, 7);
   NameBlocks blocks;
   std::vector<std::vector<std::uint32_t>> ids(kThreads, std::vector<std::uint32_t>(kNames));
@@ -341,15 +347,11 @@ TEST(SharedNameIndex, ThreadsAddingTheSameNamesAgreeOnTheirIds) {
     std::vector<std::size_t> order(kNames);
     for (std::size_t i = 0; i < kNames; ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), rng);
-    std::uint32_t fresh = static_cast<std::uint32_t>(t * kNames + 1);
     for (const std::size_t i : order) {
       const std::string_view name(names[i].data(), names[i].size() - 16);
       bool added = false;
-      ids[t][i] = index.find_or_add(name, index.hash(name), blocks, pen, fresh, added);
-      if (added) {
-        ++fresh;
-        ++added_in_all;
-      }
+      ids[t][i] = index.find_or_add(name, index.hash(name), blocks, pen, added);
+      if (added) ++added_in_all;
     }
     pen.finish();
   }
@@ -363,7 +365,7 @@ TEST(SharedNameIndex, ThreadsAddingTheSameNamesAgreeOnTheirIds) {
   EXPECT_EQ(distinct.size(), kNames);
   std::size_t records = 0;
   for (std::size_t b = 1; b < blocks.blocks(); ++b) records += blocks.records(b);
-  EXPECT_EQ(records, kNames);
+  EXPECT_EQ(records, long_names);
 }
 
 }  // namespace
