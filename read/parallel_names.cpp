@@ -207,8 +207,8 @@ class NamedReader {
   bool rank();
   FillVector<NameOrder> distinct_names();
   std::shared_ptr<VertexNames> sorted_names(const NameOrder* order, std::size_t size,
-                                            FillVector<Vertex>& rank);
-  bool renumber(const FillVector<Vertex>& rank);
+                                            Vertex* rank);
+  bool renumber(const Vertex* rank);
 
   const int fd_;
   const int threads_;
@@ -485,7 +485,7 @@ FillVector<NameOrder> NamedReader::distinct_names() {
 // The `size` names at `order` laid out in that order, and each name's id
 // ranked, on the team.
 std::shared_ptr<VertexNames> NamedReader::sorted_names(const NameOrder* order, std::size_t size,
-                                                       FillVector<Vertex>& rank) {
+                                                       Vertex* rank) {
   const auto count = static_cast<std::int64_t>(size);
   FillVector<std::uint64_t> lengths(size + 2);  // each written below
   lengths[0] = lengths[1] = 0;
@@ -516,8 +516,13 @@ bool NamedReader::rank() {
   for (Pen& pen : pens_) pen.writer.finish();
   FillVector<NameOrder> order = distinct_names();
   const std::size_t distinct = order.size();
-  if (distinct > static_cast<std::size_t>(list_.n) || distinct > room_size_) return false;
   const std::size_t slots = index_->capacity();
+  // The names are at most two thirds of the slots, as n is, and the room
+  // holds them and the ranks.
+  if (distinct > static_cast<std::size_t>(list_.n) ||
+      (room_size_ - std::min(room_size_, distinct)) * sizeof(NameOrder) < (slots + 1) * sizeof(Vertex)) {
+    return false;
+  }
   index_.reset();
   NameOrder* const scratch = std::launder(reinterpret_cast<NameOrder*>(room_.get()));
   std::uninitialized_default_construct_n(scratch, distinct);
@@ -531,17 +536,23 @@ bool NamedReader::rank() {
   // The table not holding the sorted order goes first: the sorted names
   // take its warm pages.
   if (sorted == scratch) FillVector<NameOrder>().swap(order);
-  FillVector<Vertex> rank(slots + 1);  // each id's written below, and only those are read
+  // Each id's rank, written below for the ids given, which alone are read,
+  // in the room past the sorted order: (slots + 1) ranks of 4 bytes fit in
+  // the third of the slots no name takes.
+  Vertex* const rank = reinterpret_cast<Vertex*>(
+      sorted == scratch ? scratch + distinct : std::launder(reinterpret_cast<NameOrder*>(room_.get())));
+  std::uninitialized_default_construct_n(rank, slots + 1);
   list_.names = sorted_names(sorted, distinct, rank);
   FillVector<NameOrder>().swap(order);
-  room_.reset();
   names_.reset();
-  return renumber(rank);
+  const bool tree_like = renumber(rank);
+  room_.reset();
+  return tree_like;
 }
 
 // Each end's id made its name's rank; false when an edge joins a vertex to
 // itself.
-bool NamedReader::renumber(const FillVector<Vertex>& rank) {
+bool NamedReader::renumber(const Vertex* rank) {
   Edge* const edges = list_.edges.data();
   const auto count = static_cast<std::int64_t>(list_.edges.size());
   bool loop = false;
