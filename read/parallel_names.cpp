@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <limits>
 #include <memory>
 #include <new>
@@ -42,10 +41,6 @@ constexpr std::size_t kMaxWindow = std::size_t{16} << 20;
 // Names a thread collects before it looks them up, their slots and records
 // asked for from memory a few names ahead of each lookup.
 constexpr std::size_t kBatch = 256;
-
-// Ids a thread takes from the team's count at a time, for the names it
-// finds new: fetching one at a time, the threads queued on the count.
-constexpr std::uint32_t kIdBlock = 4096;
 
 // A weight, read as the numbered readers read one (parse_int.hpp).
 bool parse_weight(std::string_view token, Weight& weight) {

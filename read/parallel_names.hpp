@@ -13,13 +13,15 @@
 // line breaks are counted on the team, so that each range knows its first
 // token and line. Each thread then parses its ranges, a batch of names at a
 // time, into one table of names shared by the team (shared_name_index.hpp),
-// each name new to the team written once, by the thread that found it, to
-// blocks of its own (name_blocks.hpp); an edge's ends take the ids the
-// names have in the table. Once every window is read, the distinct names
-// are sorted on the team, and the ids become the names' ranks, as the
-// sequential reader numbers them (name_ranks.hpp). No edge keeps the bytes
-// of its names: memory beyond the edges is the distinct names, once, and
-// the table's 8-byte slots.
+// which holds each name of up to 8 bytes in its slot, and a longer one in a
+// record that the thread that found it first writes to blocks of its own
+// (name_blocks.hpp); an edge's ends take the ids of their names' slots. Once
+// every window is read, the distinct names are sorted on the team by their
+// first bytes (prefix_radix_sort.hpp), and the ids become the names' ranks,
+// as the sequential reader numbers them (name_ranks.hpp). No edge keeps the
+// bytes of its names: memory beyond the edges is the table's 16-byte slots,
+// which the sort then takes for its scratch and the ranks, the long names,
+// and the sort's entries.
 #pragma once
 
 #include <cstddef>
