@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -24,7 +23,6 @@ class NameBlocks {
   static constexpr std::size_t kBlock = std::size_t{1} << kOffsetBits;  // 4 MiB, above the longest name
   static constexpr std::size_t kMostBlocks = std::size_t{1} << 18;      // 1 TiB of names
   static constexpr std::size_t kHead = 8;                               // the id and the length
-  static constexpr std::size_t kSlack = 16;
 
   NameBlocks()
       : blocks_(new char*[kMostBlocks]()),
@@ -42,25 +40,12 @@ class NameBlocks {
     std::memcpy(&length, at + 4, 4);
     return {at + kHead, length};
   }
-  // Whether the name at `ref` is `name`, whose bytes may be read up to 16
-  // past its start, as those of the name at `ref` may.
+  // Whether the name at `ref` is `name`.
   bool holds(std::uint64_t ref, std::string_view name) const {
     const char* const at = record(ref);
     std::uint32_t length;
     std::memcpy(&length, at + 4, 4);
-    if (length != name.size()) return false;
-    if (length > 16) return std::memcmp(at + kHead, name.data(), length) == 0;
-    // Short names, nearly all, a word at a time with no call; the first
-    // byte is the word's lowest.
-    static_assert(std::endian::native == std::endian::little, "names are compared in little-endian words");
-    std::uint64_t mine[2];
-    std::uint64_t theirs[2];
-    std::memcpy(mine, at + kHead, 16);
-    std::memcpy(theirs, name.data(), 16);
-    const std::uint64_t low = length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
-    const std::uint64_t high =
-        length <= 8 ? 0 : length >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (length - 8))) - 1;
-    return (((mine[0] ^ theirs[0]) & low) | ((mine[1] ^ theirs[1]) & high)) == 0;
+    return length == name.size() && std::memcmp(at + kHead, name.data(), length) == 0;
   }
   void set_id(std::uint64_t ref, std::uint32_t id) {
     std::memcpy(blocks_[ref >> kOffsetBits] + (ref & (kBlock - 1)), &id, 4);
@@ -136,8 +121,7 @@ class NameBlocks {
   std::size_t take() {
     const std::size_t block = taken_.fetch_add(1);
     if (block >= kMostBlocks) return 0;
-    // The slack lets a comparison read a word at a time past the last name.
-    blocks_[block] = new char[kBlock + kSlack];
+    blocks_[block] = new char[kBlock];
     return block;
   }
 

@@ -7,12 +7,11 @@
 // then one cache line), else the reference of its record (name_blocks.hpp).
 // A thread takes a free slot with a compare-and-swap that marks it busy,
 // writes the name, and then the hash and length: a thread that finds a slot
-// busy waits those few instructions out. The names looked up are read up to
-// 16 bytes past their start (NameBlocks::holds). The hash is keyed for each
-// run (name_hash.hpp); a probe that still runs past kLongestProbe slots,
-// which no input can prepare, gives up, and the caller reads the file on
-// one thread, whose index draws a new key (name_index.hpp). Time: O(1)
-// expected per lookup, plus the name's length.
+// busy waits those few instructions out. The hash is keyed for each run
+// (name_hash.hpp); a probe that still runs past kLongestProbe slots, which
+// no input can prepare, gives up, and the caller reads the file on one
+// thread, whose index draws a new key (name_index.hpp). Time: O(1) expected
+// per lookup, plus the name's length.
 #pragma once
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <bit>
 #include <thread>
 
 #include "read/name_blocks.hpp"
@@ -76,7 +76,8 @@ class SharedNameIndex {
     const std::uint64_t mark = mark_of(h, length);
     for (std::size_t at = home; at < home + kPrefetchProbe; ++at) {
       Slot& slot = slots_[at & mask_];
-      const std::uint64_t seen = std::atomic_ref<std::uint64_t>(slot.mark).load(std::memory_order_relaxed);
+      // Acquired, as a lookup does: the record's block was made before.
+      const std::uint64_t seen = std::atomic_ref<std::uint64_t>(slot.mark).load(std::memory_order_acquire);
       if (seen == 0) return;
       if (seen == mark) {
         __builtin_prefetch(names.record(std::atomic_ref<std::uint64_t>(slot.name).load(std::memory_order_relaxed)));

@@ -297,13 +297,12 @@ TEST(SharedNameIndex, GivesUpOnNamesThatShareASlot) {
   NameBlocks::Writer pen(blocks);
   std::vector<std::string> chosen;
   for (int i = 0; chosen.size() < 450; ++i) {
-    // Room after each for the word-wide comparison.
-    std::string name = "c" + std::to_string(i) + std::string(16, '\0');
-    if ((index.hash(name.substr(0, name.size() - 16)) & mask) == 0) chosen.push_back(name);
+    std::string name = "c" + std::to_string(i);
+    if ((index.hash(name) & mask) == 0) chosen.push_back(name);
   }
   std::size_t taken = 0;
   for (; taken < chosen.size(); ++taken) {
-    const std::string_view name(chosen[taken].data(), chosen[taken].size() - 16);
+    const std::string& name = chosen[taken];
     bool added = false;
     const std::uint32_t id = index.find_or_add(name, index.hash(name), blocks, pen, added);
     if (id == 0) break;
@@ -314,7 +313,7 @@ TEST(SharedNameIndex, GivesUpOnNamesThatShareASlot) {
   EXPECT_GT(taken, 300u);
   EXPECT_LT(taken, chosen.size());
   for (std::size_t i = 0; i < taken; ++i) {
-    const std::string_view name(chosen[i].data(), chosen[i].size() - 16);
+    const std::string& name = chosen[i];
     bool added = false;
     EXPECT_EQ(index.find_or_add(name, index.hash(name), blocks, pen, added), i + 1);
     EXPECT_FALSE(added);
@@ -332,7 +331,6 @@ TEST(SharedNameIndex, ThreadsAddingTheSameNamesAgreeOnTheirIds) {
   for (std::size_t i = 0; i < kNames; ++i) {
     names.push_back("name" + std::to_string(i));
     long_names += names.back().size() > SharedNameIndex::kShortest;
-    names.back() += std::string(16, ' ');  // room for the word-wide comparison
   }
   std::vector<SharedNameIndex::Slot> slots(SharedNameIndex::slots_for(kNames));
   SharedNameIndex index(slots.data(), kNames, kThreads, 7);
@@ -348,7 +346,7 @@ TEST(SharedNameIndex, ThreadsAddingTheSameNamesAgreeOnTheirIds) {
     for (std::size_t i = 0; i < kNames; ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), rng);
     for (const std::size_t i : order) {
-      const std::string_view name(names[i].data(), names[i].size() - 16);
+      const std::string& name = names[i];
       bool added = false;
       ids[t][i] = index.find_or_add(name, index.hash(name), blocks, pen, added);
       if (added) ++added_in_all;
