@@ -24,6 +24,7 @@
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
 #include "util/quantities.hpp"
+#include "util/team.hpp"
 #include "util/team_error.hpp"
 #include "util/utf8.hpp"
 #include "util/whole_pages.hpp"
@@ -482,13 +483,26 @@ FillVector<NameOrder> NamedReader::distinct_names() {
 std::shared_ptr<VertexNames> NamedReader::sorted_names(const NameOrder* order, std::size_t size,
                                                        Vertex* rank) {
   const auto count = static_cast<std::int64_t>(size);
-  FillVector<std::uint64_t> lengths(size + 2);  // each written below
-  lengths[0] = lengths[1] = 0;
-#pragma omp parallel for num_threads(threads_) schedule(static)
-  for (std::int64_t i = 0; i < count; ++i) {
-    lengths[static_cast<std::size_t>(i) + 2] = key_length(order[i].key);
+  // Where each name starts: each thread's share of the lengths summed, then
+  // the shares' sums before each, then the running sums.
+  FillVector<std::uint64_t> starts(size + 2);  // each written below
+  starts[0] = starts[1] = 0;
+  std::vector<std::uint64_t> before(static_cast<std::size_t>(threads_) + 1, 0);
+#pragma omp parallel num_threads(threads_)
+  {
+    const Share share = my_share(size);
+    const auto t = static_cast<std::size_t>(omp_get_thread_num());
+    std::uint64_t sum = 0;
+    for (std::size_t i = share.first; i < share.last; ++i) sum += key_length(order[i].key);
+    before[t + 1] = sum;
+    once_all_arrive([&] { running_sums(before.data(), static_cast<std::size_t>(omp_get_num_threads())); });
+    sum = before[t];
+    for (std::size_t i = share.first; i < share.last; ++i) {
+      sum += key_length(order[i].key);
+      starts[i + 2] = sum;
+    }
   }
-  auto sorted = std::make_shared<VertexNames>(std::move(lengths));
+  auto sorted = std::make_shared<VertexNames>(std::move(starts), VertexNames::kSummed);
   // A long name's record lies anywhere in the blocks: asked for ahead.
   constexpr std::int64_t kAhead = 16;
 #pragma omp parallel for num_threads(threads_) schedule(static)

@@ -58,6 +58,15 @@ class VertexNames {
     bytes_.resize(static_cast<std::size_t>(start_.back()));
   }
 
+  // A table of names yet to be placed whose starts are given: vertex id's
+  // from starts[id] to starts[id + 1] (starts[0] and starts[1] are 0), for
+  // a caller that sums the lengths on threads.
+  struct Summed {};
+  static constexpr Summed kSummed{};
+  VertexNames(FillVector<std::uint64_t>&& starts, Summed) : start_(std::move(starts)) {
+    bytes_.resize(static_cast<std::size_t>(start_.back()));
+  }
+
   // Writes vertex `id`'s name, of the length given for it.
   void place(VertexId id, std::string_view name) {
     name.copy(bytes_.data() + start_[static_cast<std::size_t>(id)], name.size());
