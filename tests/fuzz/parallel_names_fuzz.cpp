@@ -4,9 +4,6 @@
 // (the threaded reader by giving up, for the sequential one to name the
 // fault). Slices of a few bytes, varying with the input, put every name near
 // a range or window boundary; every other input asks for UTF-8 names.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "memory_file.hpp"
 #include "read/parallel_names.hpp"
 #include "read/read_names.hpp"
 #include "util/failure.hpp"
@@ -50,14 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected = vorlin::internal::read_named_edges(scanner, "vorlin.in", true, rules);
   } catch (const vorlin::internal::Failure&) {
   }
-  const int fd = memfd_create("vorlin.in", MFD_CLOEXEC);
-  if (fd < 0) std::abort();
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
-  const int threads = 1 + static_cast<int>(size % 3);
-  const std::size_t slice = 1 + size % 7;
+  const vorlin::fuzz::MemoryFile file(data, size);
   const std::optional<vorlin::internal::EdgeList> actual =
-      vorlin::internal::read_named_edges_parallel(fd, 0, threads, slice, rules);
-  close(fd);
+      vorlin::internal::read_named_edges_parallel(file.fd, 0, file.threads, file.slice, rules);
   if (actual.has_value() != expected.has_value()) std::abort();
   if (expected && !same(*actual, *expected)) std::abort();
   return 0;
