@@ -9,10 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "read/name_hash.hpp"
 #include "tree/vertex_names.hpp"
 #include "util/quantities.hpp"
 #include "util/random_seed.hpp"
@@ -34,33 +34,19 @@ class NameIndex {
   // Changes when a new key is drawn, and with it every name's hash.
   std::uint64_t key() const { return key_; }
 
-  // The hash find() takes for `name`: its bytes taken eight at a time,
-  // each word folded in with the key, and its length, so that a name and
-  // the same name with NUL bytes after it differ.
+  // The hash find() takes for `name` (name_hash.hpp).
   std::uint32_t hash(std::string_view name) const {
-    std::uint64_t h = key_ ^ name.size();
-    std::size_t at = 0;
-    for (; at + 8 <= name.size(); at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, name.data() + at, 8);
-      h = mix(h ^ word);
-    }
-    if (at < name.size()) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, name.data() + at, name.size() - at);
-      h = mix(h ^ word);
-    }
-    return static_cast<std::uint32_t>(mix(h) >> 32);
+    return static_cast<std::uint32_t>(name_hash(key_, name) >> 32);
   }
 
   // Asks for the memory a find() of `hash` reads first: its home slot,
   // then, once that has come, where the name in it starts, then its bytes.
   // Each step reads what the one before fetched.
-  void prefetch(std::uint32_t name_hash, int step) const {
-    const Slot& slot = slots_[name_hash & mask_];
+  void prefetch(std::uint32_t hashed, int step) const {
+    const Slot& slot = slots_[hashed & mask_];
     if (step == 0) {
       __builtin_prefetch(&slot);
-    } else if (slot.hash == name_hash && slot.id != 0) {
+    } else if (slot.hash == hashed && slot.id != 0) {
       if (step == 1) {
         names_.prefetch_start(slot.id);
       } else {
@@ -69,11 +55,11 @@ class NameIndex {
     }
   }
 
-  // The vertex named `name`, whose hash() is `name_hash`, or 0 when it is
+  // The vertex named `name`, whose hash() is `hashed`, or 0 when it is
   // new: the caller then adds the name to the table as vertex
   // names.size() + 1 and calls added().
-  VertexId find(std::string_view name, std::uint32_t name_hash) {
-    hash_ = name_hash;
+  VertexId find(std::string_view name, std::uint32_t hashed) {
+    hash_ = hashed;
     std::uint32_t at = hash_ & mask_;
     for (std::uint32_t probe = 0;; ++probe, at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];

@@ -13,4 +13,9 @@ namespace vorlin::internal {
 // sorted on `threads` threads.
 void number_by_name(EdgeList& list, int threads = 1);
 
+// Once the vertices are numbered by name: the ids the tree is built from,
+// ids and indices alike when every one of the n vertices has a name, and
+// the search's start, the first vertex.
+void take_names_as_ids(EdgeList& list);
+
 }  // namespace vorlin::internal

@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "read/bit_count.hpp"
+#include "read/count_tokens.hpp"
 #include "read/parallel_ids.hpp"
 #include "read/parse_int.hpp"
 #include "read/plain_numbers.hpp"
@@ -41,58 +41,8 @@ constexpr std::size_t kRangesPerThread = 4;
 // 64 MiB in all even on -j 1024.
 constexpr std::size_t kMaxWindow = std::size_t{32} << 20;
 
-#if defined(__SSE2__)
-// Bit i of `spaces` and `newlines` for byte p[i], 0 <= i < 64: fewer
-// operations than plain::classify_32, which also finds the digits.
-inline void space_bits_64(const char* p, std::uint64_t& spaces, std::uint64_t& newlines) {
-  spaces = 0;
-  newlines = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    // '\t' to '\r' are 9 to 13: only they are below 5 once 9 is taken off
-    // (wrapping round, unsigned).
-    const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(9));
-    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted);
-    const __m128i space = _mm_or_si128(controls, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
-    const __m128i newline = _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'));
-    spaces |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(space))} << (16 * i);
-    newlines |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(newline))} << (16 * i);
-  }
-}
-#endif
-
 // Bytes of the edges' room that one thread faults in at a time.
 constexpr std::size_t kFaultPiece = std::size_t{4} << 20;
-
-
-// The tokens and line breaks in [p, end), a token that starts at p counted.
-void count_range(const char* p, const char* const end, std::int64_t& tokens, long& newlines) {
-  std::int64_t found = 0;
-  long breaks = 0;
-  bool in_token = false;
-#if defined(__SSE2__)
-  // A token starts where a byte that is not white space follows one that is.
-  std::uint64_t carry = 0;  // 1 when the byte before the block is not white space
-  for (; end - p >= 64; p += 64) {
-    std::uint64_t spaces = 0;
-    std::uint64_t line_breaks = 0;
-    space_bits_64(p, spaces, line_breaks);
-    const std::uint64_t solid = ~spaces;
-    found += ones(solid & ~((solid << 1) | carry));
-    breaks += ones(line_breaks);
-    carry = solid >> 63;
-  }
-  in_token = carry != 0;
-#endif
-  for (; p < end; ++p) {
-    const bool space = is_space_fast(*p);
-    found += !space && !in_token;
-    in_token = !space;
-    breaks += *p == '\n';
-  }
-  tokens = found;
-  newlines = breaks;
-}
 
 // Takes the number at `p`, a token before `end`: a weight of 64 bits when
 // `weight`, else an id of 32; false, leaving `p`, when it is no such number.
@@ -196,20 +146,9 @@ class ParallelReader {
   }
 
  private:
-  // A share of a window that one thread takes: bytes [begin, end) of the
-  // buffer, cut at white space so that no token straddles two ranges.
-  struct Range {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    std::int64_t tokens = 0;
-    long newlines = 0;
-    std::int64_t first_token = 0;  // index among all the input's tokens
-    long first_line = 0;           // line of the byte at begin
-    LineSteps lines;               // of the edges whose first token is here
-    long last_line = 0;            // of the last token the edges need, when here
-    bool faulty = false;           // a token here is not what the common case has
-    bool past_n = false;           // an id here lies past n
-    bool long_weight = false;      // a weight here needs more than 32 bits
+  struct Range : TokenRange {
+    bool past_n = false;       // an id here lies past n
+    bool long_weight = false;  // a weight here needs more than 32 bits
   };
 
   // A window's bytes as read, a slice for each range, into a buffer of its

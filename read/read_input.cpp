@@ -12,6 +12,7 @@
 
 #include "read/compressed_input.hpp"
 #include "read/id_index.hpp"
+#include "read/parallel_names.hpp"
 #include "read/parallel_read.hpp"
 #include "read/read_header.hpp"
 #include "tree/cycle_check.hpp"
@@ -219,15 +220,20 @@ EdgeList read_fd(int fd, const std::string& name, std::string_view path,
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   const std::uint64_t file_size = regular ? static_cast<std::uint64_t>(info.st_size) : 0;
-  if (threads > 1 && regular && header && names == nullptr) {
+  // Names take the threaded reader on one thread too: its table and sort
+  // beat the sequential reader's.
+  if ((threads > 1 || names != nullptr) && regular && header) {
     // A large file is read on all threads when it is the common case; any
     // other is read again from where it starts, one token at a time, which
     // names its first fault. pread(2) leaves the offset there.
     const off_t start = ::lseek(fd, 0, SEEK_CUR);
     if (start >= 0 && static_cast<std::uint64_t>(start) <= file_size &&
         file_size - static_cast<std::uint64_t>(start) >= tuning.parallel_read_bytes) {
-      std::optional<EdgeList> edges = read_edges_parallel(fd, static_cast<std::uint64_t>(start),
-                                                          threads, tuning.read_slice, progress);
+      const auto from = static_cast<std::uint64_t>(start);
+      std::optional<EdgeList> edges =
+          names != nullptr
+              ? read_named_edges_parallel(fd, from, threads, tuning.read_slice, *names, progress)
+              : read_edges_parallel(fd, from, threads, tuning.read_slice, progress);
       if (edges) return std::move(*edges);
     }
   }

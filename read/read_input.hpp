@@ -44,7 +44,8 @@ using ReadProgress = std::function<void(std::uint64_t bytes_read, std::uint64_t 
 // Reads `fd`, an open file or stream, from its offset, as `name` (which
 // messages use); a read error fails with the system's reason. A large regular
 // file is read on `threads` threads (parallel_read.hpp), with the same result.
-// With `names`, the vertices are names (read_names.hpp), read on one thread.
+// With `names`, the vertices are names (read_names.hpp); a large regular file
+// of them is read on `threads` threads (parallel_names.hpp), one included.
 EdgeList read_input_fd(int fd, const std::string& name, const ReadProgress& progress = {},
                        int threads = 1, bool header = true, const NameRules* names = nullptr);
 

@@ -49,14 +49,7 @@ class NamesReader {
     index_->release();
     index_.reset();
     number_by_name(list_, rules_.threads);
-    const VertexCount count = list_.names->size();
-    // Fewer names than n leave n - 1 edges that close a cycle, which the
-    // tree's check names: it counts the vertices the ids give.
-    list_.ids_are_indices = count == list_.n;
-    if (!list_.ids_are_indices) {
-      for (VertexId id = 1; id <= count; ++id) list_.id_of.push_back(id);
-    }
-    list_.search_start = 1;
+    take_names_as_ids(list_);
     return std::move(list_);
   }
 

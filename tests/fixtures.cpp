@@ -60,6 +60,13 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+InputFile::InputFile(std::string_view text) : path_(dir_ / "vorlin.in") {
+  write_file(path_, text);
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+InputFile::~InputFile() { ::close(fd_); }
+
 namespace {
 
 [[noreturn]] void fail_errno(const char* what) {

@@ -74,6 +74,23 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// `text` in a file "vorlin.in" of a scratch directory, open for reading
+// until the end of the test.
+class InputFile {
+ public:
+  explicit InputFile(std::string_view text);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  int fd() const { return fd_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  ScratchDir dir_;
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
 struct Run {
   int status;  // exit status, or -1 when the program did not exit normally
   std::string err;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tree/fill_vector.hpp"
 #include "util/quantities.hpp"
 #include "util/room_to_grow.hpp"
 #include "util/whole_pages.hpp"
@@ -43,15 +44,26 @@ class VertexNames {
   // Adds the name of vertex size() + 1.
   void add(std::string_view name) {
     room_to_grow(bytes_, name.size());
-    bytes_.append(name);
+    bytes_.insert(bytes_.end(), name.begin(), name.end());
     room_to_grow(start_);
     start_.push_back(bytes_.size());
   }
 
   // A table of names yet to be placed, vertex id's of lengths[id + 1]
-  // bytes (lengths[0] and lengths[1] are 0), which become the starts.
-  explicit VertexNames(std::vector<std::uint64_t>&& lengths) : start_(std::move(lengths)) {
+  // bytes (lengths[0] and lengths[1] are 0), which become the starts. Its
+  // bytes are left as they come, for place() to write every one: the
+  // threads that place the names then take the first touch of the pages.
+  explicit VertexNames(FillVector<std::uint64_t>&& lengths) : start_(std::move(lengths)) {
     for (std::size_t at = 1; at < start_.size(); ++at) start_[at] += start_[at - 1];
+    bytes_.resize(static_cast<std::size_t>(start_.back()));
+  }
+
+  // A table of names yet to be placed whose starts are given: vertex id's
+  // from starts[id] to starts[id + 1] (starts[0] and starts[1] are 0), for
+  // a caller that sums the lengths on threads.
+  struct Summed {};
+  static constexpr Summed kSummed{};
+  VertexNames(FillVector<std::uint64_t>&& starts, Summed) : start_(std::move(starts)) {
     bytes_.resize(static_cast<std::size_t>(start_.back()));
   }
 
@@ -61,10 +73,10 @@ class VertexNames {
   }
 
  private:
-  std::string bytes_;
+  FillVector<char> bytes_;
   // start_[id] is where vertex id's name starts, start_[id + 1] where it
   // ends; start_[0] = start_[1] = 0, as there is no vertex 0.
-  std::vector<std::uint64_t> start_;
+  FillVector<std::uint64_t> start_;
 };
 
 }  // namespace vorlin::internal

@@ -3,9 +3,6 @@
 // header and numbering of the ids, or both refuse it (the parallel reader by
 // giving up, for the sequential one to name the fault). Slices of a few bytes,
 // varying with the input, put every token near a range or window boundary.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "memory_file.hpp"
 #include "read/parallel_read.hpp"
 #include "read/read_input.hpp"
 #include "util/failure.hpp"
@@ -61,13 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected = vorlin::internal::read_edges(scanner, "vorlin.in");
   } catch (const vorlin::internal::Failure&) {
   }
-  const int fd = memfd_create("vorlin.in", MFD_CLOEXEC);
-  if (fd < 0) std::abort();
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
-  const int threads = 1 + static_cast<int>(size % 3);
-  const std::size_t slice = 1 + size % 7;
-  const std::optional<vorlin::internal::EdgeList> actual = vorlin::internal::read_edges_parallel(fd, 0, threads, slice);
-  close(fd);
+  const vorlin::fuzz::MemoryFile file(data, size);
+  const std::optional<vorlin::internal::EdgeList> actual =
+      vorlin::internal::read_edges_parallel(file.fd, 0, file.threads, file.slice);
   if (actual.has_value() != expected.has_value()) std::abort();
   if (expected && !same(*actual, *expected)) std::abort();
   return 0;

@@ -28,7 +28,6 @@
 namespace vorlin::internal {
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kThreads[] = {1, 2, 8};
 constexpr std::size_t kSlices[] = {1, 2, 3, 7, 16, 4096};
@@ -81,24 +80,7 @@ std::optional<EdgeList> sequential(const std::string& text) {
   }
 }
 
-// Holds `text` in a file of a scratch directory, open for reading.
-class InputFile {
- public:
-  explicit InputFile(const std::string& text) : path_(dir_ / "vorlin.in") {
-    test::write_file(path_, text);
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  }
-  ~InputFile() { ::close(fd_); }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  int fd() const { return fd_; }
-  const fs::path& path() const { return path_; }
-
- private:
-  test::ScratchDir dir_;
-  fs::path path_;
-  int fd_ = -1;
-};
+using test::InputFile;
 
 // Reads `text` on every thread count and slice: the sequential reader's
 // edges, numbering and all, when it takes the text, no result otherwise.
