@@ -15,6 +15,8 @@
 #include "tree/cycle_check.hpp"
 #include "util/failure.hpp"
 #include "util/message_text.hpp"
+#include "util/tuning.hpp"
+#include "util/whole_pages.hpp"
 
 namespace vorlin::internal {
 namespace {
@@ -118,15 +120,52 @@ class NamedVertices {
   std::uint64_t hash_key_ = 0;         // the index's key they were made with
 };
 
-}  // namespace
+// The edges as they are, each checked as the sequential pass checks it, on
+// `threads` threads: false, with the list to be made again, at the first
+// sign of a fault, which that pass then names. Their pages are faulted in on
+// the team first: one thread clearing 160 MiB of fresh pages at 10^7 edges
+// took half the library's build.
+bool copied_on_team(detail::IdColumn u, detail::IdColumn v, detail::WeightColumn w,
+                    std::size_t count, int threads, EdgeList& list, VertexId& largest) {
+  constexpr std::size_t kPiece = std::size_t{4} << 20;
+  char* const room = reinterpret_cast<char*>(list.edges.data());
+  const std::size_t bytes = count * sizeof(Edge);
+  const auto pieces = static_cast<std::int64_t>((bytes + kPiece - 1) / kPiece);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (std::int64_t p = 0; p < pieces; ++p) {
+    const std::size_t from = static_cast<std::size_t>(p) * kPiece;
+    fault_in_pages(room + from, room + std::min(bytes, from + kPiece));
+  }
+  list.edges.resize(count);
+  Edge* const edges = list.edges.data();
+  const auto edge_count = static_cast<std::int64_t>(count);
+  bool fine = true;
+  bool fit_32 = true;
+  VertexId most = 0;
+#pragma omp parallel for num_threads(threads) schedule(static) reduction(&& : fine, fit_32) \
+    reduction(max : most)
+  for (std::int64_t i = 0; i < edge_count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const VertexId a = u[at];
+    const VertexId b = v[at];
+    const Weight weight = w[at];
+    fine = fine && a >= 1 && b >= 1 && a != b;
+    fit_32 = fit_32 && weight == static_cast<std::int32_t>(weight);
+    most = std::max({most, a, b});
+    edges[at] = {a, b, weight};
+  }
+  if (!fine) return false;
+  list.lines = LineSteps::consecutive(0, count);
+  // The search's width is chosen by it (lib/search_tree.hpp).
+  list.weights_fit_32 = fit_32;
+  largest = most;
+  return true;
+}
 
-EdgeList numbered_edges(detail::IdColumn u, detail::IdColumn v, detail::WeightColumn w,
-                        std::size_t count) {
-  EdgeList list = sized_list(count);
-  // The edges hold the ids themselves until they are numbered below, and
-  // messages show them so.
-  list.ids_are_indices = true;
-  VertexId largest = 0;
+// The same, one edge after another, naming the first fault.
+void copied_in_turn(detail::IdColumn u, detail::IdColumn v, detail::WeightColumn w,
+                    std::size_t count, EdgeList& list, VertexId& largest) {
+  largest = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const VertexId a = u[i];
     const VertexId b = v[i];
@@ -139,6 +178,23 @@ EdgeList numbered_edges(detail::IdColumn u, detail::IdColumn v, detail::WeightCo
     }
     largest = std::max({largest, a, b});
     add_edge(list, a, b, w[i], line);
+  }
+}
+
+}  // namespace
+
+EdgeList numbered_edges(detail::IdColumn u, detail::IdColumn v, detail::WeightColumn w,
+                        std::size_t count, int threads) {
+  EdgeList list = sized_list(count);
+  // The edges hold the ids themselves until they are numbered below, and
+  // messages show them so.
+  list.ids_are_indices = true;
+  VertexId largest = 0;
+  if (threads <= 1 || count < tuning.parallel_scan_vertices ||
+      !copied_on_team(u, v, w, count, threads, list, largest)) {
+    if (!list.edges.empty()) list = sized_list(count);
+    list.ids_are_indices = true;
+    copied_in_turn(u, v, w, count, list, largest);
   }
   if (largest <= list.n) return list;
   list.ids_are_indices = false;

@@ -17,8 +17,9 @@ inline constexpr char kEdges[] = "edges";
 
 // Numbered densely, by id while every id is at most n = count + 1, else in
 // the order they first appear.
+// Large arrays are checked and copied on `threads` threads.
 EdgeList numbered_edges(detail::IdColumn u, detail::IdColumn v, detail::WeightColumn w,
-                        std::size_t count);
+                        std::size_t count, int threads);
 
 // Named vertices, numbered by their names' order (read/name_ranks.hpp),
 // which is sorted on `threads` threads; names as a file's tokens are: 1 to

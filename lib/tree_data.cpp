@@ -48,7 +48,7 @@ std::shared_ptr<const TreeData> tree_from_columns(IdColumn u, IdColumn v, Weight
                                                   std::size_t count, int threads) {
   auto data = std::make_shared<TreeData>();
   try {
-    data->tree = build_search_tree(numbered_edges(u, v, w, count), kEdges, threads);
+    data->tree = build_search_tree(numbered_edges(u, v, w, count, threads), kEdges, threads);
   } catch (const Failure& failure) {
     fail_indexed(failure);
   }

@@ -35,6 +35,17 @@ class LineSteps {
     add_other(line);
   }
 
+  // The lines of `count` edges, one a line from `first` on, as many add()
+  // calls would keep them.
+  static LineSteps consecutive(long first, std::size_t count) {
+    LineSteps steps;
+    if (count == 0) return steps;
+    steps.first_line_ = first;
+    steps.last_ = first + static_cast<long>(count) - 1;
+    steps.count_ = count;
+    return steps;
+  }
+
   // Room for `edges` steps, taken only should the lines turn out irregular.
   void reserve(std::size_t edges) { room_ = edges; }
 
