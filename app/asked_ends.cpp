@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <vector>
+
 #include "util/failure.hpp"
 
 namespace vorlin::internal {
@@ -10,30 +12,30 @@ AskedEnds asked_ends(const Options& options) {
   AskedEnds ends;
   if (!options.ends) return ends;
   if (*options.ends == kEndsLeaves) {
-    ends.set.kind = EndSet::Kind::leaves;
+    ends.listed.set.kind = EndSet::Kind::leaves;
     return ends;
   }
-  ends.set.kind = EndSet::Kind::listed;
   const bool from_stdin = *options.ends == "-";
   ends.file = from_stdin ? kStdinName : *options.ends;
-  ends.listed = from_stdin ? read_ends_fd(STDIN_FILENO, ends.file, options.names)
-                           : read_ends_file(ends.file, options.names);
-  ends.set.listed = ends.listed.ids;
+  ends.listed = from_stdin ? read_ends_fd(STDIN_FILENO, ends.file, options.names, options.threads)
+                           : read_ends_file(ends.file, options.names, options.threads);
   return ends;
 }
 
-void name_ends(AskedEnds& ends, const VertexNames& names) {
-  ends.set.listed.clear();
-  ends.set.listed.reserve(ends.listed.names.size());
+void name_ends(AskedEnds& ends, const VertexNames& names, int threads) {
+  std::vector<VertexId> ids;
+  ids.reserve(ends.listed.names.size());
   for (std::size_t i = 0; i < ends.listed.names.size(); ++i) {
     const VertexId id = names.find(ends.listed.names[i]);
     if (id == 0) fail_at(ends.file, ends.listed.lines[i], unknown_end_text(ends.listed.names[i]));
-    ends.set.listed.push_back(id);
+    ids.push_back(id);
   }
+  set_listed_ends(ends.listed.set, ids, threads);
 }
 
-void fail_unknown_end(const AskedEnds& ends, std::size_t index) {
-  fail_at(ends.file, ends.listed.lines[index], unknown_end_text(ends.set.listed[index]));
+void fail_unknown_end(const AskedEnds& ends, const UnknownEnd& unknown) {
+  const auto [line, id] = ends.listed.first_unknown(unknown);
+  fail_at(ends.file, line, unknown_end_text(id));
 }
 
 }  // namespace vorlin::internal

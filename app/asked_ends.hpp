@@ -3,7 +3,6 @@
 // looked up in it once it is built.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "app/command_line.hpp"
@@ -14,9 +13,9 @@
 namespace vorlin::internal {
 
 struct AskedEnds {
-  EndSet set;         // every vertex without --ends; listed ids once named
-  ListedEnds listed;  // as the file gave them
+  ListedEnds listed;  // its set: every vertex without --ends, the leaves, or the file's
   std::string file;   // as messages name it
+  const EndSet& set() const { return listed.set; }
 };
 
 // Reads the file of --ends, if one is named.
@@ -24,9 +23,9 @@ AskedEnds asked_ends(const Options& options);
 
 // With names, the listed names' ids in `names`, the tree's, into the set; a
 // name the tree does not have fails at its line.
-void name_ends(AskedEnds& ends, const VertexNames& names);
+void name_ends(AskedEnds& ends, const VertexNames& names, int threads);
 
-// Fails at the line of listed end `index`, one the tree does not have.
-[[noreturn]] void fail_unknown_end(const AskedEnds& ends, std::size_t index);
+// Fails at the line of the first listed end that `unknown` names.
+[[noreturn]] void fail_unknown_end(const AskedEnds& ends, const UnknownEnd& unknown);
 
 }  // namespace vorlin::internal

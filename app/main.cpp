@@ -152,15 +152,15 @@ int run(const vorlin::internal::Options& options) {
   // smaller ones would grow the heap beside the pages kept: 10^8 vertices
   // peaked 190 MiB higher with them (bench/HISTORY.md, "Heap and huge pages").
   vorlin::internal::give_back_kept_pages();
-  if (options.names && ends.set.kind == vorlin::internal::EndSet::Kind::listed) {
-    vorlin::internal::name_ends(ends, *vertex_names);
+  if (options.names && ends.set().kind == vorlin::internal::EndSet::Kind::listed) {
+    vorlin::internal::name_ends(ends, *vertex_names, options.threads);
   }
   std::vector<vorlin::internal::Outcome> outcomes;
   try {
     outcomes = tree->solve(questions, options.count, options.path, options.threads, nullptr,
-                           ends.set);
+                           ends.set());
   } catch (const vorlin::internal::UnknownEnd& unknown) {
-    vorlin::internal::fail_unknown_end(ends, unknown.index);
+    vorlin::internal::fail_unknown_end(ends, unknown);
   }
   std::string text = vorlin::internal::answers_text(questions, outcomes, options.path, options.count,
                                                     json, vertex_names.get());

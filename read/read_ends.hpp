@@ -4,31 +4,39 @@
 // the message of one that the tree does not have. Faults throw a Failure
 // in the input's own words, such as
 //   ends.txt:4: expected a vertex id, found "x"
-// Memory follows the ends read: 12 bytes an id, a name's bytes and 40.
+// Memory follows the file: its bytes, and a bit an id up to the largest
+// (else 4 bytes an id), or a name's bytes and 40.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "read/token_scanner.hpp"
+#include "tree/fill_vector.hpp"
+#include "util/end_set.hpp"
 #include "util/quantities.hpp"
 
 namespace vorlin::internal {
 
 struct ListedEnds {
-  std::vector<VertexId> ids;       // without names, in the order read
+  EndSet set;                      // the ids, read straight into it (without names)
   std::vector<std::string> names;  // with names, in the order read
-  std::vector<long> lines;         // the line of each
+  std::vector<long> lines;         // the line of each name
+  FillVector<char> bytes;          // the file, where a fault's line is found again
+
+  // The line of the first id in the file that `unknown` names, and that id.
+  std::pair<long, VertexId> first_unknown(const UnknownEnd& unknown) const;
 };
 
-// `name` is the file name used in messages.
-ListedEnds read_ends(TokenScanner& scanner, const std::string& name, bool names);
-
-// Reads `fd`, an open file or stream, from its offset, as `name`.
-ListedEnds read_ends_fd(int fd, const std::string& name, bool names);
+// Reads `fd`, an open file or stream, from its offset, as `name`: held
+// whole, and its ids read on `threads` threads (plain_ids.hpp) unless a
+// token needs the scanner.
+ListedEnds read_ends_fd(int fd, const std::string& name, bool names, int threads);
 
 // Opens and reads `path`; a file that cannot be opened or read fails with
 // the system's reason.
-ListedEnds read_ends_file(const std::string& path, bool names);
+ListedEnds read_ends_file(const std::string& path, bool names, int threads);
 
 }  // namespace vorlin::internal

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "read/fd_scanner.hpp"
 #include "read/read_input.hpp"
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
@@ -57,7 +56,11 @@ std::vector<Question> read_questions(TokenScanner& scanner, const std::string& n
 }
 
 std::vector<Question> read_questions_fd(int fd, const std::string& name) {
-  TokenScanner scanner = fd_scanner(fd, name);
+  TokenScanner scanner([&](char* buffer, std::size_t capacity) {
+    const ssize_t got = read_some(fd, buffer, capacity);
+    if (got < 0) fail_system(name, errno);
+    return static_cast<std::size_t>(got);
+  });
   return read_questions(scanner, name);
 }
 

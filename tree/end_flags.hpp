@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tree/fill_vector.hpp"
 #include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
 #include "util/end_set.hpp"
@@ -15,14 +16,13 @@ namespace vorlin::internal::inline VORLIN_SUMS {
 struct EndFlags {
   // flag[v] != 0 when dense vertex v is an end; empty where every vertex is
   // one, and the search takes its usual way.
-  std::vector<std::uint8_t> flag;
+  FillVector<std::uint8_t> flag;
   VertexCount count = 0;  // distinct ends
   VertexId smallest = 0;  // the smallest end's input id, 0 for none
 };
 
-// O(n) on `threads` threads, plus O(k log k) for k ids listed when they are
-// sparser than the tree's. Throws UnknownEnd for the first listed id, in the
-// order given, that the tree does not have. Precondition: `ends` restricts
+// O(n) on `threads` threads, a log factor more for ids listed too sparse
+// for their bits. Throws UnknownEnd when a listed id is no vertex. Precondition: `ends` restricts
 // them (its kind is not every, which needs no flags).
 EndFlags end_flags(const BuiltTree& tree, const EndSet& ends, int threads);
 

@@ -1,17 +1,22 @@
 // Which vertices may end a qualifying pair's path: every vertex (the
-// question as asked), the leaves, or a list of the input's ids. The path
-// between two ends may pass through any vertex.
+// question as asked), the leaves, or listed ids. The path between two ends
+// may pass through any vertex.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "util/message_text.hpp"
 #include "util/quantities.hpp"
+#include "util/tuning.hpp"
 
 namespace vorlin::internal {
 
@@ -19,21 +24,78 @@ struct EndSet {
   enum class Kind : std::uint8_t {
     every,   // no restriction
     leaves,  // the vertices of degree 1; in a tree of one vertex, that vertex
-    listed,  // the ids of `listed`
+    listed,  // the listed ids, in `bits` or `sorted`
   };
   Kind kind = Kind::every;
-  // For Kind::listed: input ids in the order given, repeats allowed (named
-  // trees: the names' ranks).
-  std::vector<VertexId> listed;
+  // For Kind::listed (ids at least 1; named trees: the names' ranks): bit
+  // `id` of each, in as many words as the largest needs, unless that is
+  // more than 8 bytes a listed id; then the ids, sorted, each once. Bits
+  // rather than the list: a file of ends is read straight into them, and
+  // the pass over the vertices finds them in the cache.
+  std::vector<std::uint64_t> bits;
+  std::vector<VertexId> sorted;
+  std::size_t distinct = 0;  // the ids listed, each once
+
+  bool has(VertexId id) const {
+    if (bits.empty()) return std::binary_search(sorted.begin(), sorted.end(), id);
+    const auto at = static_cast<std::size_t>(id);
+    return at / 64 < bits.size() && (bits[at / 64] >> (at % 64) & 1) != 0;
+  }
 };
 
-// Thrown where listed[index] is no vertex of the tree: the caller names the
-// place it came from (a file's line, an argument's index).
+// Whether `count` ids, none above `most`, are kept as bits.
+inline bool ends_as_bits(std::size_t count, VertexId most) {
+  return static_cast<std::size_t>(most) / 64 + 1 <= count + 1024;
+}
+
+// Sets the bit of `id` (at least 1), from any thread.
+inline void set_end_bit(EndSet& ends, VertexId id) {
+  const auto at = static_cast<std::size_t>(id);
+  std::atomic_ref(ends.bits[at / 64]).fetch_or(std::uint64_t{1} << (at % 64),
+                                               std::memory_order_relaxed);
+}
+
+// Counts the distinct ids once their bits are set.
+inline void count_end_bits(EndSet& ends, int threads) {
+  std::size_t distinct = 0;
+  const std::vector<std::uint64_t>& bits = ends.bits;
+#pragma omp parallel for num_threads(threads) if (bits.size() >= tuning.parallel_vertices / 64) \
+    schedule(static) reduction(+ : distinct)
+  for (std::size_t w = 0; w < bits.size(); ++w) {
+    distinct += static_cast<std::size_t>(std::popcount(bits[w]));
+  }
+  ends.distinct = distinct;
+}
+
+// `ends` made the list of `ids`, each at least 1, on `threads` threads.
+inline void set_listed_ends(EndSet& ends, const std::vector<VertexId>& ids, int threads) {
+  ends.kind = EndSet::Kind::listed;
+  const VertexId most = ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
+  if (!ends_as_bits(ids.size(), most)) {
+    ends.sorted = ids;
+    std::sort(ends.sorted.begin(), ends.sorted.end());
+    ends.sorted.erase(std::unique(ends.sorted.begin(), ends.sorted.end()), ends.sorted.end());
+    ends.distinct = ends.sorted.size();
+    return;
+  }
+  ends.bits.assign(static_cast<std::size_t>(most) / 64 + 1, 0);
+  // Two threads may set bits of one word at once.
+#pragma omp parallel for num_threads(threads) if (ids.size() >= tuning.parallel_vertices) \
+    schedule(static)
+  for (std::size_t i = 0; i < ids.size(); ++i) set_end_bit(ends, ids[i]);
+  count_end_bits(ends, threads);
+}
+
+// Thrown where listed ends are no vertices of the tree: those ids, in
+// increasing order. The caller names the first as it was given (a file's
+// line, an argument's index).
 class UnknownEnd : public std::exception {
  public:
-  explicit UnknownEnd(std::size_t at) : index(at) {}
-  const char* what() const noexcept override { return "an end that the tree does not have"; }
-  std::size_t index;
+  explicit UnknownEnd(std::vector<VertexId> missing) : ids(std::move(missing)) {}
+  const char* what() const noexcept override { return "ends that the tree does not have"; }
+  std::vector<VertexId> ids;
+
+  bool names(VertexId id) const { return std::binary_search(ids.begin(), ids.end(), id); }
 };
 
 // What a fault says of an end the tree does not have, after its place.
