@@ -64,13 +64,9 @@ bool read_plain_ids(std::string_view bytes, int threads, EndSet& ends) {
   if (!plain) return false;
   // Ids too sparse for bits are sorted: the scanner's way, seldom taken.
   if (!ends_as_bits(count, most)) return false;
-  ends.kind = EndSet::Kind::listed;
-  ends.bits.assign(static_cast<std::size_t>(most) / 64 + 1, 0);
-#pragma omp parallel for num_threads(static_cast<int>(parts)) schedule(static, 1)
-  for (std::size_t k = 0; k < parts; ++k) {
-    stretch(k, [&ends](VertexId id) { set_end_bit(ends, id); });
-  }
-  count_end_bits(ends, threads);
+  set_end_bits(ends, most, count, parts, threads, [&stretch](std::size_t k, auto&& set) {
+    stretch(k, set);
+  });
   return true;
 }
 

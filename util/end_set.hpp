@@ -3,8 +3,9 @@
 // may pass through any vertex.
 #pragma once
 
+#include <omp.h>
+
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -48,21 +49,42 @@ inline bool ends_as_bits(std::size_t count, VertexId most) {
   return static_cast<std::size_t>(most) / 64 + 1 <= count + 1024;
 }
 
-// Sets the bit of `id` (at least 1), from any thread.
-inline void set_end_bit(EndSet& ends, VertexId id) {
-  const auto at = static_cast<std::size_t>(id);
-  std::atomic_ref(ends.bits[at / 64]).fetch_or(std::uint64_t{1} << (at % 64),
-                                               std::memory_order_relaxed);
-}
-
-// Counts the distinct ids once their bits are set.
-inline void count_end_bits(EndSet& ends, int threads) {
+// The bits of the listed ids, `most` the largest, for ends_as_bits: each of
+// `parts` parts calls each(k, set) to set(id) its ids, on a team of
+// `threads`, in a bitset of its own, which are then or'ed into `ends`. One
+// bitset for all, set atomically, took three times as long: the parts
+// fought over its words. The parts' own bitsets together take at most 4
+// bytes an id of `count`, the memory of a list.
+template <class Each>
+void set_end_bits(EndSet& ends, VertexId most, std::size_t count, std::size_t parts, int threads,
+                  Each&& each) {
+  ends.kind = EndSet::Kind::listed;
+  const std::size_t words = static_cast<std::size_t>(most) / 64 + 1;
+  ends.bits.assign(words, 0);
+  const std::size_t room = std::max<std::size_t>(count / (2 * words), 1);
+  const std::size_t teams = std::min({parts, room, static_cast<std::size_t>(std::max(threads, 1))});
+  std::vector<std::vector<std::uint64_t>> own(teams);
+#pragma omp parallel num_threads(static_cast<int>(teams))
+  {
+    const auto team = static_cast<std::size_t>(omp_get_thread_num());
+    std::vector<std::uint64_t>& bits = teams == 1 ? ends.bits : own[team];
+    bits.resize(words, 0);
+    const auto set = [&bits](VertexId id) {
+      const auto at = static_cast<std::size_t>(id);
+      bits[at / 64] |= std::uint64_t{1} << (at % 64);
+    };
+    for (std::size_t k = team; k < parts; k += teams) each(k, set);
+  }
   std::size_t distinct = 0;
-  const std::vector<std::uint64_t>& bits = ends.bits;
-#pragma omp parallel for num_threads(threads) if (bits.size() >= tuning.parallel_vertices / 64) \
+#pragma omp parallel for num_threads(threads) if (words >= tuning.parallel_vertices / 64) \
     schedule(static) reduction(+ : distinct)
-  for (std::size_t w = 0; w < bits.size(); ++w) {
-    distinct += static_cast<std::size_t>(std::popcount(bits[w]));
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t word = ends.bits[w];
+    if (teams > 1) {
+      for (const std::vector<std::uint64_t>& bits : own) word |= bits[w];
+    }
+    ends.bits[w] = word;
+    distinct += static_cast<std::size_t>(std::popcount(word));
   }
   ends.distinct = distinct;
 }
@@ -78,12 +100,13 @@ inline void set_listed_ends(EndSet& ends, const std::vector<VertexId>& ids, int 
     ends.distinct = ends.sorted.size();
     return;
   }
-  ends.bits.assign(static_cast<std::size_t>(most) / 64 + 1, 0);
-  // Two threads may set bits of one word at once.
-#pragma omp parallel for num_threads(threads) if (ids.size() >= tuning.parallel_vertices) \
-    schedule(static)
-  for (std::size_t i = 0; i < ids.size(); ++i) set_end_bit(ends, ids[i]);
-  count_end_bits(ends, threads);
+  // Runs of ids a part, a part a thread.
+  const std::size_t parts = ids.size() < tuning.parallel_vertices ? 1 : static_cast<std::size_t>(threads);
+  set_end_bits(ends, most, ids.size(), parts, threads, [&ids, parts](std::size_t k, auto&& set) {
+    const std::size_t from = ids.size() * k / parts;
+    const std::size_t to = ids.size() * (k + 1) / parts;
+    for (std::size_t i = from; i < to; ++i) set(ids[i]);
+  });
 }
 
 // Thrown where listed ends are no vertices of the tree: those ids, in
