@@ -56,17 +56,18 @@ bool read_plain_ids(std::string_view bytes, int threads, EndSet& ends) {
 #pragma omp parallel for num_threads(static_cast<int>(parts)) schedule(static, 1) \
     reduction(&& : plain) reduction(max : most) reduction(+ : count)
   for (std::size_t k = 0; k < parts; ++k) {
-    plain = stretch(k, [&most, &count](VertexId id) {
-              most = std::max(most, id);
-              ++count;
-            }) && plain;
+    plain = stretch(k,
+                    [&most, &count](VertexId id) {
+                      most = std::max(most, id);
+                      ++count;
+                    }) &&
+            plain;
   }
   if (!plain) return false;
   // Ids too sparse for bits are sorted: the scanner's way, seldom taken.
   if (!ends_as_bits(count, most)) return false;
-  set_end_bits(ends, most, count, parts, threads, [&stretch](std::size_t k, auto&& set) {
-    stretch(k, set);
-  });
+  set_end_bits(ends, most, count, parts, threads,
+               [&stretch](std::size_t k, auto&& set) { stretch(k, set); });
   return true;
 }
 

@@ -78,7 +78,8 @@ FillVector<char> read_whole(int fd, const std::string& name, int threads) {
     reduction(max : error)
   for (int k = 0; k < parts; ++k) {
     const std::size_t from = length * static_cast<std::size_t>(k) / static_cast<std::size_t>(parts);
-    const std::size_t to = length * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(parts);
+    const std::size_t to =
+        length * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(parts);
     const std::int64_t got = read_fully_at(fd, bytes.data() + from, to - from,
                                            static_cast<std::uint64_t>(offset) + from);
     if (got < 0) error = std::max(error, errno);
@@ -107,7 +108,8 @@ ListedEnds read_ends_fd(int fd, const std::string& name, bool names, int threads
   ListedEnds ends;
   ends.bytes = read_whole(fd, name, threads);
   const std::string_view text(ends.bytes.data(), ends.bytes.size());
-  if (names || !read_plain_ids(text, threads, ends.set)) read_ends(text, name, names, threads, ends);
+  if (names || !read_plain_ids(text, threads, ends.set))
+    read_ends(text, name, names, threads, ends);
   ends.set.kind = EndSet::Kind::listed;
   return ends;
 }

@@ -13,7 +13,9 @@ namespace vorlin::internal::inline VORLIN_SUMS {
 namespace {
 
 // Whether a pass over `count` items is shared among the threads.
-bool shared(std::size_t count) { return count >= tuning.parallel_vertices; }
+bool shared(std::size_t count) {
+  return count >= tuning.parallel_vertices;
+}
 
 // Flags each vertex that `is_end(v)` says is one, counting them and
 // finding the smallest's id in the same pass.
@@ -44,9 +46,8 @@ EndFlags flags_where(const BuiltTree& tree, int threads, IsEnd&& is_end) {
 EndFlags leaf_flags(const BuiltTree& tree, int threads) {
   const LinksView& links = tree.links;
   const bool alone = tree.vertex_count() == 1;
-  return flags_where(tree, threads, [&links, alone](Vertex v) {
-    return alone || links.single_neighbour(v);
-  });
+  return flags_where(tree, threads,
+                     [&links, alone](Vertex v) { return alone || links.single_neighbour(v); });
 }
 
 // Throws UnknownEnd with the listed ids that the tree does not have: looked
@@ -70,9 +71,8 @@ EndFlags leaf_flags(const BuiltTree& tree, int threads) {
 // The listed ids' vertices. Every listed id is a vertex when the ends
 // flagged are as many as the ids listed.
 EndFlags listed_flags(const BuiltTree& tree, const EndSet& ends, int threads) {
-  EndFlags result = flags_where(tree, threads, [&](Vertex v) {
-    return ends.has(tree.id_of[static_cast<std::size_t>(v)]);
-  });
+  EndFlags result = flags_where(
+      tree, threads, [&](Vertex v) { return ends.has(tree.id_of[static_cast<std::size_t>(v)]); });
   if (static_cast<std::size_t>(result.count) != ends.distinct) fail_unknown(tree, ends);
   return result;
 }
@@ -84,4 +84,4 @@ EndFlags end_flags(const BuiltTree& tree, const EndSet& ends, int threads) {
                                            : listed_flags(tree, ends, threads);
 }
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

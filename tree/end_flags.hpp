@@ -26,4 +26,4 @@ struct EndFlags {
 // them (its kind is not every, which needs no flags).
 EndFlags end_flags(const BuiltTree& tree, const EndSet& ends, int threads);
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS
