@@ -94,14 +94,37 @@ FillVector<char> read_whole(int fd, const std::string& name, int threads) {
 
 }  // namespace
 
-std::pair<long, VertexId> ListedEnds::first_unknown(const UnknownEnd& unknown) const {
+namespace {
+
+// Calls visit(id, line) for each id of a file of ends already read whole,
+// until it returns true.
+template <class Visit>
+void each_id(const FillVector<char>& bytes, Visit&& visit) {
   TokenScanner scanner = TokenScanner::over_text({bytes.data(), bytes.size()});
   for (TokenScanner::Number token = scanner.next_int32(); token.status == Status::ok;
        token = scanner.next_int32()) {
-    const auto id = static_cast<VertexId>(token.value);
-    if (unknown.names(id)) return {token.line, id};
+    if (visit(static_cast<VertexId>(token.value), token.line)) return;
   }
-  return {scanner.line(), unknown.ids.front()};  // not reached: the file gave every id
+}
+
+}  // namespace
+
+std::pair<long, VertexId> ListedEnds::first_unknown(const UnknownEnd& unknown) const {
+  std::pair<long, VertexId> first{0, unknown.ids.front()};
+  each_id(bytes, [&](VertexId id, long line) {
+    if (unknown.names(id)) first = {line, id};
+    return unknown.names(id);
+  });
+  return first;
+}
+
+std::vector<VertexId> ListedEnds::ids_in_order() const {
+  std::vector<VertexId> ids;
+  each_id(bytes, [&ids](VertexId id, long) {
+    ids.push_back(id);
+    return false;
+  });
+  return ids;
 }
 
 ListedEnds read_ends_fd(int fd, const std::string& name, bool names, int threads) {

@@ -28,6 +28,8 @@ struct ListedEnds {
 
   // The line of the first id in the file that `unknown` names, and that id.
   std::pair<long, VertexId> first_unknown(const UnknownEnd& unknown) const;
+  // The ids in the order of the file, read again.
+  std::vector<VertexId> ids_in_order() const;
 };
 
 // Reads `fd`, an open file or stream, from its offset, as `name`: held

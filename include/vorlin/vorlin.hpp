@@ -105,8 +105,8 @@ struct Ends {
   bool leaves = false;
   // Else these vertices, in any order, repeats allowed: ids of the tree (of
   // a named tree, its names' ranks), or, of a named tree, names.
-  std::vector<VertexId> ids;
-  std::vector<std::string> names;
+  std::vector<VertexId> ids = {};
+  std::vector<std::string> names = {};
 };
 
 struct Options {
