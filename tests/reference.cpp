@@ -17,12 +17,10 @@ void keep_smaller(Pair& best, std::int32_t a, std::int32_t b) {
   if (best.first == 0 || p < best) best = p;
 }
 
-}  // namespace
-
-Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL) {
-  if (NL == 0) {
-    return NS == 0 ? Expected{{1, 1}, static_cast<std::uint64_t>(tree.n)} : Expected{};
-  }
+// The smallest pair of vertices that `is_end` takes, and their count.
+template <class IsEnd>
+Expected brute_force_where(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
+                           IsEnd&& is_end) {
   std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::int64_t>>> adj;
   adj[1];
   for (const auto& e : tree.edges) {
@@ -36,11 +34,12 @@ Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL)
     std::int64_t len;
   };
   for (const auto& [from, unused] : adj) {
+    if (!is_end(from)) continue;
     std::vector<Step> todo{{from, 0, 0, 0}};
     while (!todo.empty()) {
       const Step s = todo.back();
       todo.pop_back();
-      if (from < s.u && s.sum == NS && s.len == NL) {
+      if (from < s.u && s.sum == NS && s.len == NL && is_end(s.u)) {
         keep_smaller(best.pair, from, s.u);
         ++best.count;
       }
@@ -50,6 +49,38 @@ Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL)
     }
   }
   return best;
+}
+
+}  // namespace
+
+Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL) {
+  if (NL == 0) {
+    return NS == 0 ? Expected{{1, 1}, static_cast<std::uint64_t>(tree.n)} : Expected{};
+  }
+  return brute_force_where(tree, NS, NL, [](std::int32_t) { return true; });
+}
+
+Expected brute_force_between(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
+                             const std::set<std::int32_t>& ends) {
+  if (NL == 0) {
+    if (NS != 0 || ends.empty()) return {};
+    return {{*ends.begin(), *ends.begin()}, ends.size()};
+  }
+  return brute_force_where(tree, NS, NL, [&ends](std::int32_t id) { return ends.contains(id); });
+}
+
+std::set<std::int32_t> leaves_of(const gen::GenTree& tree) {
+  if (tree.n == 1) return {1};
+  std::unordered_map<std::int32_t, int> degree;
+  for (const gen::GenEdge& e : tree.edges) {
+    ++degree[e.u];
+    ++degree[e.v];
+  }
+  std::set<std::int32_t> leaves;
+  for (const auto& [id, d] : degree) {
+    if (d == 1) leaves.insert(id);
+  }
+  return leaves;
 }
 
 std::vector<std::int32_t> ids_for(std::size_t n, int style, std::mt19937_64& rng) {
