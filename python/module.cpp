@@ -229,7 +229,7 @@ void bind_tree(py::module_& m) {
           "are 64-bit, edge counts 32-bit. With ends, only pairs of two ends qualify (their path "
           "may pass through any vertex): \"leaves\", the vertices of degree 1, or a sequence or "
           "array of ids or, of a named tree, names; (0, 0) then gives the smallest end with "
-          "itself, or None without ends. On the main thread, Ctrl-C stops a long search.")
+          "itself, or None when there is no end. On the main thread, Ctrl-C stops a long search.")
       .def("__repr__", [](const vorlin::Tree& tree) {
         return "<vorlin.Tree of " + std::to_string(tree.vertex_count()) + " vertices>";
       });
