@@ -36,6 +36,9 @@ Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL)
 Expected brute_force_between(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
                              const std::set<std::int32_t>& ends);
 
+// The exact weight sum and edge count of the path between vertices a and b.
+gen::PathFact path_between(const gen::GenTree& tree, std::int32_t a, std::int32_t b);
+
 // The tree's vertices of degree 1 (in a tree of one vertex, vertex 1).
 std::set<std::int32_t> leaves_of(const gen::GenTree& tree);
 

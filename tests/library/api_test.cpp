@@ -353,9 +353,28 @@ TEST_F(TreeFile, HeaderQuestionAndVertexCount) {
   EXPECT_FALSE(vorlin::Tree::from_edges(std::vector<Edge>{{1, 2, 3}}).question());
 }
 
+// The leaves of the tree of `edges`, and some of its ids, a few listed twice.
+std::pair<std::set<std::int32_t>, std::vector<std::int32_t>> ends_of(
+    const std::vector<Edge>& edges, std::mt19937_64& rng) {
+  std::map<std::int32_t, int> degree;
+  for (const Edge& e : edges) {
+    ++degree[e.u];
+    ++degree[e.v];
+  }
+  std::set<std::int32_t> leaves;
+  std::vector<std::int32_t> listed;
+  for (const auto& [id, d] : degree) {
+    if (d == 1) leaves.insert(id);
+    if (rng() % 3 == 0) listed.insert(listed.end(), rng() % 4 == 0 ? 2 : 1, id);
+  }
+  std::shuffle(listed.begin(), listed.end(), rng);
+  return {leaves, listed};
+}
+
 // Many questions in one call, on trees of every shape with ids in order or
 // scattered, against the brute force: pair, path and count, and the pair
-// alone when neither is asked for.
+// alone when neither is asked for; and only pairs of two ends, the leaves or
+// listed ids.
 TEST(ManyQuestions, MatchBruteForce) {
   std::mt19937_64 rng(19);
   for (int round = 0; round < 120; ++round) {
@@ -375,36 +394,8 @@ TEST(ManyQuestions, MatchBruteForce) {
         true);
     expect_answers(edges, questions, vorlin::answer(tree, questions, {.threads = threads}), false,
                    false);
-  }
-}
-
-// Only pairs of two ends: the leaves, and listed ids (some twice), against
-// the brute force filtered to them.
-TEST(Ends, LeavesAndListsMatchBruteForce) {
-  std::mt19937_64 rng(31);
-  for (int round = 0; round < 60; ++round) {
-    const auto shape = vorlin::gen::kAllShapes[round % std::size(vorlin::gen::kAllShapes)];
-    const auto n = std::uniform_int_distribution<std::int32_t>(2, 40)(rng);
-    vorlin::gen::GenTree generated = vorlin::gen::make_tree(shape, n, -3, 3, rng);
-    if (round % 3 == 1) vorlin::gen::scatter_ids(generated, rng);
-    const std::vector<Edge> edges = edges_of(generated);
-    std::map<std::int32_t, int> degree;
-    for (const Edge& e : edges) {
-      ++degree[e.u];
-      ++degree[e.v];
-    }
-    std::set<std::int32_t> leaves;
-    std::vector<std::int32_t> listed;
-    for (const auto& [id, d] : degree) {
-      if (d == 1) leaves.insert(id);
-      if (rng() % 3 == 0) listed.insert(listed.end(), rng() % 4 == 0 ? 2 : 1, id);
-    }
-    std::shuffle(listed.begin(), listed.end(), rng);
+    const auto [leaves, listed] = ends_of(edges, rng);
     const std::set<std::int32_t> listed_set(listed.begin(), listed.end());
-    const std::vector<Question> questions = questions_for(generated, rng);
-    const int threads = 1 + round % 4;
-    SCOPED_TRACE("round " + std::to_string(round));
-    const vorlin::Tree tree = vorlin::Tree::from_edges(edges, threads);
     vorlin::Options options{.threads = threads, .path = true, .count = true};
     options.ends = vorlin::Ends{.leaves = true};
     expect_answers(edges, questions, vorlin::answer(tree, questions, options), true, true, &leaves);

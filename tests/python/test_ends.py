@@ -2,26 +2,11 @@
 the pairs of two ends, the leaves or listed ids or names, qualify."""
 import random
 
-import networkx as nx
 import numpy as np
 import pytest
 
 import vorlin
-from test_reference import qualifying_pairs, questions_for, random_tree
-
-
-def expected_between(graph, pairs, question, ends):
-    total, length = question
-    if length == 0:
-        if total != 0 or not ends:
-            return None, [], 0
-        smallest = min(ends)
-        return (smallest, smallest), [smallest], len(ends)
-    found = [p for p in pairs.get(question, []) if p[0] in ends and p[1] in ends]
-    if not found:
-        return None, [], 0
-    pair = min(found)
-    return pair, nx.shortest_path(graph, *pair), len(found)
+from test_reference import expected, qualifying_pairs, questions_for, random_tree
 
 
 @pytest.mark.parametrize("seed", range(150))
@@ -41,7 +26,7 @@ def test_pairs_between_ends_match_networkx(seed):
                               threads=rng.randint(1, 4))
         for question, answer in zip(questions, answers):
             assert (answer.pair, answer.path.tolist(), answer.count) == \
-                expected_between(graph, pairs, question, ends), (question, given)
+                expected(graph, pairs, question, ends), (question, given)
 
 
 def test_named_ends_by_name():

@@ -64,14 +64,16 @@ def questions_for(rng, graph, pairs):
     return questions
 
 
-def expected(graph, pairs, question):
+def expected(graph, pairs, question, ends=None):
+    """The pair, path and count; with `ends`, of pairs of two of them only."""
+    ends = set(graph.nodes) if ends is None else ends
     total, length = question
     if length == 0:
-        if total != 0:
+        if total != 0 or not ends:
             return None, [], 0
-        smallest = min(graph.nodes)
-        return (smallest, smallest), [smallest], graph.number_of_nodes()
-    found = pairs.get(question, [])
+        smallest = min(ends)
+        return (smallest, smallest), [smallest], len(ends)
+    found = [p for p in pairs.get(question, []) if p[0] in ends and p[1] in ends]
     if not found:
         return None, [], 0
     pair = min(found)

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -56,30 +55,6 @@ std::vector<Ends> end_sets_for(const gen::GenTree& tree, std::mt19937_64& rng) {
           listed("none", {}), listed("every vertex", ids)};
 }
 
-// The sum and edges of the path between vertices a and b.
-Question path_between(const gen::GenTree& tree, std::int32_t a, std::int32_t b) {
-  std::map<std::int32_t, std::vector<gen::GenEdge>> adjacent;
-  for (const gen::GenEdge& e : tree.edges) {
-    adjacent[e.u].push_back(e);
-    adjacent[e.v].push_back({e.v, e.u, e.w});
-  }
-  struct Step {
-    std::int32_t at, from;
-    std::int64_t sum;
-    std::int32_t len;
-  };
-  std::vector<Step> todo{{a, 0, 0, 0}};
-  while (!todo.empty()) {
-    const Step s = todo.back();
-    todo.pop_back();
-    if (s.at == b) return {s.sum, s.len};
-    for (const gen::GenEdge& e : adjacent[s.at]) {
-      if (e.v != s.from) todo.push_back({e.v, s.at, s.sum + e.w, s.len + 1});
-    }
-  }
-  return {0, 0};
-}
-
 // The differential questions, and some planted on paths between two ends.
 std::vector<Question> questions_between(const gen::GenTree& tree, const Ends& ends,
                                         std::mt19937_64& rng) {
@@ -88,8 +63,10 @@ std::vector<Question> questions_between(const gen::GenTree& tree, const Ends& en
   for (int i = 0; i < 4 && ids.size() >= 2; ++i) {
     const std::int32_t a = ids[rng() % ids.size()];
     const std::int32_t b = ids[rng() % ids.size()];
+    if (a == b) continue;
     // Sums stay within 64 bits: the trees' weights are of 32.
-    if (a != b) questions.push_back(path_between(tree, a, b));
+    const gen::PathFact path = test::path_between(tree, a, b);
+    questions.push_back({static_cast<std::int64_t>(path.sum), path.len});
   }
   return questions;
 }
