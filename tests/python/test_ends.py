@@ -1,32 +1,9 @@
-"""Tree.answer(..., ends=...) against networkx on small random trees: only
-the pairs of two ends, the leaves or listed ids or names, qualify."""
-import random
-
+"""Tree.answer(..., ends=...): names as ends, and the ends' faults (against
+networkx in test_reference.py)."""
 import numpy as np
 import pytest
 
 import vorlin
-from test_reference import expected, qualifying_pairs, questions_for, random_tree
-
-
-@pytest.mark.parametrize("seed", range(150))
-def test_pairs_between_ends_match_networkx(seed):
-    rng = random.Random(seed)
-    edges = random_tree(rng)
-    graph, pairs = qualifying_pairs(edges)
-    questions = questions_for(rng, graph, pairs)
-    u, v, w = zip(*edges)
-    tree = vorlin.Tree.from_edges(u, v, w)
-    chosen = [x for x in graph.nodes if rng.random() < 0.4]
-    kinds = [("leaves", {x for x in graph.nodes if graph.degree(x) == 1}),
-             (chosen + chosen[:1], set(chosen)),
-             (np.array(chosen, dtype=np.int64), set(chosen))]
-    for given, ends in kinds:
-        answers = tree.answer(questions, path=True, count=True, ends=given,
-                              threads=rng.randint(1, 4))
-        for question, answer in zip(questions, answers):
-            assert (answer.pair, answer.path.tolist(), answer.count) == \
-                expected(graph, pairs, question, ends), (question, given)
 
 
 def test_named_ends_by_name():

@@ -1,9 +1,11 @@
 """The module against networkx on small random trees: every qualifying pair
-found by walking networkx's own shortest paths."""
+found by walking networkx's own shortest paths, between any two vertices and
+between two ends."""
 import itertools
 import random
 
 import networkx as nx
+import numpy as np
 import pytest
 
 import vorlin
@@ -98,3 +100,14 @@ def test_pair_path_and_count_match_networkx(seed):
     again = tree.answer(questions, threads=rng.randint(1, 4))
     assert [a.pair for a in again] == [a.pair for a in answers]
     assert all(a.path is None and a.count is None for a in again)
+    # Only pairs of two ends: the leaves, some ids (one twice), as an array.
+    chosen = [x for x in graph.nodes if rng.random() < 0.4]
+    kinds = [("leaves", {x for x in graph.nodes if graph.degree(x) == 1}),
+             (chosen + chosen[:1], set(chosen)),
+             (np.array(chosen, dtype=np.int64), set(chosen))]
+    for given, ends in kinds:
+        answers = tree.answer(questions, path=True, count=True, ends=given,
+                              threads=rng.randint(1, 4))
+        for question, answer in zip(questions, answers):
+            assert (answer.pair, answer.path.tolist(), answer.count) == \
+                expected(graph, pairs, question, ends), (question, given)
