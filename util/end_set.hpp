@@ -51,10 +51,10 @@ inline bool ends_as_bits(std::size_t count, VertexId most) {
 
 // The bits of the listed ids, `most` the largest, for ends_as_bits: each of
 // `parts` parts calls each(k, set) to set(id) its ids, on a team of
-// `threads`, in a bitset of its own, which are then or'ed into `ends`. One
-// bitset for all, set atomically, took three times as long: the parts
-// fought over its words. The parts' own bitsets together take at most 4
-// bytes an id of `count`, the memory of a list.
+// `threads`, in a bitset of its own, which are then or'ed into `ends`:
+// random ids from every part would have the threads fight over the words of
+// one bitset. The parts' own bitsets together take at most 4 bytes an id of
+// `count`, the memory of a list.
 template <class Each>
 void set_end_bits(EndSet& ends, VertexId most, std::size_t count, std::size_t parts, int threads,
                   Each&& each) {
@@ -64,7 +64,7 @@ void set_end_bits(EndSet& ends, VertexId most, std::size_t count, std::size_t pa
   const std::size_t room = std::max<std::size_t>(count / (2 * words), 1);
   const std::size_t teams = std::min({parts, room, static_cast<std::size_t>(std::max(threads, 1))});
   std::vector<std::vector<std::uint64_t>> own(teams);
-#pragma omp parallel num_threads(static_cast <int>(teams))
+#pragma omp parallel num_threads(static_cast<int>(teams))
   {
     const auto team = static_cast<std::size_t>(omp_get_thread_num());
     std::vector<std::uint64_t>& bits = teams == 1 ? ends.bits : own[team];
