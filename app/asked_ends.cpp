@@ -35,6 +35,7 @@ void name_ends(AskedEnds& ends, const VertexNames& names, int threads) {
 
 void fail_unknown_end(const AskedEnds& ends, const UnknownEnd& unknown) {
   const auto [line, id] = ends.listed.first_unknown(unknown);
+  if (line == 0) fail_about(ends.file, unknown_end_text(id));
   fail_at(ends.file, line, unknown_end_text(id));
 }
 

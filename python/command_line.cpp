@@ -87,7 +87,7 @@ std::optional<vorlin::Ends> library_ends(const AskedEnds& asked) {
     case EndSet::Kind::listed:
       break;
   }
-  if (!asked.listed.names.empty() || asked.listed.bytes.empty()) {
+  if (asked.listed.named) {
     return vorlin::Ends{.names = asked.listed.names};
   }
   return vorlin::Ends{.ids = asked.listed.ids_in_order()};

@@ -87,7 +87,7 @@ FillVector<char> read_whole(int fd, const std::string& name, int threads) {
   }
   if (error != 0) fail_system(name, error);
   if (whole) return bytes;
-  bytes = {};
+  FillVector<char>().swap(bytes);
   if (::lseek(fd, offset, SEEK_SET) < 0) fail_system(name, errno);
   return read_stream(fd, name);
 }
@@ -96,10 +96,16 @@ FillVector<char> read_whole(int fd, const std::string& name, int threads) {
 
 namespace {
 
-// Calls visit(id, line) for each id of a file of ends already read whole,
+// Calls visit(id, line) for each id of a file of ends already read once,
 // until it returns true.
 template <class Visit>
-void each_id(const FillVector<char>& bytes, Visit&& visit) {
+void each_id(const ListedEnds& ends, Visit&& visit) {
+  FillVector<char> again;
+  if (ends.bytes.empty() && !ends.path.empty()) {
+    const FileDescriptor file(open_input(ends.path));
+    again = read_whole(file.get(), ends.path, 1);
+  }
+  const FillVector<char>& bytes = ends.path.empty() ? ends.bytes : again;
   TokenScanner scanner = TokenScanner::over_text({bytes.data(), bytes.size()});
   for (TokenScanner::Number token = scanner.next_int32(); token.status == Status::ok;
        token = scanner.next_int32()) {
@@ -111,7 +117,7 @@ void each_id(const FillVector<char>& bytes, Visit&& visit) {
 
 std::pair<long, VertexId> ListedEnds::first_unknown(const UnknownEnd& unknown) const {
   std::pair<long, VertexId> first{0, unknown.ids.front()};
-  each_id(bytes, [&](VertexId id, long line) {
+  each_id(*this, [&](VertexId id, long line) {
     if (unknown.names(id)) first = {line, id};
     return unknown.names(id);
   });
@@ -120,7 +126,7 @@ std::pair<long, VertexId> ListedEnds::first_unknown(const UnknownEnd& unknown) c
 
 std::vector<VertexId> ListedEnds::ids_in_order() const {
   std::vector<VertexId> ids;
-  each_id(bytes, [&ids](VertexId id, long) {
+  each_id(*this, [&ids](VertexId id, long) {
     ids.push_back(id);
     return false;
   });
@@ -131,15 +137,23 @@ ListedEnds read_ends_fd(int fd, const std::string& name, bool names, int threads
   ListedEnds ends;
   ends.bytes = read_whole(fd, name, threads);
   const std::string_view text(ends.bytes.data(), ends.bytes.size());
-  if (names || !read_plain_ids(text, threads, ends.set))
+  if (names || !read_plain_ids(text, threads, ends.set)) {
     read_ends(text, name, names, threads, ends);
+  }
   ends.set.kind = EndSet::Kind::listed;
+  ends.named = names;
   return ends;
 }
 
 ListedEnds read_ends_file(const std::string& path, bool names, int threads) {
   const FileDescriptor file(open_input(path));
-  return read_ends_fd(file.get(), path, names, threads);
+  ListedEnds ends = read_ends_fd(file.get(), path, names, threads);
+  // Half of a tree's vertices listed take a fifth of its bytes.
+  if (!names) {
+    FillVector<char>().swap(ends.bytes);
+    ends.path = path;
+  }
+  return ends;
 }
 
 }  // namespace vorlin::internal

@@ -4,8 +4,8 @@
 // the message of one that the tree does not have. Faults throw a Failure
 // in the input's own words, such as
 //   ends.txt:4: expected a vertex id, found "x"
-// Memory follows the file: its bytes, and a bit an id up to the largest
-// (else 4 bytes an id), or a name's bytes and 40.
+// Memory follows the file: a bit an id up to the largest (else 4 bytes an
+// id), and the bytes of standard input; or a name's bytes and 40.
 #pragma once
 
 #include <cstddef>
@@ -24,9 +24,14 @@ struct ListedEnds {
   EndSet set;                      // the ids, read straight into it (without names)
   std::vector<std::string> names;  // with names, in the order read
   std::vector<long> lines;         // the line of each name
-  FillVector<char> bytes;          // the file, where a fault's line is found again
+  // Where a fault's line is found again: the bytes of a stream, or a named
+  // file's path, read again (the tree needs the room more than a fault).
+  FillVector<char> bytes;
+  std::string path;
+  bool named = false;  // names were read, not ids
 
-  // The line of the first id in the file that `unknown` names, and that id.
+  // The line of the first id in the file that `unknown` names (0 if the
+  // file, read again, has none now), and that id.
   std::pair<long, VertexId> first_unknown(const UnknownEnd& unknown) const;
   // The ids in the order of the file, read again.
   std::vector<VertexId> ids_in_order() const;
