@@ -20,7 +20,7 @@ namespace vorlin::internal {
 namespace {
 
 // Values of the options that have no short form, past any character.
-enum : int { kVersion = 256, kPath, kCount, kQueries, kNoHeader, kFormat, kNames };
+enum : int { kVersion = 256, kPath, kCount, kQueries, kNoHeader, kFormat, kNames, kEnds };
 
 // More threads than this are refused: no machine this runs on has as many
 // processors, and each thread has tables of its own. 0 is one per
@@ -39,6 +39,7 @@ constexpr option kLongOptions[] = {
     {"no-header", no_argument, nullptr, kNoHeader},
     {"format", required_argument, nullptr, kFormat},
     {"names", no_argument, nullptr, kNames},
+    {"ends", required_argument, nullptr, kEnds},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -135,6 +136,19 @@ CommandLine checked(CommandLine result) {
   if (!from_stdin.empty() && reads_standard_input(options.input, open_input)) {
     return usage_error("--queries=" + name_in_message(from_stdin[0]) + " and INPUT " +
                        name_in_message(options.input) + " cannot both read standard input");
+  }
+  const bool ends_from_stdin = options.ends && *options.ends != kEndsLeaves &&
+                               reads_standard_input(*options.ends, open_input);
+  if (ends_from_stdin) {
+    const std::string ends = "--ends=" + name_in_message(*options.ends);
+    if (reads_standard_input(options.input, open_input)) {
+      return usage_error(ends + " and INPUT " + name_in_message(options.input) +
+                         " cannot both read standard input");
+    }
+    if (!from_stdin.empty()) {
+      return usage_error("--queries=" + name_in_message(from_stdin[0]) + " and " + ends +
+                         " cannot both read standard input");
+    }
   }
   if (from_stdin.size() > 1) {
     if (from_stdin[0] == from_stdin[1]) {
@@ -237,6 +251,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       case kNames:
         result.options.names = true;
         break;
+      case kEnds:
+        if (*optarg == '\0') return usage_error("empty file name for --ends");
+        result.options.ends = optarg;
+        break;
       case kFormat:
         if (std::optional<CommandLine> error = take_format(optarg, result.options)) return *error;
         break;
@@ -291,6 +309,10 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
                  bytes, compared byte by byte as LC_ALL=C sort does; the
                  answer is the smallest pair by name, written by name (JSON
                  strings in json, which takes only UTF-8 names)
+      --ends=KIND  only pairs of two ends qualify (their path may pass through
+                 any vertex): KIND "leaves", the vertices of degree 1, or a
+                 FILE of vertex ids (names with --names) separated by white
+                 space; FILE "-" reads standard input
 
 Input: decimal integers "n NS NL", then n - 1 edges "u v w", separated by
 white space (NS and w of 64 bits, the others of 32); the edges form one tree

@@ -36,7 +36,13 @@ struct Options {
   bool header = true;  // false: INPUT holds the edges alone
   bool names = false;  // the edges' vertices are names, not ids
   Format format = Format::text;
+  // --ends: kEndsLeaves, or a file of ids (names with --names), "-" for
+  // standard input; none: every vertex may end a pair's path.
+  std::optional<std::string> ends;
 };
+
+// What --ends=leaves names: the vertices of degree 1, not a file.
+inline constexpr char kEndsLeaves[] = "leaves";
 
 // What messages call standard input and output, named `-` on the command
 // line.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/asked_ends.hpp"
 #include "app/asked_questions.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
@@ -130,6 +131,7 @@ int thread_count(const vorlin::internal::Options& options) {
 
 int run(const vorlin::internal::Options& options) {
   std::vector<vorlin::internal::Question> questions = vorlin::internal::asked_questions(options);
+  vorlin::internal::AskedEnds ends = vorlin::internal::asked_ends(options);
   const bool from_stdin = options.input == "-";
   const std::string input_name = from_stdin ? vorlin::internal::kStdinName : options.input;
   const bool json = options.format == vorlin::internal::Format::json;
@@ -150,8 +152,16 @@ int run(const vorlin::internal::Options& options) {
   // smaller ones would grow the heap beside the pages kept: 10^8 vertices
   // peaked 190 MiB higher with them (bench/HISTORY.md, "Heap and huge pages").
   vorlin::internal::give_back_kept_pages();
-  const std::vector<vorlin::internal::Outcome> outcomes =
-      tree->solve(questions, options.count, options.path, options.threads, nullptr);
+  if (options.names && ends.set().kind == vorlin::internal::EndSet::Kind::listed) {
+    vorlin::internal::name_ends(ends, *vertex_names, options.threads);
+  }
+  std::vector<vorlin::internal::Outcome> outcomes;
+  try {
+    outcomes = tree->solve(questions, options.count, options.path, options.threads, nullptr,
+                           ends.set());
+  } catch (const vorlin::internal::UnknownEnd& unknown) {
+    vorlin::internal::fail_unknown_end(ends, unknown);
+  }
   std::string text = vorlin::internal::answers_text(questions, outcomes, options.path, options.count,
                                                     json, vertex_names.get());
   const bool searched = std::any_of(outcomes.begin(), outcomes.end(),

@@ -11,6 +11,7 @@
 
 #include "lib/outcome.hpp"
 #include "tree/edge_list.hpp"
+#include "util/end_set.hpp"
 #include "util/question.hpp"
 #include "util/quantities.hpp"
 
@@ -26,7 +27,13 @@ class SearchTree {
   // As solve (lib/solve.hpp) answers them; one call at a time in the whole
   // process, as the search's state is global.
   virtual std::vector<Outcome> solve(std::span<const Question> questions, bool count, bool paths,
-                                     int threads, const std::atomic<bool>* stop) const = 0;
+                                     int threads, const std::atomic<bool>* stop,
+                                     const EndSet& ends) const = 0;
+  // The same with every vertex an end.
+  std::vector<Outcome> solve(std::span<const Question> questions, bool count, bool paths,
+                             int threads, const std::atomic<bool>* stop) const {
+    return solve(questions, count, paths, threads, stop, EndSet{});
+  }
 };
 
 // build_tree's checks and messages (tree/build_tree.hpp), then the tree in

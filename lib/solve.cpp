@@ -5,6 +5,7 @@
 
 #include "search/state.hpp"
 #include "search/stop_request.hpp"
+#include "tree/end_flags.hpp"
 #include "tree/sum_width.hpp"
 #include "tree/tree_path.hpp"
 #include "util/quantities.hpp"
@@ -90,8 +91,35 @@ std::vector<std::vector<VertexId>> searched_paths(const std::vector<FoundPairs>&
 
 }  // namespace
 
-std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> questions, bool count, bool paths,
-                           int threads, const std::atomic<bool>* stop) {
+namespace {
+
+// The answer of a question that needs no search: NL = 0 and NS = 0 pairs
+// the smallest end with itself, counted once an end; any other none.
+Outcome unsearched(const Question& question, const EndFlags& ends, bool paths) {
+  if (question.NL != 0 || question.NS != 0 || ends.count == 0) return {{0, 0}, false, 0};
+  Outcome outcome{{ends.smallest, ends.smallest}, false, static_cast<PairCount>(ends.count)};
+  if (paths) outcome.path = {ends.smallest};
+  return outcome;
+}
+
+// The ends' flags; for every vertex, the smallest id only where NL = 0 and
+// NS = 0 asks for it, a pass over the ids.
+EndFlags flags_of(const BuiltTree& tree, std::span<const Question> questions, const EndSet& ends,
+                  int threads) {
+  if (ends.kind != EndSet::Kind::every) return end_flags(tree, ends, threads);
+  EndFlags every{{}, tree.vertex_count(), 0};
+  if (std::any_of(questions.begin(), questions.end(),
+                  [](const Question& q) { return q.NL == 0 && q.NS == 0; })) {
+    every.smallest = *std::min_element(tree.id_of.begin() + 1, tree.id_of.end());
+  }
+  return every;
+}
+
+}  // namespace
+
+std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> questions, bool count,
+                           bool paths, int threads, const std::atomic<bool>* stop,
+                           const EndSet& ends) {
   const WatchedStop watched(stop);
   // The search reads the caller's tree in place: once the answers and their
   // paths are made, it lets go of it, which the caller may free.
@@ -99,22 +127,25 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
     ~LetGo() {
       g = {};
       id_of = {};
+      is_end = {};
     }
   } const let_go;
   if (stop_asked()) throw SearchStopped();
   const VertexCount vertices = tree.vertex_count();
-  const bool settles_smallest = std::any_of(questions.begin(), questions.end(),
-                                            [](const Question& q) { return q.NL == 0 && q.NS == 0; });
-  const VertexId smallest_id =
-      settles_smallest ? *std::min_element(tree.id_of.begin() + 1, tree.id_of.end()) : 0;
+  const EndFlags end_flags_of_tree = flags_of(tree, questions, ends, threads);
+  // Without two ends no pair of distinct vertices qualifies: not looked for.
+  const bool pairs_possible = ends.kind == EndSet::Kind::every || end_flags_of_tree.count >= 2;
+  const auto needs_search = [vertices, pairs_possible](const Question& question) {
+    return pairs_possible && searched(question, vertices);
+  };
   // One decomposition answers every question that needs a search, and a
   // question asked many times costs one.
   const DistinctQuestions distinct = distinct_searched(questions, vertices);
   std::vector<FoundPairs> found;
   std::vector<std::vector<VertexId>> found_paths;
-  if (!distinct.list.empty()) {
+  if (!distinct.list.empty() && pairs_possible) {
     const Vertex start = tree.search_start;
-    load(tree, distinct.list, count, threads);
+    load(tree, distinct.list, count, threads, end_flags_of_tree.flag);
     found = get_all(start);
     if (stop_asked()) throw SearchStopped();
     if (paths) found_paths = searched_paths(found);
@@ -123,15 +154,12 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
   outcomes.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const Question& question = questions[i];
-    if (searched(question, vertices)) {
+    if (needs_search(question)) {
       const std::uint32_t k = distinct.place[i];
       outcomes.push_back({found[k].best, true, found[k].counted});
       if (paths) outcomes.back().path = found_paths[k];
-    } else if (question.NL != 0 || question.NS != 0) {
-      outcomes.push_back({{0, 0}, false, 0});
     } else {
-      outcomes.push_back({{smallest_id, smallest_id}, false, static_cast<PairCount>(vertices)});
-      if (paths) outcomes.back().path = {smallest_id};
+      outcomes.push_back(unsearched(question, end_flags_of_tree, paths));
     }
   }
   return outcomes;

@@ -11,6 +11,7 @@
 #include "lib/outcome.hpp"
 #include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
+#include "util/end_set.hpp"
 #include "util/question.hpp"
 #include "util/quantities.hpp"
 
@@ -43,8 +44,12 @@ std::vector<VertexId> answer_path(const Outcome& outcome);
 // `stop` is given and becomes true, the search ends early and SearchStopped
 // (search/stop_request.hpp) is thrown.
 // The tree is read in place and left as it was, so it may be answered again
-// without a copy.
+// without a copy. Only pairs of two of `ends` qualify, and the smallest of
+// NL = 0 and NS = 0 is the smallest end (none when there is none, its count
+// the ends'); an id listed there that the tree does not have throws
+// UnknownEnd (util/end_set.hpp).
 std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> questions, bool count,
-                           bool paths, int threads = 1, const std::atomic<bool>* stop = nullptr);
+                           bool paths, int threads = 1, const std::atomic<bool>* stop = nullptr,
+                           const EndSet& ends = {});
 
 }  // namespace vorlin::internal::VORLIN_SUMS

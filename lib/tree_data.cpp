@@ -94,6 +94,10 @@ std::string_view vertex_name(const TreeData& data, VertexId id) {
   return data.names->name(id);
 }
 
+VertexId vertex_of_name(const TreeData& data, std::string_view name) {
+  return data.names->find(name);
+}
+
 bool header_question(const TreeData& data, RequiredSum& sum, EdgeCount& edges) {
   sum = data.NS;
   edges = data.NL;
@@ -102,7 +106,8 @@ bool header_question(const TreeData& data, RequiredSum& sum, EdgeCount& edges) {
 
 std::vector<Found> answer(const TreeData& data,
                           std::span<const std::pair<std::int64_t, EdgeCount>> questions,
-                          bool count, bool paths, int threads, const std::atomic<bool>* stop) {
+                          bool count, bool paths, int threads, const std::atomic<bool>* stop,
+                          const EndSet& ends) {
   std::vector<Question> asked;
   asked.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
@@ -123,7 +128,7 @@ std::vector<Found> answer(const TreeData& data,
       if (stop->load(std::memory_order_relaxed)) throw SearchStopped();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    outcomes = data.tree->solve(asked, count, paths, threads, stop);
+    outcomes = data.tree->solve(asked, count, paths, threads, stop, ends);
   }
   std::vector<Found> found;
   found.reserve(outcomes.size());

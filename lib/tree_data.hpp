@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/end_set.hpp"
 #include "util/quantities.hpp"
 
 namespace vorlin::detail {
@@ -89,9 +90,15 @@ struct Found {
 // is a fault "questions[INDEX]: ...". Once `stop` (may be nullptr) is true,
 // whether the call still waits for its turn or searches, it throws
 // SearchStopped (search/stop_request.hpp) soon after.
+// Only pairs of two of `ends` qualify: an id the tree does not have throws
+// UnknownEnd (util/end_set.hpp).
 std::vector<Found> answer(const TreeData& data,
                           std::span<const std::pair<std::int64_t, internal::EdgeCount>> questions,
-                          bool count, bool paths, int threads, const std::atomic<bool>* stop);
+                          bool count, bool paths, int threads, const std::atomic<bool>* stop,
+                          const internal::EndSet& ends);
+
+// The id of the vertex named `name`, 0 for none. Precondition: has_names.
+internal::VertexId vertex_of_name(const TreeData& data, std::string_view name);
 
 // `requested` threads, or for 0 one per processor the process may run on.
 int thread_count(int requested);

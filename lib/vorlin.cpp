@@ -56,6 +56,52 @@ void check_lengths(std::size_t u, std::size_t v, std::size_t w) {
   }
 }
 
+// The fault of Options::ends' end at place i, one the tree does not have.
+template <class End>
+[[noreturn]] void fail_end(std::size_t i, const End& end) {
+  throw Error("ends[" + std::to_string(i) + "]: " + internal::unknown_end_text(end));
+}
+
+// The ends of Options::ends, as the search takes them; a fault names the
+// place of the end at fault.
+internal::EndSet end_set(const detail::TreeData& tree, const std::optional<Ends>& ends,
+                         int threads) {
+  internal::EndSet set;
+  if (!ends) return set;
+  if (ends->leaves) {
+    if (!ends->ids.empty() || !ends->names.empty()) {
+      throw Error("ends: leaves and listed vertices cannot both be given");
+    }
+    set.kind = internal::EndSet::Kind::leaves;
+    return set;
+  }
+  if (!ends->ids.empty() && !ends->names.empty()) {
+    throw Error("ends: ids and names cannot both be given");
+  }
+  if (!ends->names.empty() && !detail::has_names(tree)) {
+    throw Error("ends: names given for a tree whose vertices have only ids");
+  }
+  std::vector<VertexId> ids = ends->ids;
+  for (std::size_t i = 0; i < ends->names.size(); ++i) {
+    const VertexId id = detail::vertex_of_name(tree, ends->names[i]);
+    if (id == 0) fail_end(i, std::string_view(ends->names[i]));
+    ids.push_back(id);
+  }
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i] < 1) fail_end(i, ids[i]);
+  }
+  internal::set_listed_ends(set, ids, threads);
+  return set;
+}
+
+// The fault of the first of `ends` that the tree does not have.
+[[noreturn]] void fail_unknown_end(const Ends& ends, const internal::UnknownEnd& unknown) {
+  for (std::size_t i = 0; i < ends.ids.size(); ++i) {
+    if (unknown.names(ends.ids[i])) fail_end(i, ends.ids[i]);
+  }
+  throw Error("ends: " + internal::unknown_end_text(unknown.ids.front()));  // not reached
+}
+
 // Both answers: `stop` null for a caller that cannot stop, which then waits
 // for its turn on the lock rather than looking at a flag every millisecond.
 std::vector<Answer> answer_watching(const detail::TreeData& tree,
@@ -65,8 +111,15 @@ std::vector<Answer> answer_watching(const detail::TreeData& tree,
   std::vector<std::pair<std::int64_t, EdgeCount>> asked;
   asked.reserve(questions.size());
   for (const Question& question : questions) asked.emplace_back(question.sum, question.edges);
-  std::vector<detail::Found> found = translated(
-      [&] { return detail::answer(tree, asked, options.count, options.path, team, stop); });
+  const internal::EndSet ends = end_set(tree, options.ends, team);
+  std::vector<detail::Found> found;
+  try {
+    found = translated([&] {
+      return detail::answer(tree, asked, options.count, options.path, team, stop, ends);
+    });
+  } catch (const internal::UnknownEnd& unknown) {
+    fail_unknown_end(*options.ends, unknown);
+  }
   std::vector<Answer> answers(found.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (found[i].pair.first != 0) answers[i].pair = found[i].pair;

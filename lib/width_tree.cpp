@@ -19,8 +19,9 @@ class WidthTree final : public SearchTree {
   VertexCount vertex_count() const override { return tree_.vertex_count(); }
   bool wide() const override { return kWideSums; }
   std::vector<Outcome> solve(std::span<const Question> questions, bool count, bool paths,
-                             int threads, const std::atomic<bool>* stop) const override {
-    return internal::VORLIN_SUMS::solve(tree_, questions, count, paths, threads, stop);
+                             int threads, const std::atomic<bool>* stop,
+                             const EndSet& ends) const override {
+    return internal::VORLIN_SUMS::solve(tree_, questions, count, paths, threads, stop, ends);
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "python/names.hpp"
 #include "python/objects.hpp"
 
 namespace vorlin::internal::python {
@@ -258,6 +259,23 @@ std::vector<vorlin::Question> questions_of(py::handle object) {
 
 int thread_option(py::handle threads) {
   return threads.is_none() ? 0 : item_value<std::int32_t>("threads", threads);
+}
+
+std::optional<vorlin::Ends> ends_of(py::handle object) {
+  if (object.is_none()) return std::nullopt;
+  if (py::isinstance<py::str>(object)) {
+    if (object.cast<std::string>() == "leaves") return vorlin::Ends{.leaves = true};
+    throw py::value_error("ends: expected \"leaves\" or a sequence of ids or names, found " +
+                          py::repr(object).cast<std::string>());
+  }
+  vorlin::Ends ends;
+  if (const std::optional<NameColumn> names = names_of("ends", object)) {
+    ends.names.assign(names->views.begin(), names->views.end());
+    return ends;
+  }
+  const Column<vorlin::VertexId> ids = id_column_of("ends", object);
+  ends.ids.assign(ids.span().begin(), ids.span().end());
+  return ends;
 }
 
 }  // namespace vorlin::internal::python

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ EdgeColumns edge_columns_of(py::handle object);
 // The questions of Tree.answer: a sequence of (sum, edges) pairs, or an
 // integer array of shape (k, 2).
 std::vector<vorlin::Question> questions_of(py::handle object);
+
+// The ends of Tree.answer: None for every vertex, "leaves", or a sequence or
+// 1-D array of ids or of names (as Tree.from_edges takes a column).
+std::optional<vorlin::Ends> ends_of(py::handle object);
 
 // None for one thread per processor, as 0 is to the C++ API.
 int thread_option(py::handle threads);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "app/asked_ends.hpp"
 #include "app/asked_questions.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
@@ -74,8 +76,43 @@ VertexNames answered_names(const vorlin::Tree& tree, std::vector<Outcome>& outco
   return names;
 }
 
+// The library's ends of the command line's: the file's ids in its order, so
+// that a fault's index is a token's.
+std::optional<vorlin::Ends> library_ends(const AskedEnds& asked) {
+  switch (asked.set().kind) {
+    case EndSet::Kind::every:
+      return std::nullopt;
+    case EndSet::Kind::leaves:
+      return vorlin::Ends{.leaves = true};
+    case EndSet::Kind::listed:
+      break;
+  }
+  if (asked.listed.named) {
+    return vorlin::Ends{.names = asked.listed.names};
+  }
+  return vorlin::Ends{.ids = asked.listed.ids_in_order()};
+}
+
+// The library's fault of an end the tree does not have, "ends[I]: ...", at
+// the file's line of end I, as the program reports it.
+[[noreturn]] void fail_as_program(const AskedEnds& asked, const vorlin::Ends& ends,
+                                  const vorlin::Error& error) {
+  const std::string_view message = error.what();
+  std::size_t index = 0;
+  const char* const digits = message.data() + std::string_view("ends[").size();
+  if (!message.starts_with("ends[") ||
+      std::from_chars(digits, message.data() + message.size(), index).ec != std::errc{}) {
+    throw error;
+  }
+  if (!ends.names.empty()) {
+    fail_at(asked.file, asked.listed.lines[index], unknown_end_text(ends.names[index]));
+  }
+  fail_unknown_end(asked, UnknownEnd({ends.ids[index]}));
+}
+
 int run(const Options& options) {
   std::vector<Question> questions = asked_questions(options);
+  const AskedEnds asked_end_set = asked_ends(options);
   const vorlin::Tree tree = tree_of(options);
   if (options.questions.empty()) {
     questions.push_back({tree.question()->sum, tree.question()->edges});
@@ -84,8 +121,17 @@ int run(const Options& options) {
   for (std::size_t i = 0; i < questions.size(); ++i) {
     asked[i] = {questions[i].NS, questions[i].NL};
   }
-  std::vector<vorlin::Answer> answers = vorlin::answer(
-      tree, asked, {.threads = options.threads, .path = options.path, .count = options.count});
+  const vorlin::Options library_options{.threads = options.threads,
+                                        .path = options.path,
+                                        .count = options.count,
+                                        .ends = library_ends(asked_end_set)};
+  std::vector<vorlin::Answer> answers;
+  try {
+    answers = vorlin::answer(tree, asked, library_options);
+  } catch (const vorlin::Error& error) {
+    if (!library_options.ends) throw;
+    fail_as_program(asked_end_set, *library_options.ends, error);
+  }
   std::vector<Outcome> outcomes = outcomes_of(questions, answers);
   const bool json = options.format == Format::json;
   const std::optional<VertexNames> names =

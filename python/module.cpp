@@ -35,6 +35,7 @@ namespace {
 
 using vorlin::internal::python::edge_columns_of;
 using vorlin::internal::python::EdgeColumns;
+using vorlin::internal::python::ends_of;
 using vorlin::internal::python::id_column_of;
 using vorlin::internal::python::interruptibly;
 using vorlin::internal::python::name_column_of;
@@ -122,12 +123,13 @@ py::object pair_of(const vorlin::Tree& tree, const vorlin::Answer& answer) {
 
 // Tree.answer: the answers as Python sees them (vorlin/_answer.py).
 py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool count,
-                    py::handle threads) {
+                    py::handle threads, py::handle ends) {
   const std::vector<vorlin::Question> questions = questions_of(asked);
   vorlin::Options options;
   options.threads = thread_option(threads);
   options.path = path;
   options.count = count;
+  options.ends = ends_of(ends);
   const auto search = [&](const std::atomic<bool>& stop) {
     return vorlin::answer(tree, questions, options, stop);
   };
@@ -219,11 +221,15 @@ void bind_tree(py::module_& m) {
           "The header's question (NS, NL) of a tree read with a header, else None.")
       .def(
           "answer", &answers_to, py::arg("questions"), py::kw_only(), py::arg("path") = false,
-          py::arg("count") = false, py::arg("threads") = py::none(),
-          "answer(questions, *, path=False, count=False, threads=None) -> list[Answer]\n\n"
+          py::arg("count") = false, py::arg("threads") = py::none(), py::arg("ends") = py::none(),
+          "answer(questions, *, path=False, count=False, threads=None, ends=None) -> "
+          "list[Answer]\n\n"
           "Answers each (sum, edges) of questions (pairs, or an integer array of shape (k, 2)), in "
           "order: a list of Answer, whose pair and path are names (str) for a named tree. Sums "
-          "are 64-bit, edge counts 32-bit. On the main thread, Ctrl-C stops a long search.")
+          "are 64-bit, edge counts 32-bit. With ends, only pairs of two ends qualify (their path "
+          "may pass through any vertex): \"leaves\", the vertices of degree 1, or a sequence or "
+          "array of ids or, of a named tree, names; (0, 0) then gives the smallest end with "
+          "itself, or None when there is no end. On the main thread, Ctrl-C stops a long search.")
       .def("__repr__", [](const vorlin::Tree& tree) {
         return "<vorlin.Tree of " + std::to_string(tree.vertex_count()) + " vertices>";
       });

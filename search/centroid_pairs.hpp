@@ -138,10 +138,12 @@ void match_records(SplitTables<Value>& state, const Question& q, std::size_t cou
 }
 
 // Pairs centroid c with each of `count` records, record(0) to
-// record(count - 1), exactly q.NS and q.NL away.
+// record(count - 1), exactly q.NS and q.NL away, when c may end a path (the
+// records are all of ends).
 template <class Record>
 void meet_centroid(SplitState& state, Vertex c, const Question& q, std::size_t count,
                    Record&& record) {
+  if (!is_end.empty() && is_end[static_cast<std::size_t>(c)] == 0) return;
   for (std::size_t i = 0; i < count; ++i) {
     const path_rec& r = record(i);
     if (r.len == q.NL && r.sum == q.NS) {
@@ -225,12 +227,17 @@ void collect_subtrees(SplitTables<Value>& state, Vertex c, VertexCount size, Edg
     state.scratch.deepest_recorded = 0;
     const auto levels = static_cast<std::uint32_t>(up_to.size());
     up_to.push_back(0);  // no record has 0 edges
-    // A walk's depths come one more at a time: the row grows by one.
+    // A walk's depths come one more at a time, but the records of ends
+    // alone may skip some.
     dfs(state, v, w, 1, c, limit, [&records, &code, &up_to, levels](const path_rec& r) {
       records.push_back(code.encode(r));
-      if (up_to.size() <= levels + static_cast<std::uint32_t>(r.len)) up_to.push_back(0);
-      ++up_to[levels + static_cast<std::uint32_t>(r.len)];
+      const std::size_t at = levels + static_cast<std::uint32_t>(r.len);
+      if (up_to.size() <= at) up_to.resize(at + 1, 0);
+      ++up_to[at];
     });
+    // As deep as the walk went, recorded or not: records_below reads the row
+    // up to a question's NL - 1 when the walk reached NL.
+    up_to.resize(levels + 1 + static_cast<std::size_t>(state.scratch.deepest_recorded), 0);
     for (std::size_t at = levels + 1; at < up_to.size(); ++at) up_to[at] += up_to[at - 1];
     segments.push_back({static_cast<std::uint32_t>(records.size()),
                         state.scratch.deepest_recorded, levels});

@@ -73,17 +73,26 @@ Vertex find_centroid(Vertex root, Vertex u, Vertex parent, std::vector<Vertex>& 
 // record, or pairs it with c, raising `deepest` (the caller's
 // state.scratch.deepest_recorded) to the edges of its path; returns whether
 // to walk on below it. So `deepest` reaches `limit` only where the walk
-// stopped short of going deeper.
-template <class Keep>
+// stopped short of going deeper. With kEnds (is_end given), a vertex that
+// is no end is walked through but neither kept nor paired, and c is paired
+// only if it is an end: `deepest` is still the walk's depth, which tells
+// whether a piece was walked whole.
+template <bool kEnds, class Keep>
 [[gnu::always_inline]] inline bool record_vertex(SplitState& state, EdgeCount& deepest, Vertex c,
                                                  Vertex v, PathSum sum, EdgeCount len,
                                                  EdgeCount limit, Keep& keep) {
+  if constexpr (kEnds) {
+    if (is_end[static_cast<std::size_t>(v)] == 0) {
+      deepest = std::max(deepest, len);
+      return len < limit;
+    }
+  }
   // A path of NL edges can only end at the centroid (the walk starts below
   // it); two subtrees' paths meet there with fewer edges each. Nothing
   // deeper can be part of an answer.
   if (len == limit) {
     if (one_question) {
-      if (sum == NS) {
+      if (sum == NS && (!kEnds || is_end[static_cast<std::size_t>(c)] != 0)) {
         state.offer(id_of[c], id_of[v]);
         if (counting) state.count(1);
       }
@@ -99,21 +108,45 @@ template <class Keep>
   return true;
 }
 
-// dfs for the part of a subtree of centroid c below `from`, the vertex `u`
-// is entered from: the team walks a large subtree in such parts at once.
+// record_vertex, the way chosen by whether is_end is given, for the few
+// vertices recorded outside a walk.
 template <class Keep>
-[[gnu::always_inline]] inline void dfs_below(SplitState& state, Vertex u, PathSum sum,
-                                             EdgeCount len, Vertex from, Vertex c, EdgeCount limit,
-                                             Keep&& keep) {
-  assert(len >= 1 && len <= limit && del[u] == 0 && del[c] != 0);
+[[gnu::always_inline]] inline bool record_any_vertex(SplitState& state, EdgeCount& deepest,
+                                                     Vertex c, Vertex v, PathSum sum,
+                                                     EdgeCount len, EdgeCount limit, Keep& keep) {
+  if (is_end.empty()) return record_vertex<false>(state, deepest, c, v, sum, len, limit, keep);
+  return record_vertex<true>(state, deepest, c, v, sum, len, limit, keep);
+}
+
+// The walk of dfs_below, with or without the check of is_end.
+template <bool kEnds, class Keep>
+[[gnu::always_inline]] inline void walk_recording(SplitState& state, Vertex u, PathSum sum,
+                                                  EdgeCount len, Vertex from, Vertex c,
+                                                  EdgeCount limit, Keep& keep) {
   EdgeCount& deepest = state.scratch.deepest_recorded;
   // Inlined into the walk's loop: a call a vertex was a tenth of the walk.
   const auto enter = [c, limit, &state, &keep, &deepest](
                          Vertex v, PathSum path_sum,
                          EdgeCount path_len) __attribute__((always_inline)) {
-    return record_vertex(state, deepest, c, v, path_sum, path_len, limit, keep);
+    return record_vertex<kEnds>(state, deepest, c, v, path_sum, path_len, limit, keep);
   };
   walk_runs(state.scratch.walk_stack, u, sum, len, from, enter);
+}
+
+// dfs for the part of a subtree of centroid c below `from`, the vertex `u`
+// is entered from: the team walks a large subtree in such parts at once.
+// The check of is_end is chosen once a walk, so that the usual search's
+// walks have none.
+template <class Keep>
+[[gnu::always_inline]] inline void dfs_below(SplitState& state, Vertex u, PathSum sum,
+                                             EdgeCount len, Vertex from, Vertex c, EdgeCount limit,
+                                             Keep&& keep) {
+  assert(len >= 1 && len <= limit && del[u] == 0 && del[c] != 0);
+  if (is_end.empty()) {
+    walk_recording<false>(state, u, sum, len, from, c, limit, keep);
+  } else {
+    walk_recording<true>(state, u, sum, len, from, c, limit, keep);
+  }
 }
 
 // Hands `keep` a record of every vertex of `u`'s subtree below the current

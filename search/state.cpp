@@ -27,6 +27,7 @@ FillVector<std::uint8_t> del;
 FillVector<VertexCount> S;
 Vertex sized_from = 0;
 std::span<const VertexId> id_of;
+std::span<const std::uint8_t> is_end;
 
 constinit thread_local std::pair<VertexId, VertexId> ans{0, 0};
 thread_local HaveTable<SmallestVertex> have;
@@ -181,8 +182,9 @@ void start(bool count) {
 KeyBox question_keys(EdgeCount edges) { return record_keys(edges, lightest, heaviest); }
 
 void load(const BuiltTree& tree, RequiredSum required_sum, EdgeCount required_len, bool count,
-          int thread_count) {
+          int thread_count, std::span<const std::uint8_t> ends) {
   load_tree(tree, thread_count);
+  is_end = ends;
   NS = required_sum;
   NL = required_len;
   question_list.assign(1, Question{NS, NL});
@@ -191,12 +193,14 @@ void load(const BuiltTree& tree, RequiredSum required_sum, EdgeCount required_le
   start(count);
 }
 
-void load(const BuiltTree& tree, std::span<const Question> asked, bool count, int thread_count) {
+void load(const BuiltTree& tree, std::span<const Question> asked, bool count, int thread_count,
+          std::span<const std::uint8_t> ends) {
   if (asked.size() == 1) {
-    load(tree, asked[0].NS, asked[0].NL, count, thread_count);
+    load(tree, asked[0].NS, asked[0].NL, count, thread_count, ends);
     return;
   }
   load_tree(tree, thread_count);
+  is_end = ends;
   NS = 0;
   NL = 0;
   question_list.assign(asked.begin(), asked.end());

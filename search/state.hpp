@@ -73,6 +73,9 @@ extern FillVector<VertexCount> S;
 // walk it again.
 extern Vertex sized_from;
 extern std::span<const VertexId> id_of;  // dense index -> input id, the caller's
+// is_end[v] != 0 when dense vertex v may end a pair's path (the caller's,
+// tree/end_flags.hpp); empty when every vertex may, the walks' usual way.
+extern std::span<const std::uint8_t> is_end;
 
 // Best pair so far, (0, 0) for none.
 extern constinit thread_local std::pair<VertexId, VertexId> ans;
@@ -146,18 +149,22 @@ inline std::size_t live_questions(VertexCount size) {
 // threads to search. Reads the tree's links and ids in place, never changing
 // them, so `tree` must outlive the search and every read of `g` and `id_of`
 // after it; the sizes and removed flags, which the search changes, are made
-// afresh, O(n). Precondition (checked in debug builds): the tree has a
-// vertex, and its links cover every vertex.
+// afresh, O(n). Only pairs of two vertices that `ends` flags qualify, when
+// it is given (read in place too, a flag a dense vertex). Precondition
+// (checked in debug builds): the tree has a vertex, and its links cover
+// every vertex.
 void load(const BuiltTree& tree, RequiredSum required_sum, EdgeCount required_len,
-          bool count = false, int thread_count = 1);
-void load(BuiltTree&&, RequiredSum, EdgeCount, bool = false, int = 1) = delete;
+          bool count = false, int thread_count = 1, std::span<const std::uint8_t> ends = {});
+void load(BuiltTree&&, RequiredSum, EdgeCount, bool = false, int = 1,
+          std::span<const std::uint8_t> = {}) = delete;
 
 // The same for every question of `asked` at once (one of them is the call
 // above). Questions with NL < 1 are left unanswered, (0, 0) and no pairs:
 // the caller settles NL = 0.
 void load(const BuiltTree& tree, std::span<const Question> asked, bool count = false,
-          int thread_count = 1);
-void load(BuiltTree&&, std::span<const Question>, bool = false, int = 1) = delete;
+          int thread_count = 1, std::span<const std::uint8_t> ends = {});
+void load(BuiltTree&&, std::span<const Question>, bool = false, int = 1,
+          std::span<const std::uint8_t> = {}) = delete;
 
 // Readies the calling thread's own part of the state (ROOT, `ans`, `pairs`,
 // the tables, `nw`, the scratch) for the search `load` set up.

@@ -174,7 +174,8 @@ void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, V
     EdgeCount len;
   };
   std::vector<Head> heads;
-  if (record_vertex(state, state.scratch.deepest_recorded, c, t.top, t.weight, 1, limit, keep)) {
+  if (record_any_vertex(state, state.scratch.deepest_recorded, c, t.top, t.weight, 1, limit,
+                        keep)) {
     heads.push_back({t.top, c, t.weight, 1});
   }
   while (!heads.empty()) {
@@ -191,8 +192,8 @@ void cut_subtree(SplitState& state, const TeamPlan& plan, std::uint32_t index, V
       if (below <= plan.piece_vertices && below >= tuning.team_piece_vertices) {
         back -= below;
         pieces.push_back({v, h.u, sum, len, back, below, index});
-      } else if (record_vertex(state, state.scratch.deepest_recorded, c, v, sum, len, limit,
-                               keep)) {
+      } else if (record_any_vertex(state, state.scratch.deepest_recorded, c, v, sum, len, limit,
+                                   keep)) {
         heads.push_back({v, h.u, sum, len});
       }
     }

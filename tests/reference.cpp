@@ -17,39 +17,94 @@ void keep_smaller(Pair& best, std::int32_t a, std::int32_t b) {
   if (best.first == 0 || p < best) best = p;
 }
 
+using Adjacent = std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::int64_t>>>;
+
+Adjacent adjacent_of(const gen::GenTree& tree) {
+  Adjacent adj;
+  adj[1];
+  for (const auto& e : tree.edges) {
+    adj[e.u].emplace_back(e.v, e.w);
+    adj[e.v].emplace_back(e.u, e.w);
+  }
+  return adj;
+}
+
+// Calls visit(v, sum, len) for every vertex v, with its path's weight sum and
+// edges from `from`, from itself on.
+template <class Visit>
+void walk_from(const Adjacent& adj, std::int32_t from, Visit&& visit) {
+  struct Step {
+    std::int32_t u, parent;
+    Sum sum;
+    std::int64_t len;
+  };
+  std::vector<Step> todo{{from, 0, 0, 0}};
+  while (!todo.empty()) {
+    const Step s = todo.back();
+    todo.pop_back();
+    visit(s.u, s.sum, s.len);
+    for (auto [v, w] : adj.at(s.u)) {
+      if (v != s.parent) todo.push_back({v, s.u, s.sum + w, s.len + 1});
+    }
+  }
+}
+
+// The smallest pair of vertices that `is_end` takes, and their count.
+template <class IsEnd>
+Expected brute_force_where(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
+                           IsEnd&& is_end) {
+  const Adjacent adj = adjacent_of(tree);
+  Expected best;
+  for (const auto& [from, unused] : adj) {
+    if (!is_end(from)) continue;
+    walk_from(adj, from, [&, from = from](std::int32_t u, Sum sum, std::int64_t len) {
+      if (from < u && sum == NS && len == NL && is_end(u)) {
+        keep_smaller(best.pair, from, u);
+        ++best.count;
+      }
+    });
+  }
+  return best;
+}
+
 }  // namespace
 
 Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL) {
   if (NL == 0) {
     return NS == 0 ? Expected{{1, 1}, static_cast<std::uint64_t>(tree.n)} : Expected{};
   }
-  std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::int64_t>>> adj;
-  adj[1];
-  for (const auto& e : tree.edges) {
-    adj[e.u].emplace_back(e.v, e.w);
-    adj[e.v].emplace_back(e.u, e.w);
+  return brute_force_where(tree, NS, NL, [](std::int32_t) { return true; });
+}
+
+Expected brute_force_between(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
+                             const std::set<std::int32_t>& ends) {
+  if (NL == 0) {
+    if (NS != 0 || ends.empty()) return {};
+    return {{*ends.begin(), *ends.begin()}, ends.size()};
   }
-  Expected best;
-  struct Step {
-    std::int32_t u, parent;
-    Sum sum;
-    std::int64_t len;
-  };
-  for (const auto& [from, unused] : adj) {
-    std::vector<Step> todo{{from, 0, 0, 0}};
-    while (!todo.empty()) {
-      const Step s = todo.back();
-      todo.pop_back();
-      if (from < s.u && s.sum == NS && s.len == NL) {
-        keep_smaller(best.pair, from, s.u);
-        ++best.count;
-      }
-      for (auto [v, w] : adj[s.u]) {
-        if (v != s.parent) todo.push_back({v, s.u, s.sum + w, s.len + 1});
-      }
-    }
+  return brute_force_where(tree, NS, NL, [&ends](std::int32_t id) { return ends.contains(id); });
+}
+
+gen::PathFact path_between(const gen::GenTree& tree, std::int32_t a, std::int32_t b) {
+  gen::PathFact found{0, 0};
+  walk_from(adjacent_of(tree), a, [&found, b](std::int32_t u, Sum sum, std::int64_t len) {
+    if (u == b) found = {sum, static_cast<std::int32_t>(len)};
+  });
+  return found;
+}
+
+std::set<std::int32_t> leaves_of(const gen::GenTree& tree) {
+  if (tree.n == 1) return {1};
+  std::unordered_map<std::int32_t, int> degree;
+  for (const gen::GenEdge& e : tree.edges) {
+    ++degree[e.u];
+    ++degree[e.v];
   }
-  return best;
+  std::set<std::int32_t> leaves;
+  for (const auto& [id, d] : degree) {
+    if (d == 1) leaves.insert(id);
+  }
+  return leaves;
 }
 
 std::vector<std::int32_t> ids_for(std::size_t n, int style, std::mt19937_64& rng) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,18 @@ struct Expected {
 // bits, which no path of 64-bit weights leaves) and keep the smallest
 // qualifying pair. O(n^2).
 Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL);
+
+// The same with only pairs of two of `ends` qualifying (for NL = 0 and
+// NS = 0: the smallest end with itself, and as many pairs as ends; none
+// without ends). O(n^2).
+Expected brute_force_between(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
+                             const std::set<std::int32_t>& ends);
+
+// The exact weight sum and edge count of the path between vertices a and b.
+gen::PathFact path_between(const gen::GenTree& tree, std::int32_t a, std::int32_t b);
+
+// The tree's vertices of degree 1 (in a tree of one vertex, vertex 1).
+std::set<std::int32_t> leaves_of(const gen::GenTree& tree);
 
 // A caterpillar: a spine, and legs of one edge hung on spine vertices. A path
 // is one with no legs, a star one with a spine of one vertex.

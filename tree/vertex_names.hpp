@@ -31,6 +31,24 @@ class VertexNames {
     return {bytes_.data() + start_[at], static_cast<std::size_t>(start_[at + 1] - start_[at])};
   }
 
+  // The id whose name is `name`, 0 for none, in a table numbered by the
+  // names' bytewise order, as the reader leaves it: O(log n) names compared.
+  VertexId find(std::string_view name) const {
+    VertexId low = 1;
+    VertexId high = size();
+    while (low <= high) {
+      const VertexId mid = low + (high - low) / 2;
+      const int order = this->name(mid).compare(name);
+      if (order == 0) return mid;
+      if (order < 0) {
+        low = mid + 1;
+      } else {
+        high = mid - 1;
+      }
+    }
+    return 0;
+  }
+
   // Asks for the memory that tells where vertex `id`'s name lies.
   void prefetch_start(VertexId id) const { __builtin_prefetch(&start_[static_cast<std::size_t>(id)]); }
 

@@ -48,6 +48,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -95,12 +96,30 @@ struct Question {
   EdgeCount edges;
 };
 
+// Which vertices may end a qualifying pair's path (Options::ends), as
+// vorlin --ends takes them; the path between two ends may pass through any
+// vertex.
+struct Ends {
+  // The vertices of degree 1 (in a tree of one vertex, that vertex), with
+  // `ids` and `names` empty.
+  bool leaves = false;
+  // Else these vertices, in any order, repeats allowed: ids of the tree (of
+  // a named tree, its names' ranks), or, of a named tree, names.
+  std::vector<VertexId> ids = {};
+  std::vector<std::string> names = {};
+};
+
 struct Options {
   // Threads the search runs on: 0 for one per processor the process may run
   // on, else 1 to 1024. Answers never depend on it.
   int threads = 0;
   bool path = false;   // fill Answer::path
   bool count = false;  // fill Answer::count
+  // When given, only pairs of two ends qualify, and the answer of edges = 0
+  // and sum = 0 is the smallest end with itself (none for no end; its count
+  // the ends'). An id or name the tree does not have is an Error naming its
+  // place: "ends[2]: the tree has no vertex 7".
+  std::optional<Ends> ends = std::nullopt;
 };
 
 // How Tree::read reads a file.

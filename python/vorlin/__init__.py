@@ -9,6 +9,7 @@ given weight sum and a given number of edges.
         a.pair, a.path, a.count                    # (u, v) or None; int32 array of ids; int
     named = vorlin.Tree.from_edges(["a", "b"], ["b", "c"], [4, 5])   # names: str or bytes
     named.answer([(9, 2)], path=True)[0].pair      # ('a', 'c'); the path an object array of str
+    tree.answer([(5, 2)], ends="leaves")           # only pairs of two ends: "leaves", ids or names
 
 Faults raise vorlin.Error, a ValueError, with the program's message
 ("tree.txt:3: expected a vertex id, found "x"", or "edges[2]: ..." for

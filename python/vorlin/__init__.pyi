@@ -1,7 +1,7 @@
 # The package's types, for type checkers: the compiled half (vorlin._vorlin)
 # has no annotations of its own.
 import os
-from typing import Any, List, Optional, Sequence, Tuple, Union, overload
+from typing import Any, List, Literal, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -44,7 +44,10 @@ class Tree:
     def question(self) -> Optional[Tuple[int, int]]:
         """The header's question (NS, NL) of a tree read with a header, else None."""
     def answer(self, questions: _Questions, *, path: bool = ..., count: bool = ...,
-               threads: Optional[int] = ...) -> List[Answer]:
-        """Answers each (sum, edges) of questions, in order; a named tree's by name."""
+               threads: Optional[int] = ...,
+               ends: Union[Literal["leaves"], _Column, None] = ...) -> List[Answer]:
+        """Answers each (sum, edges) of questions, in order; a named tree's by name.
+
+        With ends ("leaves", or ids or names), only pairs of two ends qualify."""
 
 __all__: List[str]

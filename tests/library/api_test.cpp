@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +36,9 @@ struct Expected {
   std::uint64_t count = 0;
 };
 
-Expected brute_force(const std::vector<Edge>& edges, Question question) {
+Expected brute_force(const std::vector<Edge>& edges, Question question,
+                     const std::set<std::int32_t>* ends = nullptr) {
+  const auto is_end = [ends](std::int32_t id) { return ends == nullptr || ends->contains(id); };
   struct Step {
     std::int32_t to;
     vorlin::Weight w;
@@ -47,13 +50,17 @@ Expected brute_force(const std::vector<Edge>& edges, Question question) {
   }
   Expected expected;
   if (question.edges == 0) {
-    if (question.sum == 0) {
-      const std::int32_t smallest = next.begin()->first;
-      expected = {Pair{smallest, smallest}, {smallest}, next.size()};
+    std::vector<std::int32_t> all;
+    for (const auto& [id, ignored] : next) {
+      if (is_end(id)) all.push_back(id);
+    }
+    if (question.sum == 0 && !all.empty()) {
+      expected = {Pair{all[0], all[0]}, {all[0]}, all.size()};
     }
     return expected;
   }
   for (const auto& [from, ignored] : next) {
+    if (!is_end(from)) continue;
     struct Reached {
       std::int64_t sum;
       std::int32_t len, parent;
@@ -70,7 +77,7 @@ Expected brute_force(const std::vector<Edge>& edges, Question question) {
       }
     }
     for (const auto& [to, r] : reached) {
-      if (to <= from || r.sum != question.sum || r.len != question.edges) continue;
+      if (to <= from || r.sum != question.sum || r.len != question.edges || !is_end(to)) continue;
       ++expected.count;
       if (expected.pair && *expected.pair <= Pair{from, to}) continue;
       expected.pair = Pair{from, to};
@@ -108,10 +115,11 @@ std::vector<Question> questions_for(const vorlin::gen::GenTree& tree, std::mt199
 }
 
 void expect_answers(const std::vector<Edge>& edges, const std::vector<Question>& questions,
-                    const std::vector<Answer>& answers, bool path, bool count) {
+                    const std::vector<Answer>& answers, bool path, bool count,
+                    const std::set<std::int32_t>* ends = nullptr) {
   ASSERT_EQ(answers.size(), questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
-    const Expected expected = brute_force(edges, questions[i]);
+    const Expected expected = brute_force(edges, questions[i], ends);
     SCOPED_TRACE("question " + std::to_string(questions[i].sum) + "," +
                  std::to_string(questions[i].edges));
     EXPECT_EQ(answers[i].pair, expected.pair);
@@ -345,9 +353,28 @@ TEST_F(TreeFile, HeaderQuestionAndVertexCount) {
   EXPECT_FALSE(vorlin::Tree::from_edges(std::vector<Edge>{{1, 2, 3}}).question());
 }
 
+// The leaves of the tree of `edges`, and some of its ids, a few listed twice.
+std::pair<std::set<std::int32_t>, std::vector<std::int32_t>> ends_of(
+    const std::vector<Edge>& edges, std::mt19937_64& rng) {
+  std::map<std::int32_t, int> degree;
+  for (const Edge& e : edges) {
+    ++degree[e.u];
+    ++degree[e.v];
+  }
+  std::set<std::int32_t> leaves;
+  std::vector<std::int32_t> listed;
+  for (const auto& [id, d] : degree) {
+    if (d == 1) leaves.insert(id);
+    if (rng() % 3 == 0) listed.insert(listed.end(), rng() % 4 == 0 ? 2 : 1, id);
+  }
+  std::shuffle(listed.begin(), listed.end(), rng);
+  return {leaves, listed};
+}
+
 // Many questions in one call, on trees of every shape with ids in order or
 // scattered, against the brute force: pair, path and count, and the pair
-// alone when neither is asked for.
+// alone when neither is asked for; and only pairs of two ends, the leaves or
+// listed ids.
 TEST(ManyQuestions, MatchBruteForce) {
   std::mt19937_64 rng(19);
   for (int round = 0; round < 120; ++round) {
@@ -367,7 +394,49 @@ TEST(ManyQuestions, MatchBruteForce) {
         true);
     expect_answers(edges, questions, vorlin::answer(tree, questions, {.threads = threads}), false,
                    false);
+    const auto [leaves, listed] = ends_of(edges, rng);
+    const std::set<std::int32_t> listed_set(listed.begin(), listed.end());
+    vorlin::Options options{.threads = threads, .path = true, .count = true};
+    options.ends = vorlin::Ends{.leaves = true};
+    expect_answers(edges, questions, vorlin::answer(tree, questions, options), true, true, &leaves);
+    options.ends = vorlin::Ends{.ids = listed};
+    expect_answers(edges, questions, vorlin::answer(tree, questions, options), true, true,
+                   &listed_set);
   }
+}
+
+TEST(Ends, FaultsNameTheirPlace) {
+  const vorlin::Tree tree = vorlin::Tree::from_edges(std::vector<Edge>{{1, 2, 3}, {2, 3, 4}});
+  const Question question{3, 1};
+  const struct {
+    vorlin::Ends ends;
+    const char* message;
+  } faults[] = {
+      {{.ids = {3, 9, 1, 9}}, "ends[1]: the tree has no vertex 9"},
+      {{.ids = {2, 0}}, "ends[1]: the tree has no vertex 0"},
+      {{.ids = {2147483647}}, "ends[0]: the tree has no vertex 2147483647"},
+      {{.names = {"a"}}, "ends: names given for a tree whose vertices have only ids"},
+      {{.leaves = true, .ids = {1}}, "ends: leaves and listed vertices cannot both be given"},
+  };
+  for (const auto& [ends, message] : faults) {
+    try {
+      vorlin::answer(tree, {&question, 1}, {.ends = ends});
+      ADD_FAILURE() << "no fault for " << message;
+    } catch (const vorlin::Error& error) {
+      EXPECT_STREQ(error.what(), message);
+    }
+  }
+  // No end, or one: no pair, and the smallest end for NL = 0.
+  const Question both[] = {{3, 1}, {0, 0}};
+  const std::vector<Answer> none =
+      vorlin::answer(tree, both, {.count = true, .ends = vorlin::Ends{}});
+  EXPECT_FALSE(none[0].pair || none[1].pair);
+  EXPECT_EQ(none[1].count, 0u);
+  const std::vector<Answer> one =
+      vorlin::answer(tree, both, {.count = true, .ends = vorlin::Ends{.ids = {3, 3}}});
+  EXPECT_FALSE(one[0].pair);
+  EXPECT_EQ(one[1].pair, (Pair{3, 3}));
+  EXPECT_EQ(one[1].count, 1u);
 }
 
 // Edges whose ids are all at most n are taken by id, others through the id

@@ -177,6 +177,23 @@ TEST(FromNames, AnswersAsTheTreeNumberedByRank) {
     for (std::int32_t id = 1; id <= n; ++id) EXPECT_EQ(tree.name(id), sorted[id - 1]);
     EXPECT_TRUE(same(vorlin::answer(tree, questions, options),
                      vorlin::answer(vorlin::Tree::from_edges(ranked), questions, options)));
+    // Ends by name answer as their ranks do, and as the same ranks given as
+    // ids of the named tree.
+    std::vector<std::string> names;
+    std::vector<std::int32_t> ranks;
+    for (const std::string& name : sorted) {
+      if (rng() % 3 != 0) continue;
+      names.push_back(name);
+      ranks.push_back(rank(name));
+    }
+    vorlin::Options by_name = options;
+    by_name.ends = vorlin::Ends{.names = names};
+    vorlin::Options by_rank = options;
+    by_rank.ends = vorlin::Ends{.ids = ranks};
+    const std::vector<vorlin::Answer> named_ends = vorlin::answer(tree, questions, by_name);
+    EXPECT_TRUE(same(named_ends, vorlin::answer(tree, questions, by_rank)));
+    EXPECT_TRUE(same(named_ends,
+                     vorlin::answer(vorlin::Tree::from_edges(ranked), questions, by_rank)));
   }
 }
 
@@ -213,6 +230,13 @@ TEST(FromNames, NameFaults) {
     EXPECT_EQ(name, "bb");
   }
   EXPECT_EQ(named.name(1), "a");
+  const Question question{1, 1};
+  try {
+    vorlin::answer(named, {&question, 1}, {.ends = vorlin::Ends{.names = {"c", "zz"}}});
+    ADD_FAILURE() << "an end the tree does not have";
+  } catch (const vorlin::Error& error) {
+    EXPECT_STREQ(error.what(), "ends[1]: the tree has no vertex \"zz\"");
+  }
 }
 
 class NamedFile : public testing::Test {

@@ -57,6 +57,12 @@ Options asking(std::vector<QuestionSource> questions, bool header = true,
   return o;
 }
 
+Options ending(std::string ends) {
+  Options o;
+  o.ends = std::move(ends);
+  return o;
+}
+
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTest, GivesTheActionAndOptions) {
@@ -81,6 +87,7 @@ TEST_P(ParseTest, GivesTheActionAndOptions) {
     EXPECT_EQ(result.options.questions, c.options.questions);
     EXPECT_EQ(result.options.header, c.options.header);
     EXPECT_EQ(result.options.format, c.options.format);
+    EXPECT_EQ(result.options.ends, c.options.ends);
   }
   // getopt_long reorders what it is handed; the caller's argv stays put.
   EXPECT_EQ(argv, before);
@@ -288,6 +295,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "empty file name for --queries"},
         ParseCase{"empty_queries_file_apart", {"--queries", ""}, Action::usage_error, {},
                   "empty file name for --queries"},
+        ParseCase{"ends_leaves", {"--ends=leaves"}, Action::run, ending("leaves")},
+        // Any other word is a file, "-" standard input; a prefix takes it too.
+        ParseCase{"ends_file_apart", {"--ends", "leaves.txt"}, Action::run, ending("leaves.txt")},
+        ParseCase{"ends_prefix", {"--en=-"}, Action::run, ending("-")},
+        ParseCase{"empty_ends_file", {"--ends="}, Action::usage_error, {},
+                  "empty file name for --ends"},
         ParseCase{"empty_input", {"", "out.txt"}, Action::usage_error, {},
                   "empty file name for INPUT"},
         ParseCase{"empty_output", {"-q", "tree.txt", ""}, Action::usage_error, {},

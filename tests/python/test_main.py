@@ -41,6 +41,13 @@ CASES = [
     (["-q", "none.in", "-"], None),
     (["-q", "--queries=none.txt", "small.in", "-"], None),
     (["-q", "small.in", "nodir/answer.txt"], None),
+    (["-q", "--ends=leaves", "--path", "--count", "-Q", "9,3", "-Q", "0,0", "small.in", "-"],
+     None),
+    (["-q", "--ends=ends.txt", "--format=json", "--count", "-Q", "14,4", "small.in", "-"], None),
+    (["-q", "--ends=-", "-Q", "9,3", "small.in", "-"], b"3 5\n"),
+    (["-q", "--ends=bad_ends.txt", "small.in", "-"], None),
+    (["-q", "--ends=none.txt", "small.in", "-"], None),
+    (["--ends=-", "-", "-"], SMALL_STDIN),
 ]
 
 OUTPUTS = ["vorlin.out", "answer.txt"]
@@ -80,6 +87,8 @@ def test_the_same_as_the_program(tmp_path, program, examples, args, stdin):
         shutil.copy(examples / "small.in", directory / "vorlin.in")
         (directory / "questions.txt").write_text("9 3\n5 1\n9 2\n")
         (directory / "bad.in").write_bytes(BAD_TREE)
+        (directory / "ends.txt").write_text("3 5\n8\n")
+        (directory / "bad_ends.txt").write_text("3\n\n99 5\n")
 
     shown = compare(tmp_path, program, args, stdin, setup)
     # The table reaches every exit status.
@@ -129,3 +138,13 @@ def test_names_as_the_program_reads_them(tmp_path, program, args, stdin):
         compare(directory, program, ["-q", "--names"] + args + [operand, "-"],
                 None if where == "file" else stdin,
                 lambda d: (d / "named.in").write_bytes(stdin))
+
+
+@pytest.mark.parametrize("ends", [b"v9\n007\n", b"7\n0\n"], ids=["known", "unknown"])
+def test_named_ends_as_the_program_reads_them(tmp_path, program, ends):
+    def setup(directory):
+        (directory / "named.in").write_bytes(NAMED)
+        (directory / "ends.txt").write_bytes(ends)
+
+    compare(tmp_path, program, ["-q", "--names", "--ends=ends.txt", "--path", "named.in", "-"],
+            None, setup)

@@ -1,9 +1,11 @@
 """The module against networkx on small random trees: every qualifying pair
-found by walking networkx's own shortest paths."""
+found by walking networkx's own shortest paths, between any two vertices and
+between two ends."""
 import itertools
 import random
 
 import networkx as nx
+import numpy as np
 import pytest
 
 import vorlin
@@ -64,14 +66,16 @@ def questions_for(rng, graph, pairs):
     return questions
 
 
-def expected(graph, pairs, question):
+def expected(graph, pairs, question, ends=None):
+    """The pair, path and count; with `ends`, of pairs of two of them only."""
+    ends = set(graph.nodes) if ends is None else ends
     total, length = question
     if length == 0:
-        if total != 0:
+        if total != 0 or not ends:
             return None, [], 0
-        smallest = min(graph.nodes)
-        return (smallest, smallest), [smallest], graph.number_of_nodes()
-    found = pairs.get(question, [])
+        smallest = min(ends)
+        return (smallest, smallest), [smallest], len(ends)
+    found = [p for p in pairs.get(question, []) if p[0] in ends and p[1] in ends]
     if not found:
         return None, [], 0
     pair = min(found)
@@ -96,3 +100,14 @@ def test_pair_path_and_count_match_networkx(seed):
     again = tree.answer(questions, threads=rng.randint(1, 4))
     assert [a.pair for a in again] == [a.pair for a in answers]
     assert all(a.path is None and a.count is None for a in again)
+    # Only pairs of two ends: the leaves, some ids (one twice), as an array.
+    chosen = [x for x in graph.nodes if rng.random() < 0.4]
+    kinds = [("leaves", {x for x in graph.nodes if graph.degree(x) == 1}),
+             (chosen + chosen[:1], set(chosen)),
+             (np.array(chosen, dtype=np.int64), set(chosen))]
+    for given, ends in kinds:
+        answers = tree.answer(questions, path=True, count=True, ends=given,
+                              threads=rng.randint(1, 4))
+        for question, answer in zip(questions, answers):
+            assert (answer.pair, answer.path.tolist(), answer.count) == \
+                expected(graph, pairs, question, ends), (question, given)
