@@ -150,7 +150,7 @@ bool copied_on_team(detail::IdColumn u, detail::IdColumn v, detail::WeightColumn
     const VertexId b = v[at];
     const Weight weight = w[at];
     fine = fine && a >= 1 && b >= 1 && a != b;
-    fit_32 = fit_32 && weight == static_cast<std::int32_t>(weight);
+    fit_32 = fit_32 && fits_32_bits(weight);
     most = std::max({most, a, b});
     edges[at] = {a, b, weight};
   }

@@ -23,7 +23,7 @@ std::uint64_t magnitudes(const Edge* e, std::size_t count, std::uint64_t limit, 
   bool fit = true;
   for (std::size_t i = 0; i < count; ++i) {
     const std::int64_t w = e[i].w;
-    fit = fit && w == static_cast<std::int32_t>(w);
+    fit = fit && fits_32_bits(w);
     const auto bits = static_cast<std::uint64_t>(w);
     total = std::min(total + (w < 0 ? ~bits + 1 : bits), limit);
   }

@@ -489,7 +489,7 @@ class ParallelReader {
         edges[e].v = static_cast<Vertex>(value);
       } else {
         edges[e].w = value;
-        range.long_weight |= value != static_cast<std::int32_t>(value);
+        range.long_weight |= !fits_32_bits(value);
       }
       ++k;
       if (k == needed_) range.last_line = line;

@@ -168,7 +168,7 @@ class Reader {
     const Vertex u = by_id_ ? id[0] : vertex(id[0]);
     const Vertex v = by_id_ ? id[1] : vertex(id[1]);
     list_.edges.push_back({u, v, w});
-    long_weights_ |= w != static_cast<std::int32_t>(w);
+    long_weights_ |= !fits_32_bits(w);
     list_.lines.add(line);
     if (!by_id_ && list_.vertex_count() > list_.n) {
       // A cycle among the edges so far is the earlier fault.

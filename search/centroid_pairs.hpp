@@ -253,34 +253,44 @@ inline std::size_t records_below(const SplitScratch& from, std::size_t i, std::s
   return from.up_to[s.levels + static_cast<std::uint32_t>(edges) - 1];
 }
 
-// Matches and merges the collected subtrees of centroid c in turn for
-// question `q`, in the table, which it leaves empty. The subtrees' segments
-// are those `collected` holds, the scratch of the thread that collected
-// them, which may be another's.
+// Matches and merges `count` subtrees of centroid c in turn for question
+// `q`, in the table, which it leaves empty: subtree i reaches deepest(i)
+// edges, has below(i) records of fewer than NL edges (what merging it
+// adds), size(i) records in all, and records_of(i) gives its j-th.
+template <class Value, class Deepest, class Below, class Size, class RecordsOf>
+void pair_subtrees(SplitTables<Value>& state, Vertex c, const Question& q, std::size_t count,
+                   Deepest&& deepest, Below&& below, Size&& size, RecordsOf&& records_of) {
+  std::vector<std::uint8_t>& takes = state.scratch.takes;
+  choose_subtrees(count, deepest, q.NL, takes);
+  std::size_t to_merge = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if ((takes[i] & kMerges) != 0) to_merge += below(i);
+  }
+  prepare_for(state.table, q.NL, to_merge);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (takes[i] != 0) take_records(state, c, q, takes[i], size(i), records_of(i));
+  }
+  done_with_table(state);
+}
+
+// pair_subtrees over the collected subtrees of centroid c. The subtrees'
+// segments are those `collected` holds, the scratch of the thread that
+// collected them, which may be another's.
 template <class Value, class Code>
 void pair_question(SplitTables<Value>& state, Vertex c, const Question& q, const Code& code,
                    const std::vector<typename Code::Stored>& records,
                    const SplitScratch& collected) {
   const std::vector<Segment>& segments = collected.segments;
-  std::vector<std::uint8_t>& takes = state.scratch.takes;
-  choose_subtrees(
-      segments.size(), [&segments](std::size_t i) { return segments[i].deepest; }, q.NL, takes);
-  std::size_t to_merge = 0;
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    if ((takes[i] & kMerges) != 0) {
-      to_merge += records_below(collected, i, i == 0 ? 0 : segments[i - 1].last, q.NL);
-    }
-  }
-  prepare_for(state.table, q.NL, to_merge);
-  std::size_t first = 0;
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const auto record = [&records, &code, first](std::size_t j) -> decltype(auto) {
-      return code.decode(records[first + j]);
-    };
-    if (takes[i] != 0) take_records(state, c, q, takes[i], segments[i].last - first, record);
-    first = segments[i].last;
-  }
-  done_with_table(state);
+  const auto first = [&segments](std::size_t i) { return i == 0 ? 0 : segments[i - 1].last; };
+  pair_subtrees(
+      state, c, q, segments.size(), [&segments](std::size_t i) { return segments[i].deepest; },
+      [&](std::size_t i) { return records_below(collected, i, first(i), q.NL); },
+      [&](std::size_t i) { return segments[i].last - first(i); },
+      [&](std::size_t i) {
+        return [&records, &code, at = first(i)](std::size_t j) -> decltype(auto) {
+          return code.decode(records[at + j]);
+        };
+      });
 }
 
 // pair(question_state, k) for each of the first `count` live questions, by

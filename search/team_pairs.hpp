@@ -399,21 +399,12 @@ template <class Value, class Code>
 void match_question(SplitTables<Value>& state, Vertex c, const Question& q, const TeamPlan& plan,
                     const TeamRecords<Code>& records, const std::vector<std::uint32_t>& count) {
   const std::vector<TeamSubtree>& subtrees = plan.subtrees;
-  std::vector<std::uint8_t>& takes = state.scratch.takes;
-  choose_subtrees(
-      subtrees.size(), [&subtrees](std::size_t i) { return subtrees[i].deepest; }, q.NL, takes);
-  std::size_t to_merge = 0;
-  for (std::size_t i = 0; i < subtrees.size(); ++i) {
-    if ((takes[i] & kMerges) != 0) to_merge += count[i];
-  }
-  prepare_for(state.table, q.NL, to_merge);
-  for (std::size_t i = 0; i < subtrees.size(); ++i) {
-    if (takes[i] == 0) continue;
-    const std::uint32_t first = subtrees[i].first;
-    const auto record = [&records, first](std::size_t j) { return records.at(first + j); };
-    take_records(state, c, q, takes[i], count[i], record);
-  }
-  done_with_table(state);
+  const auto records_in = [&count](std::size_t i) { return count[i]; };
+  pair_subtrees(
+      state, c, q, subtrees.size(), [&subtrees](std::size_t i) { return subtrees[i].deepest; },
+      records_in, records_in, [&](std::size_t i) {
+        return [&records, at = subtrees[i].first](std::size_t j) { return records.at(at + j); };
+      });
 }
 
 // The first `questions` of by_length, matched at centroid c by the team a

@@ -22,6 +22,11 @@ struct Edge {
   Weight w;
 };
 
+// Whether a weight fits 32 bits, the rule behind EdgeList::weights_fit_32.
+inline bool fits_32_bits(Weight w) {
+  return w == static_cast<std::int32_t>(w);
+}
+
 struct EdgeList {
   VertexCount n = 0;  // from the header
   RequiredSum NS = 0;
