@@ -98,7 +98,7 @@ inline void remove_all(Vertex entry) {
 // c leaves each subtree below c with its sizes as they are, rooted at its
 // top, and the rest of the component, still rooted at `entry`, smaller by
 // S[c] only along the way from `entry` down to c. So the only sizing walk is
-// the first one, in `get` (none when the tree comes with its sizes), and the
+// the first one, in `get_all` (none when the tree comes with its sizes), and the
 // collecting walks need not go deeper than NL edges.
 template <class Value>
 Vertex remove_centroid(SplitTables<Value>& state, Vertex entry, Vertex& above,

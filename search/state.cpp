@@ -134,8 +134,7 @@ void sort_by_length(EdgeCount longest) {
 
 void load_tree(const BuiltTree& tree, int thread_count) {
   search_threads = std::max(thread_count, 1);
-  assert(tree.vertex_count() >= 1 && tree.links.vertex_count() == tree.vertex_count() &&
-         tree.search_start == 1);
+  assert(tree.vertex_count() >= 1 && tree.links.vertex_count() == tree.vertex_count());
   n = tree.vertex_count();
   g = tree.links;
   // The sizes of the tree hanging from 1 are where each subtree ends. Both

@@ -119,7 +119,6 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
   tree.id_of = std::move(id_of);
   FillVector<VertexId>().swap(list.id_of);
   tree.links = PreorderLinks(std::move(links));
-  tree.search_start = 1;
   return true;
 }
 
