@@ -97,8 +97,8 @@ void walk_pre_order(std::vector<WalkFrame>& stack, Vertex u, PathSum sum, EdgeCo
   walk(stack, u, sum, len, parent, enter, NoLeave{});
 }
 
-// Visits the run of x's children, x at (x_sum, x_len), less `skip`'s run
-// (the child x was entered from, else 0 for none).
+// walk_runs' step (below): visits the run of x's children, x at (x_sum,
+// x_len), less `skip`'s run (the child x was entered from, else 0 for none).
 template <class Enter>
 [[gnu::always_inline]] inline void walk_runs_below(std::vector<WalkFrame>& stack, Vertex x,
                                                    PathSum x_sum, EdgeCount x_len, Vertex skip,
