@@ -1,5 +1,5 @@
-// pair_through for a large component whose records are kept in eight bytes
-// (centroid_pairs.hpp), compiled in a translation unit of its own
+// pair_through for a large component whose records are kept in eight bytes,
+// or in twelve (centroid_pairs.hpp), compiled in a translation unit of its own
 // (packed_pairs.cpp) for the two kinds of value the search keeps. A second
 // copy of the pairing code beside the split took the compiler's room for
 // inlining the one-thread search's walks: 100,099 vertices of a path took
@@ -21,11 +21,24 @@ template <class Value>
 void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
                          const PackedRecords& code);
 
+template <class Value>
+void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
+                         const LongPackedRecords& code);
+
 extern template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVertex>&, Vertex,
                                                          VertexCount, EdgeCount,
                                                          const PackedRecords&);
 extern template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex,
                                                          VertexCount, EdgeCount,
                                                          const PackedRecords&);
+
+#if VORLIN_LINK_WEIGHT_BITS == 64
+extern template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVertex>&, Vertex,
+                                                         VertexCount, EdgeCount,
+                                                         const LongPackedRecords&);
+extern template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex,
+                                                         VertexCount, EdgeCount,
+                                                         const LongPackedRecords&);
+#endif
 
 }  // namespace vorlin::internal::VORLIN_SUMS

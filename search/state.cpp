@@ -33,7 +33,8 @@ constinit thread_local std::pair<VertexId, VertexId> ans{0, 0};
 thread_local HaveTable<SmallestVertex> have;
 thread_local HaveTable<VertexAndCount> have_counted;
 thread_local std::vector<path_rec> nw;
-thread_local std::vector<PackedRecords::Stored> nw_packed;
+thread_local std::vector<ShortRecord> nw_packed;
+thread_local std::vector<LongRecord> nw_long_packed;
 constinit thread_local PairCount pairs = 0;
 thread_local SplitScratch scratch;
 bool counting = false;
@@ -220,6 +221,7 @@ void prepare_thread() {
   pairs = 0;
   nw.clear();
   nw_packed.clear();
+  nw_long_packed.clear();
   scratch.reset();
   // Only the table in use is sized; the other keeps its few empty slots.
   // With several threads each has a table: together they keep to the
