@@ -84,6 +84,14 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
     list.lines = LineSteps{};
     if (weights_apart) walk.weight = weights_up(walk, begin, lists, threads, parallel);
   }  // the lists are spent: the tables below take their room
+  // Breadth first, the last vertex walked is a deepest one: its way up is
+  // the height, which bounds the paths' sums of 64-bit weights (a path's
+  // way, one at a time, costs a narrow tree time it has no use for).
+  EdgeCount height = -1;
+  if constexpr (VORLIN_LINK_WEIGHT_BITS == 64) {
+    height = 0;
+    for (std::size_t at = count == 0 ? 0 : count - 1; at != 0; at = walk.above[at]) ++height;
+  }
   const std::vector<VertexCount> size = subtree_sizes(walk, threads);
   FillVector<Vertex> parent_number(count);
   number_preorder(walk, size, threads, &parent_number);
@@ -120,6 +128,7 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
   FillVector<VertexId>().swap(list.id_of);
   tree.links = PreorderLinks(std::move(links));
   tree.search_start = 1;
+  tree.height = height;
   return true;
 }
 

@@ -27,6 +27,10 @@ struct BuiltTree {
   // Dense index of the input's vertex 1, where the search starts: the
   // vertex the pre-order is numbered from, 1.
   Vertex search_start = 1;
+  // The most edges from the start down to a vertex, as the renumbering
+  // found for 64-bit weights; -1 when not known. No path has more than
+  // twice as many.
+  EdgeCount height = -1;
 
   VertexCount vertex_count() const { return static_cast<VertexCount>(id_of.size()) - 1; }
 };
