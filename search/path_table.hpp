@@ -172,11 +172,11 @@ class PathTableOf {
     }
     if (places == places_) return;
     places_ = places;
-    // The slots of the other kind are let go of: one kind is in use.
-    const std::size_t slots = capacity();
+    // The slots of the other kind are let go of: one kind is in use, and
+    // grows from the fewest.
     std::vector<Slot>().swap(slots_);
     std::vector<PlaceSlot>().swap(place_slots_);
-    resize(std::max(kMinSlots, slots));
+    resize(kMinSlots);
   }
 
   // Whether the slots keep places (expect_hashed_keys).
