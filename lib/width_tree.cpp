@@ -52,9 +52,9 @@ std::unique_ptr<SearchTree> build_search_tree(ShallowOrWide, EdgeList edges,
   BuiltTree tree = build_tree(std::move(edges), name, threads);
   // A path has at most twice the height's edges, each of at most `heaviest`
   // in magnitude: taken in 128 bits, as 2^31 edges of 2^63 pass 64. A
-  // random tree's height is a few dozen, so weights up to about 2^56 keep
-  // 64-bit sums however many there are; a long path with large weights
-  // does not.
+  // random tree of 10^7 vertices is a few dozen deep, so weights up to
+  // about 2^55 keep 64-bit sums however many they add up to; a long path
+  // of large weights does not.
   __extension__ typedef unsigned __int128 Bound;
   if (tree.height >= 0 &&
       Bound{2} * static_cast<Bound>(tree.height) * Bound{heaviest} < Bound{1} << 62) {
