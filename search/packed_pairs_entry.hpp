@@ -21,6 +21,7 @@ template <class Value>
 void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
                          const PackedRecords& code);
 
+// Instantiated for both values in the widths of 64-bit weights alone.
 template <class Value>
 void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
                          const LongPackedRecords& code);
@@ -31,14 +32,5 @@ extern template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVer
 extern template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex,
                                                          VertexCount, EdgeCount,
                                                          const PackedRecords&);
-
-#if VORLIN_LINK_WEIGHT_BITS == 64
-extern template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVertex>&, Vertex,
-                                                         VertexCount, EdgeCount,
-                                                         const LongPackedRecords&);
-extern template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex,
-                                                         VertexCount, EdgeCount,
-                                                         const LongPackedRecords&);
-#endif
 
 }  // namespace vorlin::internal::VORLIN_SUMS
