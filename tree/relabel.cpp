@@ -46,6 +46,21 @@ FillVector<LinkWeight> weights_up(const LevelWalk& walk, const FillVector<std::u
   return weight;
 }
 
+// The most edges from the walk's start down to a vertex, with 64-bit
+// weights, where it bounds the paths' sums; -1 otherwise (a path's way,
+// one vertex at a time, would cost a narrow tree time it has no use for).
+// Breadth first, the last vertex walked is a deepest one: its way up is the
+// height. Precondition: the walk has not been numbered yet.
+EdgeCount walk_height(const LevelWalk& walk) {
+  if constexpr (VORLIN_LINK_WEIGHT_BITS != 64) return -1;
+  EdgeCount height = 0;
+  for (std::size_t at = walk.order.empty() ? 0 : walk.order.size() - 1; at != 0;
+       at = walk.above[at]) {
+    ++height;
+  }
+  return height;
+}
+
 }  // namespace
 
 bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
@@ -84,14 +99,7 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
     list.lines = LineSteps{};
     if (weights_apart) walk.weight = weights_up(walk, begin, lists, threads, parallel);
   }  // the lists are spent: the tables below take their room
-  // Breadth first, the last vertex walked is a deepest one: its way up is
-  // the height, which bounds the paths' sums of 64-bit weights (a path's
-  // way, one at a time, costs a narrow tree time it has no use for).
-  EdgeCount height = -1;
-  if constexpr (VORLIN_LINK_WEIGHT_BITS == 64) {
-    height = 0;
-    for (std::size_t at = count == 0 ? 0 : count - 1; at != 0; at = walk.above[at]) ++height;
-  }
+  const EdgeCount height = walk_height(walk);
   const std::vector<VertexCount> size = subtree_sizes(walk, threads);
   FillVector<Vertex> parent_number(count);
   number_preorder(walk, size, threads, &parent_number);
