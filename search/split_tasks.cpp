@@ -220,7 +220,8 @@ void let_go_after_piece(SplitTables<Value>& state) {
     std::vector<path_rec>().swap(state.records);
   }
   // Only large components' records are packed: their room is never kept.
-  std::vector<PackedRecords::Stored>().swap(state.packed_records);
+  std::vector<ShortRecord>().swap(state.packed_records);
+  if constexpr (kLongPackedRecords) std::vector<LongRecord>().swap(nw_long_packed);
   // The same for the table once threads outnumber the processors (the
   // benchmarks' other containers keep theirs): each then keeps room for
   // its share of the tree alone, as so many tables, each of the largest

@@ -26,6 +26,10 @@ struct BuiltTree {
   // Numbered in pre-order from the input's vertex 1, which is dense
   // vertex 1, where the search starts.
   PreorderLinks links;
+  // The most edges from the start down to a vertex, as the renumbering
+  // found for 64-bit weights; -1 when not known. No path has more than
+  // twice as many.
+  EdgeCount height = -1;
 
   VertexCount vertex_count() const { return static_cast<VertexCount>(id_of.size()) - 1; }
 };
