@@ -153,6 +153,18 @@ void meet_centroid(SplitState& state, Vertex c, const Question& q, std::size_t c
   }
 }
 
+// What is left of `takes` (bits of choose_subtrees) once the pairs between
+// subtrees were listed (centroid_listing.hpp): the count, when counting,
+// and the centroid's own pairs.
+inline std::uint8_t left_after_listing(std::uint8_t takes) {
+  return listed_most != 0 && !counting ? takes & kReaches : takes;
+}
+
+// Defined in centroid_listing.hpp, which this file includes at its end.
+template <class Value, class Size, class RecordsOf>
+void list_subtrees(SplitTables<Value>& state, const Question& q, std::size_t count,
+                   const std::vector<std::uint8_t>& takes, Size&& size, RecordsOf&& records_of);
+
 // What a subtree's records are taken for by a question, by `takes` (bits of
 // choose_subtrees).
 template <class Value, class Record>
@@ -262,6 +274,10 @@ void pair_subtrees(SplitTables<Value>& state, Vertex c, const Question& q, std::
                    Deepest&& deepest, Below&& below, Size&& size, RecordsOf&& records_of) {
   std::vector<std::uint8_t>& takes = state.scratch.takes;
   choose_subtrees(count, deepest, q.NL, takes);
+  if (listed_most != 0) {
+    list_subtrees(state, q, count, takes, size, records_of);
+    for (std::uint8_t& t : takes) t = left_after_listing(t);
+  }
   std::size_t to_merge = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if ((takes[i] & kMerges) != 0) to_merge += below(i);
@@ -374,3 +390,5 @@ void pair_through(SplitTables<Value>& state, Vertex c, VertexCount size) {
 }
 
 }  // namespace vorlin::internal::VORLIN_SUMS
+
+#include "search/centroid_listing.hpp"  // IWYU pragma: keep

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/listed_pairs.hpp"
 #include "search/record_codes.hpp"
 #include "search/scratch.hpp"
 #include "search/state.hpp"
@@ -43,11 +44,15 @@ struct SplitState {
   // offer, for the question at hand.
   void offer(VertexId u, VertexId x) {
     keep_smaller_pair(at->best, {std::min(u, x), std::max(u, x)});
+    if (listed_most != 0) list_pair(at->listed, {std::min(u, x), std::max(u, x)});
   }
   void count(PairCount pairs_found) { at->counted += pairs_found; }
 
   // Adds what `other` found for the question at hand.
-  void add(const FoundPairs& other) { add_found(at->best, at->counted, other); }
+  void add(const FoundPairs& other) {
+    add_found(at->best, at->counted, other);
+    merge_listed(at->listed, other.listed);
+  }
 };
 
 // The same with the calling thread's table for the question asked.
@@ -57,8 +62,10 @@ struct SplitTables : SplitState {
   HaveTable<Value>& table = have_table<Value>();
 
   // `r` meets the paths of value `x` at the centroid: a pair for each.
+  // Not offered to the list: listing finds every pair through the centroid
+  // on its own (centroid_listing.hpp), this one among them.
   void matched(const path_rec& r, Value x) {
-    offer(r.vertex, x.vertex);
+    keep_smaller_pair(at->best, {std::min(r.vertex, x.vertex), std::max(r.vertex, x.vertex)});
     if constexpr (Value::kCounts) count(x.pairs_with());
   }
 };

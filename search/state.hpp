@@ -90,6 +90,9 @@ extern thread_local std::vector<path_rec> nw;
 extern constinit thread_local PairCount pairs;  // qualifying pairs counted so far, when counting
 extern thread_local SplitScratch scratch;
 extern bool counting;       // whether the search counts the qualifying pairs
+// How many of the smallest qualifying pairs each question lists (listed_pairs.hpp);
+// 0 when only the best is looked for, the search's usual way.
+extern PairCount listed_most;
 extern int search_threads;  // threads the search may use; 1 runs it on the calling thread alone
 
 // The calling thread's table for the question asked: `have` for the best
@@ -113,6 +116,9 @@ inline HaveTable<VertexAndCount>& have_table() {
 struct FoundPairs {
   std::pair<VertexId, VertexId> best{0, 0};
   PairCount counted = 0;
+  // With listed_most: the smallest pairs found, at most that many, as a
+  // heap whose front is the largest of them.
+  std::vector<std::pair<VertexId, VertexId>> listed = {};
 };
 
 // How many FoundPairs a split, and each thread of a team, keeps: one for
