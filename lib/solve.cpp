@@ -149,6 +149,7 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
   if (!distinct.list.empty() && pairs_possible) {
     const Vertex start = tree.search_start;
     listed_most = listed;
+    reset_listing_bar();
     load(tree, distinct.list, count, threads, end_flags_of_tree.flag);
     found = get_all(start);
     if (stop_asked()) throw SearchStopped();
