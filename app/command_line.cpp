@@ -355,6 +355,9 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
                  any vertex): KIND "leaves", the vertices of degree 1, or a
                  FILE of vertex ids (names with --names) separated by white
                  space; FILE "-" reads standard input
+      --pairs=K  the K smallest qualifying pairs in increasing order, each on
+                 its line (with its path line after --path), K from 1, or
+                 "all"; json adds "pairs" (and "paths")
 
 Input: decimal integers "n NS NL", then n - 1 edges "u v w", separated by
 white space (NS and w of 64 bits, the others of 32); the edges form one tree
