@@ -100,15 +100,16 @@ CommandLine fault(int code, const std::vector<char*>& args) {
                      argument_in_message(std::string(1, static_cast<char>(optopt))));
 }
 
-// --q and --qu meant --quiet before --query and --queries came, and still do.
-bool is_short_quiet(std::string_view text) {
+// --q and --qu meant --quiet before --query and --queries came, and --pa
+// meant --path before --pairs, and still do: the option `text` stands for
+// when it is one of them.
+const option* old_abbreviation(std::string_view text) {
   const std::string_view name = text.substr(0, text.find('='));
-  return name == "--q" || name == "--qu";
-}
-
-// --pa meant --path before --pairs came, and still does.
-bool is_short_path(std::string_view text) {
-  return text.substr(0, text.find('=')) == "--pa";
+  const int meant = name == "--q" || name == "--qu" ? 'q' : name == "--pa" ? kPath : 0;
+  for (const option& o : kLongOptions) {
+    if (meant != 0 && o.val == meant) return &o;
+  }
+  return nullptr;
 }
 
 // Whether `name` reads standard input: "-", or a name of the very file,
@@ -294,18 +295,13 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (std::optional<CommandLine> error = take_pairs(optarg, result.options)) return *error;
         break;
       default:
-        if (code == '?' && optopt == 0 && is_short_quiet(args[optind - 1])) {
+        if (const option* meant = code == '?' && optopt == 0 ? old_abbreviation(args[optind - 1])
+                                                             : nullptr) {
           if (std::string_view(args[optind - 1]).find('=') != std::string_view::npos) {
-            return usage_error("option '--quiet' doesn't allow an argument");
+            return usage_error("option '--" + std::string(meant->name) +
+                               "' doesn't allow an argument");
           }
-          result.options.quiet = true;
-          break;
-        }
-        if (code == '?' && optopt == 0 && is_short_path(args[optind - 1])) {
-          if (std::string_view(args[optind - 1]).find('=') != std::string_view::npos) {
-            return usage_error("option '--path' doesn't allow an argument");
-          }
-          result.options.path = true;
+          (meant->val == 'q' ? result.options.quiet : result.options.path) = true;
           break;
         }
         return fault(code, args);

@@ -2,14 +2,13 @@
 random trees, numbered and named; the arrays and lists they come in, the
 record's equality, hash, pickle and repr with them; and the faults."""
 import pickle
-import random
 
 import networkx as nx
 import numpy as np
 import pytest
 
 import vorlin
-from test_reference import qualifying_pairs, questions_for, random_tree
+from test_reference import random_case
 
 
 def listed(graph, pairs, question, most):
@@ -23,10 +22,7 @@ def listed(graph, pairs, question, most):
 
 @pytest.mark.parametrize("seed", range(120))
 def test_pairs_and_paths_match_networkx(seed):
-    rng = random.Random(seed)
-    edges = random_tree(rng)
-    graph, pairs = qualifying_pairs(edges)
-    questions = questions_for(rng, graph, pairs)
+    rng, edges, graph, pairs, questions = random_case(seed)
     u, v, w = zip(*edges)
     tree = vorlin.Tree.from_edges(u, v, w)
     most = rng.choice([1, 2, 5, "all"])
