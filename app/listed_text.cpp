@@ -18,12 +18,28 @@ void append_ids(std::string& text, const std::vector<VertexId>& ids, char betwee
   }
 }
 
+// The digits of an id: ids are positive.
+std::size_t decimal_digits(VertexId id) {
+  std::size_t digits = 1;
+  for (; id >= 10; id /= 10) ++digits;
+  return digits;
+}
+
 }  // namespace
 
 void append_listed_block(std::string& text, const Outcome& outcome, bool path, bool count,
                          const VertexNames* names) {
   static const std::vector<VertexId> no_path;
   const std::size_t lines = outcome.pairs.empty() ? 1 : outcome.pairs.size();
+  if (names == nullptr) {
+    // Room for all the pairs' digits at once: growing by doubling held the
+    // text three times over while it moved.
+    std::size_t digits = 0;
+    for (const auto& [first, second] : outcome.pairs) {
+      digits += decimal_digits(first) + decimal_digits(second) + 2;
+    }
+    text.reserve(text.size() + digits);
+  }
   for (std::size_t i = 0; i < lines; ++i) {
     if (i > 0) text += '\n';
     const auto [first, second] =

@@ -157,13 +157,22 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
   }
   std::vector<Outcome> outcomes;
   outcomes.reserve(questions.size());
+  std::vector<std::uint32_t> asked_of(found.size(), 0);
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    if (needs_search(questions[i])) ++asked_of[distinct.place[i]];
+  }
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const Question& question = questions[i];
     if (needs_search(question)) {
       const std::uint32_t k = distinct.place[i];
       outcomes.push_back({found[k].best, true, found[k].counted});
       if (paths) outcomes.back().path = found_paths[k];
-      if (listed != 0) outcomes.back().pairs = listed_in_order(found[k].listed);
+      // The last question asked of a distinct one takes its list.
+      if (listed != 0 && --asked_of[k] == 0) {
+        outcomes.back().pairs = listed_in_order(std::move(found[k].listed));
+      } else if (listed != 0) {
+        outcomes.back().pairs = listed_in_order(found[k].listed);
+      }
     } else {
       outcomes.push_back(unsearched(question, end_flags_of_tree, paths));
       if (listed != 0 && outcomes.back().answer.first != 0) {

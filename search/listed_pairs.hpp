@@ -1,6 +1,6 @@
 // The smallest pairs found so far, at most listed_most of them (state.hpp),
-// kept as a heap whose front is the largest: once it is full, that one is
-// the bar every later pair must pass. A task's bar bounds the whole
+// kept, once there are that many, as a heap whose front is the largest: the
+// bar every later pair must pass. A task's bar bounds the whole
 // search's too, as its listed_most-th pair is at least the search's, so
 // tasks that list apart and merge at the end miss no pair that belongs to
 // the answer, whatever thread found what.
@@ -68,9 +68,14 @@ inline void publish_bar(ListedPair largest) {
 inline bool list_pair(std::vector<ListedPair>& listed, ListedPair pair) {
   if (packed_pair(pair) > listing_bar.load(std::memory_order_relaxed)) return false;
   if (!listing_full(listed)) {
+    // Kept in any order until full, when it becomes a heap: a list of all
+    // pairs never does, and its pairs cost no heap's steps (13 million
+    // pairs took 6.9 s as a heap).
     listed.push_back(pair);
-    std::push_heap(listed.begin(), listed.end());
-    if (listing_full(listed)) publish_bar(listed.front());
+    if (listing_full(listed)) {
+      std::make_heap(listed.begin(), listed.end());
+      publish_bar(listed.front());
+    }
     return true;
   }
   if (!(pair < listed.front())) return false;
@@ -86,9 +91,17 @@ inline void merge_listed(std::vector<ListedPair>& into, const std::vector<Listed
   for (const ListedPair& pair : other) list_pair(into, pair);
 }
 
-// The listed pairs in increasing order, the heap used up.
+// The same with a list no longer needed, which the longer of the two keeps:
+// with --pairs=all no list is held twice.
+inline void merge_listed(std::vector<ListedPair>& into, std::vector<ListedPair>&& other) {
+  if (into.size() < other.size()) into.swap(other);
+  merge_listed(into, other);
+  std::vector<ListedPair>().swap(other);
+}
+
+// The listed pairs in increasing order.
 inline std::vector<ListedPair> listed_in_order(std::vector<ListedPair> listed) {
-  std::sort_heap(listed.begin(), listed.end());
+  std::sort(listed.begin(), listed.end());
   return listed;
 }
 

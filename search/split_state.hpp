@@ -53,6 +53,10 @@ struct SplitState {
     add_found(at->best, at->counted, other);
     merge_listed(at->listed, other.listed);
   }
+  void add(FoundPairs&& other) {
+    add_found(at->best, at->counted, other);
+    merge_listed(at->listed, std::move(other.listed));
+  }
 };
 
 // The same with the calling thread's table for the question asked.
