@@ -28,8 +28,7 @@ void walk_listed_paths(std::span<Outcome> outcomes) {
   // every vertex a pair would make a million pairs n million steps.
   std::vector<std::pair<VertexId, Vertex>> dense;
   const auto dense_of = [&dense](VertexId id) {
-    return std::lower_bound(dense.begin(), dense.end(), std::pair<VertexId, Vertex>{id, 0})
-        ->second;
+    return std::lower_bound(dense.begin(), dense.end(), std::pair<VertexId, Vertex>{id, 0})->second;
   };
   for (Outcome& outcome : outcomes) {
     outcome.pair_paths.clear();
@@ -52,4 +51,4 @@ void walk_listed_paths(std::span<Outcome> outcomes) {
   }
 }
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

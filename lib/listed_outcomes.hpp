@@ -24,4 +24,4 @@ std::vector<std::pair<VertexId, VertexId>> self_pairs(const BuiltTree& tree,
 // left behind (as answer_path does); vertex to itself is that vertex alone.
 void walk_listed_paths(std::span<Outcome> outcomes);
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

@@ -182,7 +182,8 @@ void list_subtrees(SplitTables<Value>& state, const Question& q, std::size_t cou
                         });
   std::size_t take = std::max<std::size_t>(
       kFirstRoundRecords, static_cast<std::size_t>(2 * std::min<PairCount>(listed_most, room)));
-  for (VertexId after = 0; after < bar && !s.lows.empty();) {  // the pairs starting at most `after` are listed
+  // The pairs that start at most `after` are listed.
+  for (VertexId after = 0; after < bar && !s.lows.empty();) {
     VertexId through = bar;
     if (take < s.lows.size()) {
       std::nth_element(s.lows.begin(), s.lows.begin() + static_cast<std::ptrdiff_t>(take - 1),
@@ -204,4 +205,4 @@ void list_subtrees(SplitTables<Value>& state, const Question& q, std::size_t cou
   done_with_table(state);
 }
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

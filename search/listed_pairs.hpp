@@ -34,7 +34,9 @@ inline std::uint64_t packed_pair(ListedPair pair) {
 // Reset by reset_listing_bar before each search.
 inline std::atomic<std::uint64_t> listing_bar{~std::uint64_t{0}};
 
-inline void reset_listing_bar() { listing_bar.store(~std::uint64_t{0}, std::memory_order_relaxed); }
+inline void reset_listing_bar() {
+  listing_bar.store(~std::uint64_t{0}, std::memory_order_relaxed);
+}
 
 // Whether `listed` holds listed_most pairs, so that only smaller ones get in.
 inline bool listing_full(const std::vector<ListedPair>& listed) {
@@ -57,7 +59,8 @@ inline void publish_bar(ListedPair largest) {
   if (!one_question) return;
   const std::uint64_t packed = packed_pair(largest);
   std::uint64_t bar = listing_bar.load(std::memory_order_relaxed);
-  while (packed < bar && !listing_bar.compare_exchange_weak(bar, packed, std::memory_order_relaxed)) {
+  while (packed < bar &&
+         !listing_bar.compare_exchange_weak(bar, packed, std::memory_order_relaxed)) {
   }
 }
 
@@ -105,4 +108,4 @@ inline std::vector<ListedPair> listed_in_order(std::vector<ListedPair> listed) {
   return listed;
 }
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

@@ -70,7 +70,8 @@ void check_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
                                   << n);
   std::vector<Question> questions = test::questions_for(tree, rng);
   for (int i = 0; i < 3; ++i) {
-    questions.push_back({static_cast<RequiredSum>(rng() % 5), static_cast<EdgeCount>(1 + rng() % 4)});
+    questions.push_back(
+        {static_cast<RequiredSum>(rng() % 5), static_cast<EdgeCount>(1 + rng() % 4)});
   }
   const std::string text = gen::render(tree, {0, 0});
   TokenScanner scanner = TokenScanner::over_text(text);
@@ -82,7 +83,8 @@ void check_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
     const std::set<std::int32_t>* ends = only_leaves ? &leaves : nullptr;
     const EndSet& set = only_leaves ? leaf_set : EndSet{};
     for (const test::SearchRun& run : test::kRuns) {
-      SCOPED_TRACE(testing::Message() << run.threads << " threads, packed from " << run.packed_from);
+      SCOPED_TRACE(testing::Message()
+                   << run.threads << " threads, packed from " << run.packed_from);
       const test::TuningOverride tuned = test::tuned_for(run);
       for (const PairCount most : kListed) {
         for (const bool counted : {false, true}) {
