@@ -35,14 +35,15 @@ std::vector<test::Pair> first_of(std::vector<test::Pair> pairs, PairCount most) 
 
 // Each outcome's list against the brute force's, its best pair the first
 // of it, its count when counted and each pair's path when walked.
+// all_of[i] holds every pair of questions[i], as the brute force lists them.
 void check_listed(const gen::GenTree& tree, std::span<const Question> questions,
-                  const std::set<std::int32_t>* ends, PairCount most, bool counted,
+                  std::span<const std::vector<test::Pair>> all_of, PairCount most, bool counted,
                   std::span<const Outcome> outcomes) {
   ASSERT_EQ(outcomes.size(), questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const Question& q = questions[i];
     SCOPED_TRACE(testing::Message() << "question " << q.NS << " " << q.NL << ", " << most);
-    const std::vector<test::Pair> all = test::all_pairs(tree, q.NS, q.NL, ends);
+    const std::vector<test::Pair>& all = all_of[i];
     const std::vector<test::Pair> expected = first_of(all, most);
     EXPECT_EQ(outcomes[i].pairs, expected);
     const test::Pair none{0, 0};
@@ -82,6 +83,9 @@ void check_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
     SCOPED_TRACE(only_leaves ? "leaves" : "every vertex");
     const std::set<std::int32_t>* ends = only_leaves ? &leaves : nullptr;
     const EndSet& set = only_leaves ? leaf_set : EndSet{};
+    std::vector<std::vector<test::Pair>> all_of;
+    for (const Question& q : questions) all_of.push_back(test::all_pairs(tree, q.NS, q.NL, ends));
+    const std::span<const std::vector<test::Pair>> all_of_last(&all_of.back(), 1);
     for (const test::SearchRun& run : test::kRuns) {
       SCOPED_TRACE(testing::Message()
                    << run.threads << " threads, packed from " << run.packed_from);
@@ -90,9 +94,9 @@ void check_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
         for (const bool counted : {false, true}) {
           const std::vector<Outcome> outcomes =
               solve(input.tree, questions, counted, counted, run.threads, nullptr, set, most);
-          check_listed(tree, questions, ends, most, counted, outcomes);
+          check_listed(tree, questions, all_of, most, counted, outcomes);
           const std::span<const Question> last(&questions.back(), 1);
-          check_listed(tree, last, ends, most, counted,
+          check_listed(tree, last, all_of_last, most, counted,
                        solve(input.tree, last, counted, counted, run.threads, nullptr, set, most));
         }
       }
