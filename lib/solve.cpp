@@ -169,9 +169,9 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
       if (paths) outcomes.back().path = found_paths[k];
       // The last question asked of a distinct one takes its list.
       if (listed != 0 && --asked_of[k] == 0) {
-        outcomes.back().pairs = listed_in_order(std::move(found[k].listed));
+        outcomes.back().pairs = listed_in_order(std::move(found[k].listed.pairs()));
       } else if (listed != 0) {
-        outcomes.back().pairs = listed_in_order(found[k].listed);
+        outcomes.back().pairs = listed_in_order(found[k].listed.pairs());
       }
     } else {
       outcomes.push_back(unsearched(question, end_flags_of_tree, paths));

@@ -71,7 +71,7 @@ inline bool same_key(const path_rec& a, const path_rec& b) {
 // subtree, each x's until the list's bar.
 inline void list_groups(SplitState& state, const ListingScratch& s, VertexId after, std::size_t a,
                         std::size_t a_end, std::size_t b, std::size_t b_end) {
-  std::vector<ListedPair>& listed = state.at->listed;
+  std::vector<ListedPair>& listed = state.at->listed.pairs();
   std::size_t above = b;  // the first place of b's group above x, as x grows
   for (; a < a_end; ++a) {
     const VertexId x = s.kept[a].r.vertex;
@@ -173,7 +173,7 @@ void list_subtrees(SplitTables<Value>& state, const Question& q, std::size_t cou
     state.table.merge({r.sum, r.len}, Value::of_path(r.vertex));
   });
   // The lows alone first, four bytes a record, to choose each round's.
-  const std::vector<ListedPair>& listed = state.at->listed;
+  const std::vector<ListedPair>& listed = state.at->listed.pairs();
   const VertexId bar = bar_start(listed);
   s.lows.clear();
   for_each_with_partner(state, q, count, takes, size, records_of,

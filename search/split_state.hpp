@@ -44,18 +44,18 @@ struct SplitState {
   // offer, for the question at hand.
   void offer(VertexId u, VertexId x) {
     keep_smaller_pair(at->best, {std::min(u, x), std::max(u, x)});
-    if (listed_most != 0) list_pair(at->listed, {std::min(u, x), std::max(u, x)});
+    if (listed_most != 0) list_pair(at->listed.pairs(), {std::min(u, x), std::max(u, x)});
   }
   void count(PairCount pairs_found) { at->counted += pairs_found; }
 
   // Adds what `other` found for the question at hand.
   void add(const FoundPairs& other) {
     add_found(at->best, at->counted, other);
-    merge_listed(at->listed, other.listed);
+    if (listed_most != 0) merge_listed(at->listed.pairs(), other.listed.pairs());
   }
   void add(FoundPairs&& other) {
     add_found(at->best, at->counted, other);
-    merge_listed(at->listed, std::move(other.listed));
+    if (listed_most != 0) merge_listed(at->listed.pairs(), std::move(other.listed.pairs()));
   }
 };
 

@@ -292,7 +292,9 @@ void work_in_pool(const std::vector<Vertex>& first) {
   pool.wake.notify_all();  // none is left for the others either
   for (std::size_t q = 0; q < found.size() && ready; ++q) {
     add_found(pool.found[q].best, pool.found[q].counted, found[q]);
-    merge_listed(pool.found[q].listed, std::move(found[q].listed));
+    if (listed_most != 0) {
+      merge_listed(pool.found[q].listed.pairs(), std::move(found[q].listed.pairs()));
+    }
   }
   pool_thread = false;
 }
