@@ -89,18 +89,17 @@ inline bool list_pair(std::vector<ListedPair>& listed, ListedPair pair) {
   return true;
 }
 
-// Adds what another task listed.
-inline void merge_listed(std::vector<ListedPair>& into, const std::vector<ListedPair>& other) {
-  for (const ListedPair& pair : other) list_pair(into, pair);
-}
+// Adds what another task listed. Out of line, as are the calls below: the
+// usual search adds finds in many places, and these loops inlined into each
+// took the compiler's room for inlining its walks (10 % slower on one
+// thread, bench/HISTORY.md).
+[[gnu::noinline]] void merge_listed(std::vector<ListedPair>& into,
+                                    const std::vector<ListedPair>& other);
 
 // The same with a list no longer needed, which the longer of the two keeps:
 // with --pairs=all no list is held twice.
-inline void merge_listed(std::vector<ListedPair>& into, std::vector<ListedPair>&& other) {
-  if (into.size() < other.size()) into.swap(other);
-  merge_listed(into, other);
-  std::vector<ListedPair>().swap(other);
-}
+[[gnu::noinline]] void merge_listed(std::vector<ListedPair>& into,
+                                    std::vector<ListedPair>&& other);
 
 // The listed pairs in increasing order.
 inline std::vector<ListedPair> listed_in_order(std::vector<ListedPair> listed) {

@@ -27,6 +27,10 @@ inline void add_found(std::pair<VertexId, VertexId>& best, PairCount& counted,
   counted += found.counted;
 }
 
+// list_pair for a pair the walks offer, kept out of their loops: within
+// them it made the one-thread search 10 % slower without --pairs.
+[[gnu::cold, gnu::noinline]] void list_offered(FoundPairs& found, ListedPair pair);
+
 // The calling thread's records and scratch, and where its finds go: a
 // FoundPairs a question (the split's, a task's, a run's or a part's own),
 // of which `aim` chooses the one of the question at hand.
@@ -44,7 +48,9 @@ struct SplitState {
   // offer, for the question at hand.
   void offer(VertexId u, VertexId x) {
     keep_smaller_pair(at->best, {std::min(u, x), std::max(u, x)});
-    if (listed_most != 0) list_pair(at->listed.pairs(), {std::min(u, x), std::max(u, x)});
+    if (listed_most != 0) [[unlikely]] {
+      list_offered(*at, {std::min(u, x), std::max(u, x)});
+    }
   }
   void count(PairCount pairs_found) { at->counted += pairs_found; }
 

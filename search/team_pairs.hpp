@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "search/centroid_listing.hpp"
 #include "search/centroid_pairs.hpp"
 #include "search/decompose.hpp"
 #include "search/record_codes.hpp"
@@ -344,7 +345,7 @@ inline std::size_t subtree_holding(const std::vector<TeamSubtree>& subtrees, std
 // Lists the pairs between subtrees among the records dealt[from, end) of
 // one part (centroid_listing.hpp): each subtree's records are a run there.
 template <class Value, class Code>
-void list_part(SplitTables<Value>& state, const Question& q, const TeamPlan& plan,
+[[gnu::cold, gnu::noinline]] void list_part(SplitTables<Value>& state, const Question& q, const TeamPlan& plan,
                const TeamRecords<Code>& records, const std::uint32_t* dealt, std::uint64_t from,
                std::uint64_t end, const std::vector<std::uint8_t>& takes) {
   std::vector<std::uint64_t> run_first;
@@ -428,10 +429,13 @@ void match_question(SplitTables<Value>& state, Vertex c, const Question& q, cons
                     const TeamRecords<Code>& records, const std::vector<std::uint32_t>& count) {
   const std::vector<TeamSubtree>& subtrees = plan.subtrees;
   const auto records_in = [&count](std::size_t i) { return count[i]; };
+  const auto records_of = [&](std::size_t i) {
+    return [&records, at = subtrees[i].first](std::size_t j) { return records.at(at + j); };
+  };
   pair_subtrees(
       state, c, q, subtrees.size(), [&subtrees](std::size_t i) { return subtrees[i].deepest; },
-      records_in, records_in, [&](std::size_t i) {
-        return [&records, at = subtrees[i].first](std::size_t j) { return records.at(at + j); };
+      records_in, records_in, records_of, [&](const std::vector<std::uint8_t>& takes) {
+        list_subtrees(state, q, subtrees.size(), takes, records_in, records_of);
       });
 }
 
