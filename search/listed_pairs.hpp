@@ -89,10 +89,9 @@ inline bool list_pair(std::vector<ListedPair>& listed, ListedPair pair) {
   return true;
 }
 
-// Adds what another task listed. Out of line, as are the calls below: the
-// usual search adds finds in many places, and these loops inlined into each
-// took the compiler's room for inlining its walks (10 % slower on one
-// thread, bench/HISTORY.md).
+// Adds what another task listed. Out of line, as is the call below: the
+// usual search adds finds in many places, whose code stays as it was
+// (listing_entry.hpp says why that matters).
 [[gnu::noinline]] void merge_listed(std::vector<ListedPair>& into,
                                     const std::vector<ListedPair>& other);
 

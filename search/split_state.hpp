@@ -27,8 +27,9 @@ inline void add_found(std::pair<VertexId, VertexId>& best, PairCount& counted,
   counted += found.counted;
 }
 
-// list_pair for a pair the walks offer, kept out of their loops: within
-// them it made the one-thread search 10 % slower without --pairs.
+// list_pair for a pair the walks offer, a call out of their loops, which
+// stay as small as without --pairs (listing_entry.hpp says why that
+// matters).
 [[gnu::cold, gnu::noinline]] void list_offered(FoundPairs& found, ListedPair pair);
 
 // The calling thread's records and scratch, and where its finds go: a
