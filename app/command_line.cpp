@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/outcome.hpp"
 #include "read/parse_int.hpp"
 #include "util/message_text.hpp"
 
@@ -20,7 +21,7 @@ namespace vorlin::internal {
 namespace {
 
 // Values of the options that have no short form, past any character.
-enum : int { kVersion = 256, kPath, kCount, kQueries, kNoHeader, kFormat, kNames, kEnds };
+enum : int { kVersion = 256, kPath, kCount, kQueries, kNoHeader, kFormat, kNames, kEnds, kPairs };
 
 // More threads than this are refused: no machine this runs on has as many
 // processors, and each thread has tables of its own. 0 is one per
@@ -40,6 +41,7 @@ constexpr option kLongOptions[] = {
     {"format", required_argument, nullptr, kFormat},
     {"names", no_argument, nullptr, kNames},
     {"ends", required_argument, nullptr, kEnds},
+    {"pairs", required_argument, nullptr, kPairs},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -98,10 +100,16 @@ CommandLine fault(int code, const std::vector<char*>& args) {
                      argument_in_message(std::string(1, static_cast<char>(optopt))));
 }
 
-// --q and --qu meant --quiet before --query and --queries came, and still do.
-bool is_short_quiet(std::string_view text) {
+// --q and --qu meant --quiet before --query and --queries came, and --pa
+// meant --path before --pairs, and still do: the option `text` stands for
+// when it is one of them.
+const option* old_abbreviation(std::string_view text) {
   const std::string_view name = text.substr(0, text.find('='));
-  return name == "--q" || name == "--qu";
+  const int meant = name == "--q" || name == "--qu" ? 'q' : name == "--pa" ? kPath : 0;
+  for (const option& o : kLongOptions) {
+    if (meant != 0 && o.val == meant) return &o;
+  }
+  return nullptr;
 }
 
 // Whether `name` reads standard input: "-", or a name of the very file,
@@ -186,6 +194,31 @@ std::optional<CommandLine> take_threads(const char* text, Options& options) {
   return std::nullopt;
 }
 
+// --pairs' argument into `options`, or the usage error it makes: `all`, or
+// decimal digits alone for 1 to 2^64 - 1.
+std::optional<CommandLine> take_pairs(const char* text, Options& options) {
+  const std::string_view given(text);
+  PairCount pairs = 0;
+  bool fits = !given.empty();
+  for (const char c : given) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9 || pairs > (kAllPairs - digit) / 10) {
+      fits = false;
+      break;
+    }
+    pairs = pairs * 10 + digit;
+  }
+  if (given == "all") {
+    options.pairs = kAllPairs;
+  } else if (fits && pairs != 0) {
+    options.pairs = pairs;
+  } else {
+    return usage_error("invalid pair count " + argument_in_message(text),
+                       "expected 1 to 18446744073709551615, or all");
+  }
+  return std::nullopt;
+}
+
 // --format's argument into `options`, or the usage error it makes.
 std::optional<CommandLine> take_format(const char* text, Options& options) {
   if (std::string_view(text) == "text") {
@@ -258,12 +291,17 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       case kFormat:
         if (std::optional<CommandLine> error = take_format(optarg, result.options)) return *error;
         break;
+      case kPairs:
+        if (std::optional<CommandLine> error = take_pairs(optarg, result.options)) return *error;
+        break;
       default:
-        if (code == '?' && optopt == 0 && is_short_quiet(args[optind - 1])) {
+        if (const option* meant = code == '?' && optopt == 0 ? old_abbreviation(args[optind - 1])
+                                                             : nullptr) {
           if (std::string_view(args[optind - 1]).find('=') != std::string_view::npos) {
-            return usage_error("option '--quiet' doesn't allow an argument");
+            return usage_error("option '--" + std::string(meant->name) +
+                               "' doesn't allow an argument");
           }
-          result.options.quiet = true;
+          (meant->val == 'q' ? result.options.quiet : result.options.path) = true;
           break;
         }
         return fault(code, args);
@@ -313,6 +351,9 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
                  any vertex): KIND "leaves", the vertices of degree 1, or a
                  FILE of vertex ids (names with --names) separated by white
                  space; FILE "-" reads standard input
+      --pairs=K  the K smallest qualifying pairs in increasing order, each on
+                 its line (with its path line after --path), K from 1, or
+                 "all"; json adds "pairs" (and "paths")
 
 Input: decimal integers "n NS NL", then n - 1 edges "u v w", separated by
 white space (NS and w of 64 bits, the others of 32); the edges form one tree

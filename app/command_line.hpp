@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "util/quantities.hpp"
 #include "util/question.hpp"
 
 namespace vorlin::internal {
@@ -39,6 +40,9 @@ struct Options {
   // --ends: kEndsLeaves, or a file of ids (names with --names), "-" for
   // standard input; none: every vertex may end a pair's path.
   std::optional<std::string> ends;
+  // --pairs: how many of the smallest qualifying pairs each answer lists,
+  // kAllPairs (lib/outcome.hpp) for every one; 0: the best alone.
+  PairCount pairs = 0;
 };
 
 // What --ends=leaves names: the vertices of degree 1, not a file.

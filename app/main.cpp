@@ -158,12 +158,12 @@ int run(const vorlin::internal::Options& options) {
   std::vector<vorlin::internal::Outcome> outcomes;
   try {
     outcomes = tree->solve(questions, options.count, options.path, options.threads, nullptr,
-                           ends.set());
+                           ends.set(), options.pairs);
   } catch (const vorlin::internal::UnknownEnd& unknown) {
     vorlin::internal::fail_unknown_end(ends, unknown);
   }
   std::string text = vorlin::internal::answers_text(questions, outcomes, options.path, options.count,
-                                                    json, vertex_names.get());
+                                                    json, vertex_names.get(), options.pairs != 0);
   const bool searched = std::any_of(outcomes.begin(), outcomes.end(),
                                     [](const vorlin::internal::Outcome& outcome) { return outcome.searched; });
   vorlin::internal::finish_run(options, std::move(text), searched);

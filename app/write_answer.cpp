@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 
+#include "app/listed_text.hpp"
 #include "app/vertex_text.hpp"
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
@@ -320,7 +321,7 @@ void append_number(std::string& text, std::int64_t value) {
 }
 
 void append_json(std::string& text, const Question& question, const Outcome& outcome, bool path,
-                 bool count, const VertexNames* names) {
+                 bool count, const VertexNames* names, bool listed) {
   text += "{\"sum\":";
   append_number(text, question.NS);
   text += ",\"edges\":";
@@ -335,6 +336,7 @@ void append_json(std::string& text, const Question& question, const Outcome& out
     append_vertex(text, outcome.answer.second, names, true);
     text += ']';
   }
+  if (listed) append_json_pairs(text, outcome, names);
   if (path) {
     text += ",\"path\":[";
     text.reserve(text.size() + outcome.path.size() * 11 + 16);
@@ -343,6 +345,7 @@ void append_json(std::string& text, const Question& question, const Outcome& out
       append_vertex(text, outcome.path[i], names, true);
     }
     text += ']';
+    if (listed) append_json_paths(text, outcome, names);
   }
   if (count) {
     text += ",\"count\":";
@@ -355,15 +358,20 @@ void append_json(std::string& text, const Question& question, const Outcome& out
 }  // namespace
 
 std::string answers_text(std::span<const Question> questions, std::span<const Outcome> outcomes,
-                         bool path, bool count, bool json, const VertexNames* names) {
+                         bool path, bool count, bool json, const VertexNames* names,
+                         bool listed) {
   std::string text;
   for (std::size_t i = 0; i < questions.size() && i < outcomes.size(); ++i) {
     const Outcome& outcome = outcomes[i];
     if (json) {
-      append_json(text, questions[i], outcome, path, count, names);
+      append_json(text, questions[i], outcome, path, count, names, listed);
       continue;
     }
     if (i > 0) text += '\n';
+    if (listed) {
+      append_listed_block(text, outcome, path, count, names);
+      continue;
+    }
     text += answer_text(outcome.answer, path ? &outcome.path : nullptr,
                         count ? std::optional(outcome.count) : std::nullopt, names);
   }

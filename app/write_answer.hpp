@@ -33,9 +33,13 @@ std::string answer_text(std::pair<VertexId, VertexId> answer,
 // JSON, one object a line, each line ending in a line break:
 //   {"sum":NS,"edges":NL,"pair":[u,v],"path":[...],"count":N}
 // with "pair":null for "0 0" (and then "path":[]). With `names`, the
-// vertices are their names, as JSON strings in JSON.
+// vertices are their names, as JSON strings in JSON. With `listed`
+// (--pairs), each text block starts with the listed pairs, a line each
+// (followed by its path line), and JSON adds "pairs":[[u,v],...] after
+// "pair" and, with `path`, "paths":[[...],...] after "path".
 std::string answers_text(std::span<const Question> questions, std::span<const Outcome> outcomes,
-                         bool path, bool count, bool json, const VertexNames* names = nullptr);
+                         bool path, bool count, bool json, const VertexNames* names = nullptr,
+                         bool listed = false);
 
 // Makes the file at `path` hold `text` alone, or fails with the system's
 // reason, `path` naming it in the message.

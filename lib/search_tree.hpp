@@ -31,11 +31,16 @@ class SearchTree {
   // process, as the search's state is global.
   virtual std::vector<Outcome> solve(std::span<const Question> questions, bool count, bool paths,
                                      int threads, const std::atomic<bool>* stop,
-                                     const EndSet& ends) const = 0;
+                                     const EndSet& ends, PairCount listed) const = 0;
+  // The same listing no pairs.
+  std::vector<Outcome> solve(std::span<const Question> questions, bool count, bool paths,
+                             int threads, const std::atomic<bool>* stop, const EndSet& ends) const {
+    return solve(questions, count, paths, threads, stop, ends, 0);
+  }
   // The same with every vertex an end.
   std::vector<Outcome> solve(std::span<const Question> questions, bool count, bool paths,
                              int threads, const std::atomic<bool>* stop) const {
-    return solve(questions, count, paths, threads, stop, EndSet{});
+    return solve(questions, count, paths, threads, stop, EndSet{}, 0);
   }
 };
 

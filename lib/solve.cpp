@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "lib/listed_outcomes.hpp"
+#include "search/listed_pairs.hpp"
 #include "search/state.hpp"
 #include "search/stop_request.hpp"
 #include "tree/end_flags.hpp"
@@ -118,12 +120,13 @@ EndFlags flags_of(const BuiltTree& tree, std::span<const Question> questions, co
 
 std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> questions, bool count,
                            bool paths, int threads, const std::atomic<bool>* stop,
-                           const EndSet& ends) {
+                           const EndSet& ends, PairCount listed) {
   const WatchedStop watched(stop);
   // The search reads the caller's tree in place: once the answers and their
   // paths are made, it lets go of it, which the caller may free.
   struct LetGo {
     ~LetGo() {
+      listed_most = 0;
       g = {};
       id_of = {};
       is_end = {};
@@ -143,6 +146,8 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
   std::vector<FoundPairs> found;
   std::vector<std::vector<VertexId>> found_paths;
   if (!distinct.list.empty() && pairs_possible) {
+    listed_most = listed;
+    reset_listing_bar();
     load(tree, distinct.list, count, threads, end_flags_of_tree.flag);
     found = get_all(1);
     if (stop_asked()) throw SearchStopped();
@@ -150,16 +155,30 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
   }
   std::vector<Outcome> outcomes;
   outcomes.reserve(questions.size());
+  std::vector<std::uint32_t> asked_of(found.size(), 0);
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    if (needs_search(questions[i])) ++asked_of[distinct.place[i]];
+  }
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const Question& question = questions[i];
     if (needs_search(question)) {
       const std::uint32_t k = distinct.place[i];
       outcomes.push_back({found[k].best, true, found[k].counted});
       if (paths) outcomes.back().path = found_paths[k];
+      // The last question asked of a distinct one takes its list.
+      if (listed != 0 && --asked_of[k] == 0) {
+        outcomes.back().pairs = listed_in_order(std::move(found[k].listed.pairs()));
+      } else if (listed != 0) {
+        outcomes.back().pairs = listed_in_order(found[k].listed.pairs());
+      }
     } else {
       outcomes.push_back(unsearched(question, end_flags_of_tree, paths));
+      if (listed != 0 && outcomes.back().answer.first != 0) {
+        outcomes.back().pairs = self_pairs(tree, end_flags_of_tree.flag, listed);
+      }
     }
   }
+  if (listed != 0 && paths) walk_listed_paths(outcomes);
   return outcomes;
 }
 

@@ -47,9 +47,11 @@ std::vector<VertexId> answer_path(const Outcome& outcome);
 // without a copy. Only pairs of two of `ends` qualify, and the smallest of
 // NL = 0 and NS = 0 is the smallest end (none when there is none, its count
 // the ends'); an id listed there that the tree does not have throws
-// UnknownEnd (util/end_set.hpp).
+// UnknownEnd (util/end_set.hpp). With `listed` (0 for none), each answer
+// lists its `listed` smallest qualifying pairs too (Outcome::pairs), with
+// their paths when `paths`.
 std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> questions, bool count,
                            bool paths, int threads = 1, const std::atomic<bool>* stop = nullptr,
-                           const EndSet& ends = {});
+                           const EndSet& ends = {}, PairCount listed = 0);
 
 }  // namespace vorlin::internal::VORLIN_SUMS

@@ -107,7 +107,7 @@ bool header_question(const TreeData& data, RequiredSum& sum, EdgeCount& edges) {
 std::vector<Found> answer(const TreeData& data,
                           std::span<const std::pair<std::int64_t, EdgeCount>> questions,
                           bool count, bool paths, int threads, const std::atomic<bool>* stop,
-                          const EndSet& ends) {
+                          const EndSet& ends, PairCount listed) {
   std::vector<Question> asked;
   asked.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
@@ -128,13 +128,14 @@ std::vector<Found> answer(const TreeData& data,
       if (stop->load(std::memory_order_relaxed)) throw SearchStopped();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    outcomes = data.tree->solve(asked, count, paths, threads, stop, ends);
+    outcomes = data.tree->solve(asked, count, paths, threads, stop, ends, listed);
   }
   std::vector<Found> found;
   found.reserve(outcomes.size());
   for (Outcome& outcome : outcomes) {
     // NL = 0 comes with its count, asked for or not.
-    found.push_back({outcome.answer, count ? outcome.count : 0, std::move(outcome.path)});
+    found.push_back({outcome.answer, count ? outcome.count : 0, std::move(outcome.path),
+                     std::move(outcome.pairs), std::move(outcome.pair_paths)});
   }
   return found;
 }

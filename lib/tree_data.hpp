@@ -83,6 +83,9 @@ struct Found {
   std::pair<internal::VertexId, internal::VertexId> pair;  // (0, 0) for none
   internal::PairCount count;
   std::vector<internal::VertexId> path;
+  // With a count of pairs to list (`listed`): those pairs, and their paths.
+  std::vector<std::pair<internal::VertexId, internal::VertexId>> pairs = {};
+  std::vector<std::vector<internal::VertexId>> pair_paths = {};
 };
 
 // Answers the (sum, edges) questions in order, one call at a time in the
@@ -91,11 +94,12 @@ struct Found {
 // whether the call still waits for its turn or searches, it throws
 // SearchStopped (search/stop_request.hpp) soon after.
 // Only pairs of two of `ends` qualify: an id the tree does not have throws
-// UnknownEnd (util/end_set.hpp).
+// UnknownEnd (util/end_set.hpp). With `listed`, each answer lists that many
+// of the smallest qualifying pairs (internal::kAllPairs for all).
 std::vector<Found> answer(const TreeData& data,
                           std::span<const std::pair<std::int64_t, internal::EdgeCount>> questions,
                           bool count, bool paths, int threads, const std::atomic<bool>* stop,
-                          const internal::EndSet& ends);
+                          const internal::EndSet& ends, internal::PairCount listed = 0);
 
 // The id of the vertex named `name`, 0 for none. Precondition: has_names.
 internal::VertexId vertex_of_name(const TreeData& data, std::string_view name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lib/heap_warmup.hpp"
+#include "lib/outcome.hpp"
 #include "lib/tree_data.hpp"
 #include "search/stop_request.hpp"
 #include "util/failure.hpp"
@@ -112,10 +113,15 @@ std::vector<Answer> answer_watching(const detail::TreeData& tree,
   asked.reserve(questions.size());
   for (const Question& question : questions) asked.emplace_back(question.sum, question.edges);
   const internal::EndSet ends = end_set(tree, options.ends, team);
+  if (options.pairs && *options.pairs == 0) {
+    throw Error("pairs: expected 1 or more (all_pairs for every one), found 0");
+  }
+  static_assert(all_pairs == internal::kAllPairs, "all pairs is one count in both");
+  const internal::PairCount listed = options.pairs.value_or(0);
   std::vector<detail::Found> found;
   try {
     found = translated([&] {
-      return detail::answer(tree, asked, options.count, options.path, team, stop, ends);
+      return detail::answer(tree, asked, options.count, options.path, team, stop, ends, listed);
     });
   } catch (const internal::UnknownEnd& unknown) {
     fail_unknown_end(*options.ends, unknown);
@@ -125,6 +131,8 @@ std::vector<Answer> answer_watching(const detail::TreeData& tree,
     if (found[i].pair.first != 0) answers[i].pair = found[i].pair;
     answers[i].path = std::move(found[i].path);
     answers[i].count = found[i].count;
+    answers[i].pairs = std::move(found[i].pairs);
+    answers[i].paths = std::move(found[i].pair_paths);
   }
   return answers;
 }

@@ -23,8 +23,9 @@ class WidthTree final : public SearchTree {
   bool wide() const override { return kWideSums; }
   std::vector<Outcome> solve(std::span<const Question> questions, bool count, bool paths,
                              int threads, const std::atomic<bool>* stop,
-                             const EndSet& ends) const override {
-    return internal::VORLIN_SUMS::solve(tree_, questions, count, paths, threads, stop, ends);
+                             const EndSet& ends, PairCount listed) const override {
+    return internal::VORLIN_SUMS::solve(tree_, questions, count, paths, threads, stop, ends,
+                                        listed);
   }
 
  private:

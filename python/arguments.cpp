@@ -261,6 +261,21 @@ int thread_option(py::handle threads) {
   return threads.is_none() ? 0 : item_value<std::int32_t>("threads", threads);
 }
 
+std::optional<vorlin::PairCount> pairs_option(py::handle pairs) {
+  if (pairs.is_none()) return std::nullopt;
+  if (py::isinstance<py::str>(pairs)) {
+    if (pairs.cast<std::string>() == "all") return vorlin::all_pairs;
+    throw py::value_error("pairs: expected a count of 1 or more or \"all\", found " +
+                          py::repr(pairs).cast<std::string>());
+  }
+  const auto count = item_value<std::int64_t>("pairs", pairs);
+  if (count < 1) {
+    throw py::value_error("pairs: expected a count of 1 or more or \"all\", found " +
+                          std::to_string(count));
+  }
+  return static_cast<vorlin::PairCount>(count);
+}
+
 std::optional<vorlin::Ends> ends_of(py::handle object) {
   if (object.is_none()) return std::nullopt;
   if (py::isinstance<py::str>(object)) {

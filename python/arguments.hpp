@@ -68,4 +68,7 @@ std::optional<vorlin::Ends> ends_of(py::handle object);
 // None for one thread per processor, as 0 is to the C++ API.
 int thread_option(py::handle threads);
 
+// Tree.answer's pairs=: None, a count of 1 or more, or "all".
+std::optional<vorlin::PairCount> pairs_option(py::handle pairs);
+
 }  // namespace vorlin::internal::python

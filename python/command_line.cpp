@@ -52,6 +52,8 @@ std::vector<Outcome> outcomes_of(const std::vector<Question>& questions,
     outcomes[i].searched = questions[i].NL != 0;
     outcomes[i].count = answers[i].count;
     outcomes[i].path = std::move(answers[i].path);
+    outcomes[i].pairs = std::move(answers[i].pairs);
+    outcomes[i].pair_paths = std::move(answers[i].paths);
   }
   return outcomes;
 }
@@ -72,6 +74,13 @@ VertexNames answered_names(const vorlin::Tree& tree, std::vector<Outcome>& outco
     rename(outcome.answer.first);
     rename(outcome.answer.second);
     for (VertexId& id : outcome.path) rename(id);
+    for (auto& [u, v] : outcome.pairs) {
+      rename(u);
+      rename(v);
+    }
+    for (std::vector<VertexId>& path : outcome.pair_paths) {
+      for (VertexId& id : path) rename(id);
+    }
   }
   return names;
 }
@@ -121,10 +130,11 @@ int run(const Options& options) {
   for (std::size_t i = 0; i < questions.size(); ++i) {
     asked[i] = {questions[i].NS, questions[i].NL};
   }
-  const vorlin::Options library_options{.threads = options.threads,
+  vorlin::Options library_options{.threads = options.threads,
                                         .path = options.path,
                                         .count = options.count,
                                         .ends = library_ends(asked_end_set)};
+  if (options.pairs != 0) library_options.pairs = options.pairs;
   std::vector<vorlin::Answer> answers;
   try {
     answers = vorlin::answer(tree, asked, library_options);
@@ -137,7 +147,7 @@ int run(const Options& options) {
   const std::optional<VertexNames> names =
       tree.named() ? std::optional(answered_names(tree, outcomes)) : std::nullopt;
   std::string text = answers_text(questions, outcomes, options.path, options.count, json,
-                                  names ? &*names : nullptr);
+                                  names ? &*names : nullptr, options.pairs != 0);
   bool searched = false;
   for (const Outcome& outcome : outcomes) searched = searched || outcome.searched;
   finish_run(options, std::move(text), searched);

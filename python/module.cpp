@@ -42,6 +42,7 @@ using vorlin::internal::python::name_column_of;
 using vorlin::internal::python::name_to_python;
 using vorlin::internal::python::NameColumn;
 using vorlin::internal::python::names_of;
+using vorlin::internal::python::pairs_option;
 using vorlin::internal::python::questions_of;
 using vorlin::internal::python::thread_option;
 using vorlin::internal::python::weight_column_of;
@@ -121,15 +122,45 @@ py::object pair_of(const vorlin::Tree& tree, const vorlin::Answer& answer) {
   return py::make_tuple(u, v);
 }
 
+// An answer's listed pairs: a read-only (k, 2) int32 array of ids, or of a
+// named tree a list of tuples of two names.
+py::object listed_pairs(const vorlin::Tree& tree, const vorlin::Answer& answer) {
+  if (tree.named()) {
+    py::list names;
+    for (const auto& [u, v] : answer.pairs) {
+      names.append(py::make_tuple(name_to_python(tree.name(u)), name_to_python(tree.name(v))));
+    }
+    return names;
+  }
+  py::array_t<std::int32_t> ids({static_cast<py::ssize_t>(answer.pairs.size()), py::ssize_t{2}});
+  auto cells = ids.mutable_unchecked<2>();
+  for (std::size_t i = 0; i < answer.pairs.size(); ++i) {
+    cells(static_cast<py::ssize_t>(i), 0) = answer.pairs[i].first;
+    cells(static_cast<py::ssize_t>(i), 1) = answer.pairs[i].second;
+  }
+  ids.attr("setflags")(py::arg("write") = false);
+  return ids;
+}
+
+// The listed pairs' paths, each as Answer.path is.
+py::list listed_paths(const vorlin::Tree& tree, vorlin::Answer& answer) {
+  py::list paths;
+  for (std::vector<vorlin::VertexId>& ids : answer.paths) {
+    paths.append(tree.named() ? py::object(path_names(tree, ids)) : path_array(std::move(ids)));
+  }
+  return paths;
+}
+
 // Tree.answer: the answers as Python sees them (vorlin/_answer.py).
 py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool count,
-                    py::handle threads, py::handle ends) {
+                    py::handle threads, py::handle ends, py::handle pairs) {
   const std::vector<vorlin::Question> questions = questions_of(asked);
   vorlin::Options options;
   options.threads = thread_option(threads);
   options.path = path;
   options.count = count;
   options.ends = ends_of(ends);
+  options.pairs = pairs_option(pairs);
   const auto search = [&](const std::atomic<bool>& stop) {
     return vorlin::answer(tree, questions, options, stop);
   };
@@ -141,8 +172,14 @@ py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool 
     py::object ids = py::none();
     if (path)
       ids = tree.named() ? py::object(path_names(tree, a.path)) : path_array(std::move(a.path));
-    out.append(record(py::make_tuple(questions[i].sum, questions[i].edges), pair_of(tree, a), ids,
-                      count ? py::object(py::int_(a.count)) : py::object(py::none())));
+    const py::object counted = count ? py::object(py::int_(a.count)) : py::object(py::none());
+    const py::tuple question = py::make_tuple(questions[i].sum, questions[i].edges);
+    if (!options.pairs) {
+      out.append(record(question, pair_of(tree, a), ids, counted));
+      continue;
+    }
+    out.append(record(question, pair_of(tree, a), ids, counted, listed_pairs(tree, a),
+                      path ? py::object(listed_paths(tree, a)) : py::object(py::none())));
   }
   return out;
 }
@@ -222,14 +259,19 @@ void bind_tree(py::module_& m) {
       .def(
           "answer", &answers_to, py::arg("questions"), py::kw_only(), py::arg("path") = false,
           py::arg("count") = false, py::arg("threads") = py::none(), py::arg("ends") = py::none(),
-          "answer(questions, *, path=False, count=False, threads=None, ends=None) -> "
+          py::arg("pairs") = py::none(),
+          "answer(questions, *, path=False, count=False, threads=None, ends=None, pairs=None) -> "
           "list[Answer]\n\n"
           "Answers each (sum, edges) of questions (pairs, or an integer array of shape (k, 2)), in "
           "order: a list of Answer, whose pair and path are names (str) for a named tree. Sums "
           "are 64-bit, edge counts 32-bit. With ends, only pairs of two ends qualify (their path "
           "may pass through any vertex): \"leaves\", the vertices of degree 1, or a sequence or "
           "array of ids or, of a named tree, names; (0, 0) then gives the smallest end with "
-          "itself, or None when there is no end. On the main thread, Ctrl-C stops a long search.")
+          "itself, or None when there is no end. With pairs, a count of 1 or more or \"all\", "
+          "each Answer lists that many of the smallest qualifying pairs in increasing order "
+          "(Answer.pairs) and, with path, their paths (Answer.paths); time and memory grow with "
+          "the count, not with the pairs there are. On the main thread, Ctrl-C stops a long "
+          "search.")
       .def("__repr__", [](const vorlin::Tree& tree) {
         return "<vorlin.Tree of " + std::to_string(tree.vertex_count()) + " vertices>";
       });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "search/decompose.hpp"
+#include "search/listing_entry.hpp"
 #include "search/packed_pairs_entry.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
@@ -153,6 +154,13 @@ void meet_centroid(SplitState& state, Vertex c, const Question& q, std::size_t c
   }
 }
 
+// What is left of `takes` (bits of choose_subtrees) once the pairs between
+// subtrees were listed (centroid_listing.hpp): the count, when counting,
+// and the centroid's own pairs.
+inline std::uint8_t left_after_listing(std::uint8_t takes) {
+  return listed_most != 0 && !counting ? takes & kReaches : takes;
+}
+
 // What a subtree's records are taken for by a question, by `takes` (bits of
 // choose_subtrees).
 template <class Value, class Record>
@@ -256,12 +264,19 @@ inline std::size_t records_below(const SplitScratch& from, std::size_t i, std::s
 // Matches and merges `count` subtrees of centroid c in turn for question
 // `q`, in the table, which it leaves empty: subtree i reaches deepest(i)
 // edges, has below(i) records of fewer than NL edges (what merging it
-// adds), size(i) records in all, and records_of(i) gives its j-th.
-template <class Value, class Deepest, class Below, class Size, class RecordsOf>
+// adds), size(i) records in all, and records_of(i) gives its j-th. With
+// --pairs, list(takes) lists the pairs between subtrees first
+// (centroid_listing.hpp), compiled apart from this.
+template <class Value, class Deepest, class Below, class Size, class RecordsOf, class List>
 void pair_subtrees(SplitTables<Value>& state, Vertex c, const Question& q, std::size_t count,
-                   Deepest&& deepest, Below&& below, Size&& size, RecordsOf&& records_of) {
+                   Deepest&& deepest, Below&& below, Size&& size, RecordsOf&& records_of,
+                   List&& list) {
   std::vector<std::uint8_t>& takes = state.scratch.takes;
   choose_subtrees(count, deepest, q.NL, takes);
+  if (listed_most != 0) [[unlikely]] {
+    list(takes);
+    for (std::uint8_t& t : takes) t = left_after_listing(t);
+  }
   std::size_t to_merge = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if ((takes[i] & kMerges) != 0) to_merge += below(i);
@@ -290,6 +305,9 @@ void pair_question(SplitTables<Value>& state, Vertex c, const Question& q, const
         return [&records, &code, at = first(i)](std::size_t j) -> decltype(auto) {
           return code.decode(records[at + j]);
         };
+      },
+      [&](const std::vector<std::uint8_t>& takes) {
+        list_question(state, q, code, records, collected, takes);
       });
 }
 

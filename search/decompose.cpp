@@ -1,6 +1,7 @@
 #include "search/decompose.hpp"
 
 #include <cassert>
+#include <utility>
 
 #include "search/split_state.hpp"
 
@@ -57,7 +58,7 @@ std::vector<FoundPairs> get_all(Vertex entry) {
     split_on_threads<SmallestVertex>(entry, live.data());
   }
   std::vector<FoundPairs> found(question_list.size());
-  for (std::size_t k = 0; k < by_length.size(); ++k) found[by_length[k]] = live[k];
+  for (std::size_t k = 0; k < by_length.size(); ++k) found[by_length[k]] = std::move(live[k]);
   return found;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/listed_pairs.hpp"
 #include "search/record_codes.hpp"
 #include "search/scratch.hpp"
 #include "search/state.hpp"
@@ -25,6 +26,11 @@ inline void add_found(std::pair<VertexId, VertexId>& best, PairCount& counted,
   if (found.best.first != 0) keep_smaller_pair(best, found.best);
   counted += found.counted;
 }
+
+// list_pair for a pair the walks offer, a call out of their loops, which
+// stay as small as without --pairs (listing_entry.hpp says why that
+// matters).
+[[gnu::cold, gnu::noinline]] void list_offered(FoundPairs& found, ListedPair pair);
 
 // The calling thread's records and scratch, and where its finds go: a
 // FoundPairs a question (the split's, a task's, a run's or a part's own),
@@ -43,11 +49,21 @@ struct SplitState {
   // offer, for the question at hand.
   void offer(VertexId u, VertexId x) {
     keep_smaller_pair(at->best, {std::min(u, x), std::max(u, x)});
+    if (listed_most != 0) [[unlikely]] {
+      list_offered(*at, {std::min(u, x), std::max(u, x)});
+    }
   }
   void count(PairCount pairs_found) { at->counted += pairs_found; }
 
   // Adds what `other` found for the question at hand.
-  void add(const FoundPairs& other) { add_found(at->best, at->counted, other); }
+  void add(const FoundPairs& other) {
+    add_found(at->best, at->counted, other);
+    if (listed_most != 0) merge_listed(at->listed.pairs(), other.listed.pairs());
+  }
+  void add(FoundPairs&& other) {
+    add_found(at->best, at->counted, other);
+    if (listed_most != 0) merge_listed(at->listed.pairs(), std::move(other.listed.pairs()));
+  }
 };
 
 // The same with the calling thread's table for the question asked.
@@ -57,8 +73,10 @@ struct SplitTables : SplitState {
   HaveTable<Value>& table = have_table<Value>();
 
   // `r` meets the paths of value `x` at the centroid: a pair for each.
+  // Not offered to the list: listing finds every pair through the centroid
+  // on its own (centroid_listing.hpp), this one among them.
   void matched(const path_rec& r, Value x) {
-    offer(r.vertex, x.vertex);
+    keep_smaller_pair(at->best, {std::min(r.vertex, x.vertex), std::max(r.vertex, x.vertex)});
     if constexpr (Value::kCounts) count(x.pairs_with());
   }
 };

@@ -293,6 +293,9 @@ void work_in_pool(const std::vector<Vertex>& first) {
   pool.wake.notify_all();  // none is left for the others either
   for (std::size_t q = 0; q < found.size() && ready; ++q) {
     add_found(pool.found[q].best, pool.found[q].counted, found[q]);
+    if (listed_most != 0) {
+      merge_listed(pool.found[q].listed.pairs(), std::move(found[q].listed.pairs()));
+    }
   }
   pool_thread = false;
 }
@@ -347,7 +350,7 @@ void split_pieces_on_team(SplitTables<Value>& state, const std::vector<Vertex>& 
   const std::lock_guard<std::mutex> hold(pool.lock);
   for (std::size_t q = 0; q < pool.found.size(); ++q) {
     state.aim(q);
-    state.add(pool.found[q]);
+    state.add(std::move(pool.found[q]));
   }
 }
 

@@ -38,6 +38,7 @@ thread_local std::vector<LongRecord> nw_long_packed;
 constinit thread_local PairCount pairs = 0;
 thread_local SplitScratch scratch;
 bool counting = false;
+PairCount listed_most = 0;
 int search_threads = 1;
 
 namespace {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -90,6 +91,9 @@ extern thread_local std::vector<path_rec> nw;
 extern constinit thread_local PairCount pairs;  // qualifying pairs counted so far, when counting
 extern thread_local SplitScratch scratch;
 extern bool counting;       // whether the search counts the qualifying pairs
+// How many of the smallest qualifying pairs each question lists (listed_pairs.hpp);
+// 0 when only the best is looked for, the search's usual way.
+extern PairCount listed_most;
 extern int search_threads;  // threads the search may use; 1 runs it on the calling thread alone
 
 // The calling thread's table for the question asked: `have` for the best
@@ -108,11 +112,44 @@ inline HaveTable<VertexAndCount>& have_table() {
   return have_counted;
 }
 
+// Pairs listed for --pairs (listed_pairs.hpp), held apart once there is a
+// list: a pointer's room where there is none, as threads keep a find for
+// each question (300,000 questions on 15 threads: a list itself in each
+// took 113 -> 247 MB).
+class PairList {
+ public:
+  using Pairs = std::vector<std::pair<VertexId, VertexId>>;
+  PairList() = default;
+  PairList(const PairList& other)
+      : pairs_(other.pairs_ ? std::make_unique<Pairs>(*other.pairs_) : nullptr) {}
+  PairList(PairList&&) noexcept = default;
+  PairList& operator=(const PairList& other) {
+    if (this != &other) *this = PairList(other);
+    return *this;
+  }
+  PairList& operator=(PairList&&) noexcept = default;
+  ~PairList() = default;
+
+  Pairs& pairs() {
+    if (!pairs_) pairs_ = std::make_unique<Pairs>();
+    return *pairs_;
+  }
+  const Pairs& pairs() const {
+    static const Pairs none;
+    return pairs_ ? *pairs_ : none;
+  }
+
+ private:
+  std::unique_ptr<Pairs> pairs_;
+};
+
 // What a task, a run or a part of the search found for one question: its
-// best pair and the pairs it counted.
+// best pair and the pairs it counted; with listed_most, the smallest pairs
+// found, at most that many.
 struct FoundPairs {
   std::pair<VertexId, VertexId> best{0, 0};
   PairCount counted = 0;
+  PairList listed = {};
 };
 
 // How many FoundPairs a split, and each thread of a team, keeps: one for

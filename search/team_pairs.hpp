@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "search/centroid_listing.hpp"
 #include "search/centroid_pairs.hpp"
 #include "search/decompose.hpp"
 #include "search/record_codes.hpp"
@@ -341,6 +342,32 @@ inline std::size_t subtree_holding(const std::vector<TeamSubtree>& subtrees, std
   return static_cast<std::size_t>(after - subtrees.begin()) - 1;
 }
 
+// Lists the pairs between subtrees among the records dealt[from, end) of
+// one part (centroid_listing.hpp): each subtree's records are a run there.
+template <class Value, class Code>
+[[gnu::cold, gnu::noinline]] void list_part(SplitTables<Value>& state, const Question& q, const TeamPlan& plan,
+               const TeamRecords<Code>& records, const std::uint32_t* dealt, std::uint64_t from,
+               std::uint64_t end, const std::vector<std::uint8_t>& takes) {
+  std::vector<std::uint64_t> run_first;
+  std::vector<std::uint8_t> run_takes;
+  for (std::size_t i = 0; from < end;) {
+    i = subtree_holding(plan.subtrees, i, dealt[from]);
+    run_first.push_back(from);
+    run_takes.push_back(takes[i]);
+    const std::uint32_t past = plan.subtrees[i].first + plan.subtrees[i].vertices;
+    while (from < end && dealt[from] < past) ++from;
+  }
+  run_first.push_back(end);
+  list_subtrees(
+      state, q, run_takes.size(), run_takes,
+      [&run_first](std::size_t k) { return run_first[k + 1] - run_first[k]; },
+      [&](std::size_t k) {
+        return [&records, dealt, at = run_first[k]](std::size_t j) {
+          return records.at(dealt[at + j]);
+        };
+      });
+}
+
 // Matches and merges the records dealt[from, end) of one part, subtree after
 // subtree, in the calling thread's table, for question `q` through
 // centroid c.
@@ -348,6 +375,7 @@ template <class Value, class Code>
 void match_part(SplitTables<Value>& state, Vertex c, const Question& q, const TeamPlan& plan,
                 const TeamRecords<Code>& records, const std::uint32_t* dealt, std::uint64_t from,
                 std::uint64_t end, const std::vector<std::uint8_t>& takes) {
+  if (listed_most != 0) list_part(state, q, plan, records, dealt, from, end, takes);
   prepare_for(state.table, q.NL, static_cast<std::size_t>(end - from));
   std::size_t i = 0;  // the subtree of the last record taken
   while (from < end) {
@@ -363,7 +391,8 @@ void match_part(SplitTables<Value>& state, Vertex c, const Question& q, const Te
       return records.at(dealt[from + j]);
     };
     const auto count = static_cast<std::size_t>(stop - from);
-    if (takes[i] != 0) take_records(state, c, q, takes[i], count, record);
+    const std::uint8_t left = left_after_listing(takes[i]);
+    if (left != 0) take_records(state, c, q, left, count, record);
     from = stop;
   }
   done_with_table(state);
@@ -400,10 +429,13 @@ void match_question(SplitTables<Value>& state, Vertex c, const Question& q, cons
                     const TeamRecords<Code>& records, const std::vector<std::uint32_t>& count) {
   const std::vector<TeamSubtree>& subtrees = plan.subtrees;
   const auto records_in = [&count](std::size_t i) { return count[i]; };
+  const auto records_of = [&](std::size_t i) {
+    return [&records, at = subtrees[i].first](std::size_t j) { return records.at(at + j); };
+  };
   pair_subtrees(
       state, c, q, subtrees.size(), [&subtrees](std::size_t i) { return subtrees[i].deepest; },
-      records_in, records_in, [&](std::size_t i) {
-        return [&records, at = subtrees[i].first](std::size_t j) { return records.at(at + j); };
+      records_in, records_in, records_of, [&](const std::vector<std::uint8_t>& takes) {
+        list_subtrees(state, q, subtrees.size(), takes, records_in, records_of);
       });
 }
 

@@ -100,6 +100,22 @@ Expected brute_force_between(const gen::GenTree& tree, std::int64_t NS, std::int
   return brute_force_where(tree, NS, NL, [&ends](std::int32_t id) { return ends.contains(id); });
 }
 
+std::vector<Pair> all_pairs(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
+                            const std::set<std::int32_t>* ends) {
+  const Adjacent adj = adjacent_of(tree);
+  const auto is_end = [ends](std::int32_t id) { return ends == nullptr || ends->contains(id); };
+  std::vector<Pair> pairs;
+  for (const auto& [from, next] : adj) {
+    // adjacent_of's vertex 1 of a tree that lacks it has no edge.
+    if (!is_end(from) || (tree.n > 1 && next.empty())) continue;
+    walk_from(adj, from, [&, from = from](std::int32_t u, Sum sum, std::int64_t len) {
+      if (from <= u && sum == NS && len == NL && is_end(u)) pairs.emplace_back(from, u);
+    });
+  }
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
 gen::PathFact path_between(const gen::GenTree& tree, std::int32_t a, std::int32_t b) {
   gen::PathFact found{0, 0};
   walk_from(adjacent_of(tree), a, [&found, b](std::int32_t u, Sum sum, std::int64_t len) {

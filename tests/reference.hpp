@@ -36,6 +36,12 @@ Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL)
 Expected brute_force_between(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
                              const std::set<std::int32_t>& ends);
 
+// Every qualifying pair in increasing order, smaller id first (for NL = 0
+// and NS = 0 each vertex with itself), only pairs of two of `ends` when it
+// is given; the K smallest are the first K. O(n^2).
+std::vector<Pair> all_pairs(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
+                            const std::set<std::int32_t>* ends = nullptr);
+
 // The exact weight sum and edge count of the path between vertices a and b.
 gen::PathFact path_between(const gen::GenTree& tree, std::int32_t a, std::int32_t b);
 

@@ -109,6 +109,9 @@ struct Ends {
   std::vector<std::string> names = {};
 };
 
+// Options::pairs for every qualifying pair.
+inline constexpr PairCount all_pairs = ~PairCount{0};
+
 struct Options {
   // Threads the search runs on: 0 for one per processor the process may run
   // on, else 1 to 1024. Answers never depend on it.
@@ -120,6 +123,10 @@ struct Options {
   // the ends'). An id or name the tree does not have is an Error naming its
   // place: "ends[2]: the tree has no vertex 7".
   std::optional<Ends> ends = std::nullopt;
+  // When given, fill Answer::pairs with this many of the smallest qualifying
+  // pairs (all_pairs for every one), as vorlin --pairs=K does: 1 or more, 0
+  // is an Error. Time and memory grow with it, not with the pairs there are.
+  std::optional<PairCount> pairs = std::nullopt;
 };
 
 // How Tree::read reads a file.
@@ -149,6 +156,13 @@ struct Answer {
   // With Options::count: the unordered pairs of distinct vertices whose path
   // qualifies, exact in 64 bits.
   PairCount count = 0;
+  // With Options::pairs: the smallest qualifying pairs, as many as asked for
+  // or as there are, in increasing order (each smaller id first; pair is the
+  // first); for edges = 0 and sum = 0, the smallest ids each with itself.
+  std::vector<std::pair<VertexId, VertexId>> pairs;
+  // With Options::pairs and Options::path: the path of each of `pairs`, in
+  // their order.
+  std::vector<std::vector<VertexId>> paths;
 };
 
 class VORLIN_API Error : public std::runtime_error {

@@ -45,9 +45,13 @@ class Tree:
         """The header's question (NS, NL) of a tree read with a header, else None."""
     def answer(self, questions: _Questions, *, path: bool = ..., count: bool = ...,
                threads: Optional[int] = ...,
-               ends: Union[Literal["leaves"], _Column, None] = ...) -> List[Answer]:
+               ends: Union[Literal["leaves"], _Column, None] = ...,
+               pairs: Union[int, Literal["all"], None] = ...) -> List[Answer]:
         """Answers each (sum, edges) of questions, in order; a named tree's by name.
 
-        With ends ("leaves", or ids or names), only pairs of two ends qualify."""
+        With ends ("leaves", or ids or names), only pairs of two ends qualify.
+        With pairs (a count of 1 or more, or "all"), each answer lists that
+        many of the smallest qualifying pairs (Answer.pairs; with path, their
+        paths in Answer.paths)."""
 
 __all__: List[str]

@@ -34,6 +34,7 @@ struct Expected {
   std::optional<Pair> pair;
   std::vector<std::int32_t> path;
   std::uint64_t count = 0;
+  std::vector<Pair> all = {};  // every qualifying pair, in increasing order
 };
 
 Expected brute_force(const std::vector<Edge>& edges, Question question,
@@ -56,6 +57,7 @@ Expected brute_force(const std::vector<Edge>& edges, Question question,
     }
     if (question.sum == 0 && !all.empty()) {
       expected = {Pair{all[0], all[0]}, {all[0]}, all.size()};
+      for (const std::int32_t id : all) expected.all.emplace_back(id, id);
     }
     return expected;
   }
@@ -79,6 +81,7 @@ Expected brute_force(const std::vector<Edge>& edges, Question question,
     for (const auto& [to, r] : reached) {
       if (to <= from || r.sum != question.sum || r.len != question.edges || !is_end(to)) continue;
       ++expected.count;
+      expected.all.emplace_back(from, to);
       if (expected.pair && *expected.pair <= Pair{from, to}) continue;
       expected.pair = Pair{from, to};
       expected.path.clear();
@@ -86,6 +89,7 @@ Expected brute_force(const std::vector<Edge>& edges, Question question,
       std::reverse(expected.path.begin(), expected.path.end());
     }
   }
+  std::sort(expected.all.begin(), expected.all.end());
   return expected;
 }
 
@@ -406,6 +410,69 @@ TEST(ManyQuestions, MatchBruteForce) {
     options.ends = vorlin::Ends{.ids = listed};
     expect_answers(edges, questions, vorlin::answer(tree, questions, options), true, true,
                    &listed_set);
+  }
+}
+
+// Whether `path` goes from pair.first to pair.second over edges of the
+// tree with the question's sum and length.
+bool walks(const std::vector<Edge>& edges, Question question, Pair pair,
+           const std::vector<std::int32_t>& path) {
+  std::map<Pair, vorlin::Weight> weight;
+  for (const Edge& e : edges) weight[{std::min(e.u, e.v), std::max(e.u, e.v)}] = e.w;
+  if (path.empty() || path.front() != pair.first || path.back() != pair.second) return false;
+  vorlin::Weight sum = 0;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    const auto edge = weight.find({std::min(path[i - 1], path[i]), std::max(path[i - 1], path[i])});
+    if (edge == weight.end()) return false;
+    sum += edge->second;
+  }
+  return sum == question.sum && static_cast<std::int64_t>(path.size()) - 1 == question.edges;
+}
+
+// Options::pairs lists the first K of the brute force's pairs, each with its
+// path, the first the pair; and without it nothing is listed.
+TEST(ManyQuestions, ListTheSmallestPairs) {
+  std::mt19937_64 rng(23);
+  for (int round = 0; round < 40; ++round) {
+    const auto shape = vorlin::gen::kAllShapes[round % std::size(vorlin::gen::kAllShapes)];
+    const auto n = std::uniform_int_distribution<std::int32_t>(2, 30)(rng);
+    vorlin::gen::GenTree generated = vorlin::gen::make_tree(shape, n, -1, 2, rng);
+    if (round % 2 == 1) vorlin::gen::scatter_ids(generated, rng);
+    const std::vector<Edge> edges = edges_of(generated);
+    const std::vector<Question> questions = questions_for(generated, rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const vorlin::Tree tree = vorlin::Tree::from_edges(edges);
+    for (const vorlin::PairCount most : {vorlin::PairCount{1}, vorlin::PairCount{3}, vorlin::all_pairs}) {
+      vorlin::Options options{.threads = 1 + round % 3, .path = true, .count = true};
+      options.pairs = most;
+      const std::vector<Answer> answers = vorlin::answer(tree, questions, options);
+      for (std::size_t i = 0; i < questions.size(); ++i) {
+        std::vector<Pair> expected = brute_force(edges, questions[i]).all;
+        if (most < expected.size()) expected.resize(static_cast<std::size_t>(most));
+        EXPECT_EQ(answers[i].pairs, expected);
+        EXPECT_EQ(answers[i].pair.has_value(), !expected.empty());
+        ASSERT_EQ(answers[i].paths.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+          EXPECT_TRUE(walks(edges, questions[i], expected[k], answers[i].paths[k]));
+        }
+      }
+    }
+    for (const Answer& a : vorlin::answer(tree, questions, {.path = true})) {
+      EXPECT_TRUE(a.pairs.empty() && a.paths.empty());
+    }
+  }
+}
+
+TEST(ApiFaults, NoPairsToList) {
+  const vorlin::Tree tree = vorlin::Tree::from_edges(std::vector<Edge>{{1, 2, 3}});
+  const Question question{3, 1};
+  vorlin::Options options;
+  options.pairs = 0;
+  try {
+    vorlin::answer(tree, {&question, 1}, options);
+    ADD_FAILURE() << "no fault";
+  } catch (const vorlin::Error& error) {
+    EXPECT_STREQ(error.what(), "pairs: expected 1 or more (all_pairs for every one), found 0");
   }
 }
 

@@ -179,6 +179,11 @@ TEST(FromNames, AnswersAsTheTreeNumberedByRank) {
     for (std::int32_t id = 1; id <= n; ++id) EXPECT_EQ(tree.name(id), sorted[id - 1]);
     EXPECT_TRUE(same(vorlin::answer(tree, questions, options),
                      vorlin::answer(vorlin::Tree::from_edges(ranked), questions, options)));
+    // Listed by name as by rank.
+    vorlin::Options listing = options;
+    listing.pairs = round % 2 == 0 ? vorlin::all_pairs : 3;
+    EXPECT_TRUE(same(vorlin::answer(tree, questions, listing),
+                     vorlin::answer(vorlin::Tree::from_edges(ranked), questions, listing)));
     // Ends by name answer as their ranks do, and as the same ranks given as
     // ids of the named tree.
     std::vector<std::string> names;

@@ -2,6 +2,8 @@
 // clusters of short ones, `--`, operands and the faults, with their messages.
 #include "app/command_line.hpp"
 
+#include "lib/outcome.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -57,6 +59,13 @@ Options asking(std::vector<QuestionSource> questions, bool header = true,
   return o;
 }
 
+Options listing(PairCount pairs, bool path = false) {
+  Options o;
+  o.pairs = pairs;
+  o.path = path;
+  return o;
+}
+
 Options ending(std::string ends) {
   Options o;
   o.ends = std::move(ends);
@@ -88,6 +97,7 @@ TEST_P(ParseTest, GivesTheActionAndOptions) {
     EXPECT_EQ(result.options.header, c.options.header);
     EXPECT_EQ(result.options.format, c.options.format);
     EXPECT_EQ(result.options.ends, c.options.ends);
+    EXPECT_EQ(result.options.pairs, c.options.pairs);
   }
   // getopt_long reorders what it is handed; the caller's argv stays put.
   EXPECT_EQ(argv, before);
@@ -103,6 +113,25 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"long_quiet", {"--quiet"}, Action::run, flags(true, false, false)},
         ParseCase{"abbreviated_long_option", {"--qu"}, Action::run, flags(true, false, false)},
         ParseCase{"shortest_abbreviation_of_quiet", {"--q"}, Action::run, flags(true, false, false)},
+        ParseCase{"pairs", {"--pairs=3"}, Action::run, listing(3)},
+        ParseCase{"all_pairs", {"--pairs", "all"}, Action::run, listing(kAllPairs)},
+        ParseCase{"most_pairs", {"--pai=18446744073709551615"}, Action::run, listing(kAllPairs)},
+        ParseCase{"pa_is_still_path", {"--pa", "--pairs=1"}, Action::run, listing(1, true)},
+        ParseCase{"pa_with_an_argument",
+                  {"--pa=1"},
+                  Action::usage_error,
+                  {},
+                  "option '--path' doesn't allow an argument"},
+        ParseCase{"no_pairs", {"--pairs=0"}, Action::usage_error, {}, "invalid pair count '0'"},
+        ParseCase{"pairs_not_a_count", {"--pairs=x"}, Action::usage_error, {},
+                  "invalid pair count 'x'"},
+        ParseCase{"pairs_empty", {"--pairs="}, Action::usage_error, {}, "invalid pair count ''"},
+        ParseCase{"pairs_signed", {"--pairs=+3"}, Action::usage_error, {},
+                  "invalid pair count '+3'"},
+        ParseCase{"pairs_past_64_bits", {"--pairs=18446744073709551616"}, Action::usage_error, {},
+                  "invalid pair count '18446744073709551616'"},
+        ParseCase{"pairs_without_argument", {"--pairs"}, Action::usage_error, {},
+                  "option '--pairs' requires an argument"},
         ParseCase{"abbreviated_quiet_with_an_argument",
                   {"--qu=1"},
                   Action::usage_error,
@@ -329,7 +358,8 @@ TEST(Parse, HelpShowsTheSynopsisAndEveryOption) {
   const std::string help = help_text();
   EXPECT_TRUE(help.starts_with("Usage: vorlin [OPTION]... [INPUT [OUTPUT]]\n"));
   for (const char* option : {"-h, --help", "--version", "-q, --quiet", "--path", "--count",
-                             "-Q, --query=NS,NL", "--queries=FILE", "--no-header", "--format="}) {
+                             "-Q, --query=NS,NL", "--queries=FILE", "--no-header", "--format=",
+                             "--pairs=K"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_TRUE(help.ends_with("\n"));

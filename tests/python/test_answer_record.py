@@ -79,8 +79,9 @@ def test_pickle_and_copies(small, protocol):
 def test_dict_form(small):
     a = small.answer([(9, 3)], path=True, count=True)[0]
     for form in (a._asdict(), dataclasses.asdict(a)):
-        assert list(form) == ["question", "pair", "path", "count"]
+        assert list(form) == ["question", "pair", "path", "count", "pairs", "paths"]
         assert (form["question"], form["pair"], form["count"]) == ((9, 3), (3, 5), 1)
+        assert (form["pairs"], form["paths"]) == (None, None)
         assert form["path"].tolist() == [3, 2, 4, 5]
     assert vorlin.Answer(**a._asdict()) == a
     assert repr(a) == ("Answer(question=(9, 3), pair=(3, 5), path=array([3, 2, 4, 5], "

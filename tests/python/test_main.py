@@ -48,6 +48,13 @@ CASES = [
     (["-q", "--ends=bad_ends.txt", "small.in", "-"], None),
     (["-q", "--ends=none.txt", "small.in", "-"], None),
     (["--ends=-", "-", "-"], SMALL_STDIN),
+    (["-q", "--pairs=2", "--path", "--count", "-Q", "5,1", "-Q", "0,0", "-Q", "100,2", "small.in",
+      "-"], None),
+    (["-q", "--pairs=all", "--format=json", "--path", "-Q", "5,1", "-Q", "100,2", "small.in", "-"],
+     None),
+    (["-q", "--pairs=all", "--names", "--no-header", "--format=json", "-Q", "2,2", "-", "-"],
+     b"a b 1\nb c 1\nc d 1\n"),
+    (["--pairs=0"], None),
 ]
 
 OUTPUTS = ["vorlin.out", "answer.txt"]

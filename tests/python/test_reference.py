@@ -82,12 +82,17 @@ def expected(graph, pairs, question, ends=None):
     return pair, nx.shortest_path(graph, *pair), len(found)
 
 
-@pytest.mark.parametrize("seed", range(300))
-def test_pair_path_and_count_match_networkx(seed):
+def random_case(seed):
+    """A seeded tree, its qualifying pairs and questions, and the rng after them."""
     rng = random.Random(seed)
     edges = random_tree(rng)
     graph, pairs = qualifying_pairs(edges)
-    questions = questions_for(rng, graph, pairs)
+    return rng, edges, graph, pairs, questions_for(rng, graph, pairs)
+
+
+@pytest.mark.parametrize("seed", range(300))
+def test_pair_path_and_count_match_networkx(seed):
+    rng, edges, graph, pairs, questions = random_case(seed)
     u, v, w = zip(*edges)
     tree = vorlin.Tree.from_edges(u, v, w, threads=rng.randint(1, 4))
     assert tree.vertex_count == len(edges) + 1

@@ -33,7 +33,8 @@ def test_stubs_beside_the_module():
         ("Tree.read", "read(file, header=True, *, names=False, threads=None) -> Tree"),
         ("Tree.named", "Whether the vertices have names, not ids."),
         ("Tree.answer",
-         "answer(questions, *, path=False, count=False, threads=None, ends=None) -> list[Answer]"),
+         "answer(questions, *, path=False, count=False, threads=None, ends=None, pairs=None) -> "
+         "list[Answer]"),
         ("Tree.vertex_count", "The number of vertices, n."),
         ("Tree.question", "The header's question (NS, NL)"),
     ],
