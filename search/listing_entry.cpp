@@ -35,4 +35,15 @@ template void list_question<VertexAndCount, PackedRecords>(
     const std::vector<PackedRecords::Stored>&, const SplitScratch&,
     const std::vector<std::uint8_t>&);
 
+#if VORLIN_LINK_WEIGHT_BITS == 64
+template void list_question<SmallestVertex, LongPackedRecords>(
+    SplitTables<SmallestVertex>&, const Question&, const LongPackedRecords&,
+    const std::vector<LongPackedRecords::Stored>&, const SplitScratch&,
+    const std::vector<std::uint8_t>&);
+template void list_question<VertexAndCount, LongPackedRecords>(
+    SplitTables<VertexAndCount>&, const Question&, const LongPackedRecords&,
+    const std::vector<LongPackedRecords::Stored>&, const SplitScratch&,
+    const std::vector<std::uint8_t>&);
+#endif
+
 }  // namespace vorlin::internal::VORLIN_SUMS
