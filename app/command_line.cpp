@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "read/parse_int.hpp"
+#include "read/parse_range.hpp"
 #include "util/message_text.hpp"
 
 #ifndef VORLIN_VERSION
@@ -162,14 +163,21 @@ CommandLine checked(CommandLine result) {
 
 }  // namespace
 
-std::optional<Question> parse_question(std::string_view text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  Question question;
-  if (parse_int64(text.substr(0, comma), question.NS) != Parsed::ok ||
-      parse_int32(text.substr(comma + 1), question.NL) != Parsed::ok) {
+std::optional<Question> parse_question(std::string_view text, std::string* expected) {
+  const auto fault = [expected](const char* what) {
+    if (expected != nullptr) *expected = what;
     return std::nullopt;
+  };
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return fault("expected NS,NL");
+  Question question;
+  const RangeParsed sum = parse_range(text.substr(0, comma), question.NS, question.NS_to);
+  const RangeParsed edges = parse_range(text.substr(comma + 1), question.NL, question.NL_to);
+  if (sum == RangeParsed::reversed || edges == RangeParsed::reversed) {
+    return fault("expected a range LO..HI with LO <= HI");
   }
+  if (sum != RangeParsed::ok || edges != RangeParsed::ok) return fault("expected NS,NL");
+  if (question.NL_to && question.NL < 0) return fault("expected an edge count range from 0 up");
   return question;
 }
 
@@ -234,10 +242,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (std::optional<CommandLine> error = take_threads(optarg, result.options)) return *error;
         break;
       case 'Q': {
-        const std::optional<Question> question = parse_question(optarg);
-        if (!question) {
-          return usage_error("invalid question " + argument_in_message(optarg), "expected NS,NL");
-        }
+        std::string expected;
+        const std::optional<Question> question = parse_question(optarg, &expected);
+        if (!question) return usage_error("invalid question " + argument_in_message(optarg), expected);
         result.options.questions.push_back({*question, std::nullopt});
         break;
       }

@@ -1,0 +1,120 @@
+#include "search/range_pairs.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace vorlin::internal::inline VORLIN_SUMS {
+namespace {
+
+// Below this many records a comparison sort beats the radix passes.
+constexpr std::size_t kRadixFrom = 256;
+// Below this many records a subtree's pairs are counted one by one.
+constexpr std::size_t kCountedOneByOne = 16;
+
+bool takes(const RangeAsked& asked, PathSum sum, EdgeCount len) {
+  return sum >= PathSum{asked.sum_lo} && sum <= PathSum{asked.sum_hi} && len >= asked.len_lo &&
+         len <= asked.len_hi;
+}
+
+// LSD radix sort of `out` by sum, 8 bits a pass over the bits the sums span
+// above the smallest: two passes for sums within 65,536 of each other.
+void radix_sort(std::vector<RangeRecord>& out, std::vector<RangeRecord>& spare) {
+  const auto [low, high] = std::minmax_element(
+      out.begin(), out.end(),
+      [](const RangeRecord& a, const RangeRecord& b) { return a.sum < b.sum; });
+  const auto lowest = static_cast<SumBits>(low->sum);
+  const SumBits span = static_cast<SumBits>(high->sum) - lowest;
+  spare.resize(out.size());
+  std::vector<RangeRecord>* from = &out;
+  std::vector<RangeRecord>* to = &spare;
+  for (int shift = 0; shift < static_cast<int>(8 * sizeof(SumBits)) && (span >> shift) != 0;
+       shift += 8) {
+    std::array<std::size_t, 257> at{};
+    const auto digit = [lowest, shift](const RangeRecord& r) {
+      return static_cast<std::size_t>(((static_cast<SumBits>(r.sum) - lowest) >> shift) & 255);
+    };
+    for (const RangeRecord& r : *from) ++at[digit(r) + 1];
+    for (std::size_t d = 1; d < at.size(); ++d) at[d] += at[d - 1];
+    for (const RangeRecord& r : *from) (*to)[at[digit(r)]++] = r;
+    std::swap(from, to);
+  }
+  if (from != &out) out.swap(spare);
+}
+
+}  // namespace
+
+void sort_records(RangeScratch& scratch, std::int32_t subtrees, bool grouped) {
+  std::vector<RangeRecord>& out = scratch.by_sum;
+  out.assign(scratch.records.begin(), scratch.records.end());
+  if (out.size() < kRadixFrom) {
+    std::sort(out.begin(), out.end(),
+              [](const RangeRecord& a, const RangeRecord& b) { return a.sum < b.sum; });
+  } else {
+    radix_sort(out, scratch.spare);
+  }
+  if (!grouped) return;
+  std::vector<std::size_t>& starts = scratch.starts;
+  starts.assign(static_cast<std::size_t>(subtrees) + 3, 0);
+  for (const RangeRecord& r : out) ++starts[static_cast<std::size_t>(r.subtree) + 2];
+  for (std::size_t t = 2; t < starts.size(); ++t) starts[t] += starts[t - 1];
+  scratch.by_subtree.resize(out.size());
+  for (const RangeRecord& r : out) {
+    scratch.by_subtree[starts[static_cast<std::size_t>(r.subtree) + 1]++] = r;
+  }
+  // Subtree t is now [starts[t], starts[t + 1]).
+}
+
+PairCount ordered_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& asked,
+                        EdgeCount deepest, LengthCounts& counts) {
+  PairCount total = 0;
+  if (by_sum.size() < kCountedOneByOne) {
+    for (const RangeRecord& a : by_sum) {
+      for (const RangeRecord& b : by_sum) total += takes(asked, a.sum + b.sum, a.len + b.len);
+    }
+    return total;
+  }
+  counts.reset(deepest);
+  sweep_windows(
+      by_sum, asked.sum_lo, asked.sum_hi, [&counts](const RangeRecord& r) { counts.add(r.len, 1); },
+      [&counts](const RangeRecord& r) { counts.add(r.len, ~PairCount{0}); },
+      [&](const RangeRecord& r) {
+        total += counts.between(asked.len_lo - r.len, asked.len_hi - r.len);
+      });
+  return total;
+}
+
+std::pair<VertexId, VertexId> smallest_pair(std::span<const RangeRecord> by_sum,
+                                            const RangeAsked& asked, EdgeCount deepest,
+                                            BestByLength& best) {
+  best.reset(deepest);
+  std::pair<std::uint32_t, std::uint32_t> found{BestTwo::kNone, BestTwo::kNone};
+  sweep_windows(
+      by_sum, asked.sum_lo, asked.sum_hi,
+      [&best](const RangeRecord& r) {
+        best.push(r.len, static_cast<std::uint32_t>(r.vertex), r.subtree);
+      },
+      [&best](const RangeRecord& r) { best.pop(r.len); },
+      [&](const RangeRecord& r) {
+        const std::uint32_t partner =
+            best.best(asked.len_lo - r.len, asked.len_hi - r.len).other_than(r.subtree);
+        if (partner == BestTwo::kNone) return;
+        const auto own = static_cast<std::uint32_t>(r.vertex);
+        found = std::min(found, std::pair{std::min(own, partner), std::max(own, partner)});
+      });
+  if (found.first == BestTwo::kNone) return {0, 0};
+  return {static_cast<VertexId>(found.first), static_cast<VertexId>(found.second)};
+}
+
+PairCount pairs_between_subtrees(RangeScratch& scratch, const RangeAsked& asked,
+                                 EdgeCount deepest) {
+  PairCount total = ordered_pairs(scratch.by_sum, asked, deepest, scratch.counts);
+  const std::span<const RangeRecord> grouped(scratch.by_subtree);
+  for (std::size_t t = 0; t + 2 < scratch.starts.size(); ++t) {
+    const std::size_t begin = scratch.starts[t];
+    total -= ordered_pairs(grouped.subspan(begin, scratch.starts[t + 1] - begin), asked, deepest,
+                           scratch.counts);
+  }
+  return total / 2;
+}
+
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -1,0 +1,89 @@
+// The pairs through one centroid for questions with ranges: of its records
+// (range_record.hpp), the pairs of two different subtrees whose sums add up
+// into the sum's range and whose edge counts into the edge range.
+//
+// The records are sorted by sum once (a radix sort over the bits their sums
+// span, O(m) a pass). For a record i, its partners are a window of that
+// order, [sum_lo - s_i, sum_hi - s_i], which slides one way as s_i falls:
+// sweep_windows walks the records from the largest sum down, each record
+// entering and leaving the window once. What the window holds by edge count
+// answers each record's query over [len_lo - l_i, len_hi - l_i]:
+//   count: a Fenwick tree (length_counts.hpp) gives the ordered pairs of
+//     the records, a record with itself too; the pairs of different
+//     subtrees are those of all the records less those of each subtree
+//     alone (the same sweep over each subtree's own records), halved;
+//   best: the smallest vertex of another subtree in the window
+//     (best_partners.hpp) is each record's best partner, and the smallest
+//     of the pairs so made is the centroid's.
+// The window's ends are never computed: s_i + s_j is compared with the
+// range's ends, exact for every two path sums of the tree (sum_width.hpp).
+// Time: O(m log depth) for m records, on top of the sort; memory O(m).
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "search/best_partners.hpp"
+#include "search/length_counts.hpp"
+#include "search/range_record.hpp"
+#include "tree/sum_width.hpp"
+#include "util/quantities.hpp"
+
+namespace vorlin::internal::inline VORLIN_SUMS {
+
+// For each record from the largest sum down, hands `visit` the record once
+// `enter` and `leave` have made the window hold exactly the records j with
+// sum_lo <= s_i + s_j <= sum_hi. `by_sum` is sorted by sum, ascending.
+template <class Enter, class Leave, class Visit>
+void sweep_windows(std::span<const RangeRecord> by_sum, PathSum sum_lo, PathSum sum_hi,
+                   Enter&& enter, Leave&& leave, Visit&& visit) {
+  const std::size_t m = by_sum.size();
+  std::size_t first = 0;  // the window is [first, past)
+  std::size_t past = 0;
+  for (std::size_t k = m; k-- > 0;) {
+    const PathSum s = by_sum[k].sum;
+    while (first < m && s + by_sum[first].sum < sum_lo) {
+      if (first < past) leave(by_sum[first]);
+      ++first;
+    }
+    if (past < first) past = first;
+    while (past < m && s + by_sum[past].sum <= sum_hi) enter(by_sum[past++]);
+    visit(by_sum[k]);
+  }
+}
+
+// What a centroid's records are sorted and matched with, kept by a thread
+// from centroid to centroid.
+struct RangeScratch {
+  std::vector<RangeRecord> records;  // as collected, subtree by subtree
+  std::vector<RangeRecord> by_sum;
+  std::vector<RangeRecord> spare;
+  std::vector<RangeRecord> by_subtree;  // by subtree, each by sum
+  std::vector<std::size_t> starts;      // subtree t is [starts[t], starts[t + 1]) of by_subtree
+  LengthCounts counts;
+  BestByLength best;
+};
+
+// Sorts scratch.records by sum into scratch.by_sum, and, when `grouped`,
+// by subtree into scratch.by_subtree (`subtrees` of them, 0 the centroid's),
+// each in the order of sums.
+void sort_records(RangeScratch& scratch, std::int32_t subtrees, bool grouped);
+
+// The ordered pairs (i, j), i = j too, of `by_sum` that `asked` takes.
+PairCount ordered_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& asked,
+                        EdgeCount deepest, LengthCounts& counts);
+
+// The smallest pair, smaller id first, of two records of `by_sum` in
+// different subtrees that `asked` takes; (0, 0) for none.
+std::pair<VertexId, VertexId> smallest_pair(std::span<const RangeRecord> by_sum,
+                                            const RangeAsked& asked, EdgeCount deepest,
+                                            BestByLength& best);
+
+// The pairs of different subtrees among the sorted records that `asked`
+// takes (sort_records, `grouped` when counting).
+PairCount pairs_between_subtrees(RangeScratch& scratch, const RangeAsked& asked,
+                                 EdgeCount deepest);
+
+}  // namespace vorlin::internal::VORLIN_SUMS

@@ -1,0 +1,149 @@
+#include "search/range_split.hpp"
+
+#include <omp.h>
+
+#include <algorithm>
+
+#include "search/decompose.hpp"
+#include "search/split_state.hpp"
+#include "search/range_pairs.hpp"
+#include "search/stop_request.hpp"
+#include "search/walk.hpp"
+#include "util/tuning.hpp"
+
+namespace vorlin::internal::inline VORLIN_SUMS {
+namespace {
+
+// What one thread works with and what it found, question by question.
+struct RangeWorker {
+  RangeScratch scratch;
+  std::vector<WalkFrame> walk_stack;
+  std::vector<Vertex> way_down;
+  std::vector<FoundPairs> found;
+};
+
+// The search under way: its questions, and one worker a thread.
+struct RangeSearch {
+  std::span<const RangeAsked> asked;
+  bool count = false;
+  EdgeCount shortest = 1;  // the least len_lo: a smaller component holds no pair
+  EdgeCount longest = 1;   // the most len_hi: no walk goes deeper
+  std::vector<RangeWorker> workers;
+};
+RangeSearch search;
+
+// Collects the records of centroid c of a component of `size` vertices
+// into scratch.records; returns the number of subtrees and sets `deepest`.
+std::int32_t collect(RangeWorker& worker, Vertex c, VertexCount size, EdgeCount& deepest) {
+  std::vector<RangeRecord>& records = worker.scratch.records;
+  records.clear();
+  const bool every = is_end.empty();
+  const auto is_an_end = [every](Vertex v) {
+    return every || is_end[static_cast<std::size_t>(v)] != 0;
+  };
+  if (is_an_end(c)) records.push_back({0, 0, id_of[c], 0});
+  const EdgeCount limit = std::min(search.longest, size - 1);
+  deepest = 0;
+  std::int32_t subtree = 0;
+  for (const auto& [v, w] : g[c]) {
+    if (del[v] != 0) continue;
+    ++subtree;
+    const auto enter = [&](Vertex x, PathSum sum, EdgeCount len) {
+      if (is_an_end(x)) {
+        records.push_back({sum, len, id_of[x], subtree});
+        deepest = std::max(deepest, len);
+      }
+      return len < limit;
+    };
+    walk_runs(worker.walk_stack, v, PathSum{w}, 1, c, enter);
+  }
+  return subtree;
+}
+
+// The pairs through centroid c, for every question.
+void pair_through(RangeWorker& worker, Vertex c, VertexCount size) {
+  EdgeCount deepest = 0;
+  const std::int32_t subtrees = collect(worker, c, size, deepest);
+  if (worker.scratch.records.size() < 2) return;
+  sort_records(worker.scratch, subtrees, search.count);
+  for (std::size_t k = 0; k < search.asked.size(); ++k) {
+    const RangeAsked& asked = search.asked[k];
+    if (asked.len_lo > 2 * deepest) continue;
+    FoundPairs& found = worker.found[k];
+    const std::pair<VertexId, VertexId> best =
+        smallest_pair(worker.scratch.by_sum, asked, deepest, worker.scratch.best);
+    if (best.first != 0) keep_smaller_pair(found.best, best);
+    if (search.count) found.counted += pairs_between_subtrees(worker.scratch, asked, deepest);
+  }
+}
+
+// Removes the centroid of the component entered at `entry` (its sizes
+// rooted there), finds the pairs through it, and leaves the entries of the
+// pieces it leaves in `pieces`, each with its sizes rooted at it.
+void split_one(RangeWorker& worker, Vertex entry, std::vector<Vertex>& pieces) {
+  const VertexCount size = S[entry];
+  if (size - 1 < search.shortest) return;  // no path in it is long enough
+  const Vertex c = find_centroid(entry, entry, -1, worker.way_down);
+  const Vertex above = worker.way_down.empty() ? -1 : worker.way_down.back();
+  for (const Vertex x : worker.way_down) S[x] -= S[c];
+  del[c] = 1;
+  pair_through(worker, c, size);
+  for (const auto& [v, w] : g[c]) {
+    if (del[v] == 0) pieces.push_back(v == above ? entry : v);
+  }
+}
+
+// Splits the component entered at `entry` and every piece it leaves, the
+// large pieces as tasks of their own when several threads run.
+void split_from(Vertex entry) {
+  std::vector<Vertex> waiting{entry};
+  std::vector<Vertex> pieces;
+  while (!waiting.empty()) {
+    const Vertex at = waiting.back();
+    waiting.pop_back();
+    if (stop_asked()) continue;
+    pieces.clear();
+    split_one(search.workers[static_cast<std::size_t>(omp_get_thread_num())], at, pieces);
+    for (const Vertex piece : pieces) {
+      if (search.workers.size() > 1 && S[piece] >= tuning.task_min_size) {
+#pragma omp task default(none) firstprivate(piece)
+        split_from(piece);
+      } else {
+        waiting.push_back(piece);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<FoundPairs> split_ranges(Vertex entry, std::span<const RangeAsked> asked, bool count) {
+  search.asked = asked;
+  search.count = count;
+  search.shortest = asked.empty() ? 1 : asked.front().len_lo;
+  search.longest = 1;
+  for (const RangeAsked& a : asked) {
+    search.shortest = std::min(search.shortest, a.len_lo);
+    search.longest = std::max(search.longest, a.len_hi);
+  }
+  const int threads = std::max(search_threads, 1);
+  search.workers.resize(static_cast<std::size_t>(threads));
+  for (RangeWorker& worker : search.workers) worker.found.assign(asked.size(), FoundPairs{});
+  if (threads == 1) {
+    split_from(entry);
+  } else {
+#pragma omp parallel num_threads(threads)
+#pragma omp single
+    split_from(entry);
+  }
+  std::vector<FoundPairs> found(asked.size());
+  for (const RangeWorker& worker : search.workers) {
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      add_found(found[k].best, found[k].counted, worker.found[k]);
+    }
+  }
+  search.workers.clear();
+  return found;
+}
+
+}  // namespace vorlin::internal::VORLIN_SUMS
