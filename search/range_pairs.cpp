@@ -44,8 +44,10 @@ void radix_sort(std::vector<RangeRecord>& out, std::vector<RangeRecord>& spare) 
 }  // namespace
 
 void sort_records(RangeScratch& scratch, std::int32_t subtrees, bool grouped) {
+  // The records are sorted where they lie: a copy of them was a fresh
+  // buffer's page faults at every large centroid.
   std::vector<RangeRecord>& out = scratch.by_sum;
-  out.assign(scratch.records.begin(), scratch.records.end());
+  out.swap(scratch.records);
   if (out.size() < kRadixFrom) {
     std::sort(out.begin(), out.end(),
               [](const RangeRecord& a, const RangeRecord& b) { return a.sum < b.sum; });
@@ -103,6 +105,67 @@ std::pair<VertexId, VertexId> smallest_pair(std::span<const RangeRecord> by_sum,
       });
   if (found.first == BestTwo::kNone) return {0, 0};
   return {static_cast<VertexId>(found.first), static_cast<VertexId>(found.second)};
+}
+
+namespace {
+
+// The smallest vertex of a subtree other than r's among the records that
+// `asked` pairs with r: those of its window of sums, found by two binary
+// searches, looked at one by one. Adds what it looked at to `spent`.
+std::uint32_t smallest_partner(std::span<const RangeRecord> by_sum, const RangeRecord& r,
+                               const RangeAsked& asked, std::size_t& spent) {
+  const auto first = std::partition_point(by_sum.begin(), by_sum.end(), [&](const RangeRecord& x) {
+    return r.sum + x.sum < PathSum{asked.sum_lo};
+  });
+  const auto past = std::partition_point(first, by_sum.end(), [&](const RangeRecord& x) {
+    return r.sum + x.sum <= PathSum{asked.sum_hi};
+  });
+  spent += static_cast<std::size_t>(past - first) + 32;
+  const EdgeCount lo = asked.len_lo - r.len;
+  const EdgeCount hi = asked.len_hi - r.len;
+  std::uint32_t partner = BestTwo::kNone;
+  for (auto x = first; x != past; ++x) {
+    if (x->len >= lo && x->len <= hi && x->subtree != r.subtree) {
+      partner = std::min(partner, static_cast<std::uint32_t>(x->vertex));
+    }
+  }
+  return partner;
+}
+
+}  // namespace
+
+std::optional<std::pair<VertexId, VertexId>> smallest_pair_by_vertex(
+    std::span<const RangeRecord> by_sum, const RangeAsked& asked, VertexId bound,
+    std::vector<std::uint32_t>& order) {
+  order.clear();
+  for (std::size_t k = 0; k < by_sum.size(); ++k) {
+    if (by_sum[k].vertex <= bound) order.push_back(static_cast<std::uint32_t>(k));
+  }
+  const auto by_vertex = [by_sum](std::uint32_t a, std::uint32_t b) {
+    return by_sum[a].vertex < by_sum[b].vertex;
+  };
+  const std::size_t budget = 2 * by_sum.size() + 256;
+  std::size_t spent = 0;
+  // The smallest vertices first, in batches that double: the first few
+  // usually settle it.
+  for (std::size_t done = 0, batch = 16; done < order.size(); done += batch, batch *= 2) {
+    batch = std::min(batch, order.size() - done);
+    const auto from = order.begin() + static_cast<std::ptrdiff_t>(done);
+    const auto to = from + static_cast<std::ptrdiff_t>(batch);
+    std::nth_element(from, to - 1, order.end(), by_vertex);
+    std::sort(from, to, by_vertex);
+    for (auto k = from; k != to; ++k) {
+      const RangeRecord& r = by_sum[*k];
+      const std::uint32_t partner = smallest_partner(by_sum, r, asked, spent);
+      if (partner != BestTwo::kNone) {
+        const auto own = static_cast<std::uint32_t>(r.vertex);
+        return std::pair{static_cast<VertexId>(std::min(own, partner)),
+                         static_cast<VertexId>(std::max(own, partner))};
+      }
+      if (spent > budget) return std::nullopt;
+    }
+  }
+  return std::pair<VertexId, VertexId>{0, 0};
 }
 
 PairCount pairs_between_subtrees(RangeScratch& scratch, const RangeAsked& asked,

@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -62,11 +64,12 @@ struct RangeScratch {
   std::vector<RangeRecord> spare;
   std::vector<RangeRecord> by_subtree;  // by subtree, each by sum
   std::vector<std::size_t> starts;      // subtree t is [starts[t], starts[t + 1]) of by_subtree
+  std::vector<std::uint32_t> order;     // smallest_pair_by_vertex's
   LengthCounts counts;
   BestByLength best;
 };
 
-// Sorts scratch.records by sum into scratch.by_sum, and, when `grouped`,
+// Sorts scratch.records by sum into scratch.by_sum (taking their place), and, when `grouped`,
 // by subtree into scratch.by_subtree (`subtrees` of them, 0 the centroid's),
 // each in the order of sums.
 void sort_records(RangeScratch& scratch, std::int32_t subtrees, bool grouped);
@@ -80,6 +83,18 @@ PairCount ordered_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& a
 std::pair<VertexId, VertexId> smallest_pair(std::span<const RangeRecord> by_sum,
                                             const RangeAsked& asked, EdgeCount deepest,
                                             BestByLength& best);
+
+// smallest_pair when it is quick to find: the records are tried in the
+// order of their vertices, each looking at its window of sums, until one
+// has a partner. The first that has one is the smaller of its pair (a
+// smaller partner would have been tried first, and found it), and the
+// pair is the smallest. Only vertices up to `bound`, the best pair's first
+// found so far, are tried; (0, 0) when none of them has a partner, nullopt
+// when they looked at more than twice the records, when the sweep is
+// cheaper. `order` is scratch.
+std::optional<std::pair<VertexId, VertexId>> smallest_pair_by_vertex(
+    std::span<const RangeRecord> by_sum, const RangeAsked& asked, VertexId bound,
+    std::vector<std::uint32_t>& order);
 
 // The pairs of different subtrees among the sorted records that `asked`
 // takes (sort_records, `grouped` when counting).

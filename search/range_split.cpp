@@ -3,6 +3,8 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "search/decompose.hpp"
 #include "search/split_state.hpp"
@@ -13,6 +15,8 @@
 
 namespace vorlin::internal::inline VORLIN_SUMS {
 namespace {
+
+constexpr VertexId kMostVertexId = std::numeric_limits<VertexId>::max();
 
 // What one thread works with and what it found, question by question.
 struct RangeWorker {
@@ -37,6 +41,7 @@ RangeSearch search;
 std::int32_t collect(RangeWorker& worker, Vertex c, VertexCount size, EdgeCount& deepest) {
   std::vector<RangeRecord>& records = worker.scratch.records;
   records.clear();
+  records.reserve(static_cast<std::size_t>(size));
   const bool every = is_end.empty();
   const auto is_an_end = [every](Vertex v) {
     return every || is_end[static_cast<std::size_t>(v)] != 0;
@@ -70,9 +75,11 @@ void pair_through(RangeWorker& worker, Vertex c, VertexCount size) {
     const RangeAsked& asked = search.asked[k];
     if (asked.len_lo > 2 * deepest) continue;
     FoundPairs& found = worker.found[k];
-    const std::pair<VertexId, VertexId> best =
-        smallest_pair(worker.scratch.by_sum, asked, deepest, worker.scratch.best);
-    if (best.first != 0) keep_smaller_pair(found.best, best);
+    const VertexId bound = found.best.first == 0 ? kMostVertexId : found.best.first;
+    std::optional<std::pair<VertexId, VertexId>> best =
+        smallest_pair_by_vertex(worker.scratch.by_sum, asked, bound, worker.scratch.order);
+    if (!best) best = smallest_pair(worker.scratch.by_sum, asked, deepest, worker.scratch.best);
+    if (best->first != 0) keep_smaller_pair(found.best, *best);
     if (search.count) found.counted += pairs_between_subtrees(worker.scratch, asked, deepest);
   }
 }
