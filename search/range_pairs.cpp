@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "util/tuning.hpp"
+
 namespace vorlin::internal::inline VORLIN_SUMS {
 namespace {
-
-// Below this many records a comparison sort beats the radix passes.
-constexpr std::size_t kRadixFrom = 256;
-// Below this many records a subtree's pairs are counted one by one.
-constexpr std::size_t kCountedOneByOne = 16;
 
 bool takes(const RangeAsked& asked, PathSum sum, EdgeCount len) {
   return sum >= PathSum{asked.sum_lo} && sum <= PathSum{asked.sum_hi} && len >= asked.len_lo &&
@@ -48,7 +45,7 @@ void sort_records(RangeScratch& scratch, std::int32_t subtrees, bool grouped) {
   // buffer's page faults at every large centroid.
   std::vector<RangeRecord>& out = scratch.by_sum;
   out.swap(scratch.records);
-  if (out.size() < kRadixFrom) {
+  if (out.size() < tuning.range_radix_records) {
     std::sort(out.begin(), out.end(),
               [](const RangeRecord& a, const RangeRecord& b) { return a.sum < b.sum; });
   } else {
@@ -69,7 +66,7 @@ void sort_records(RangeScratch& scratch, std::int32_t subtrees, bool grouped) {
 PairCount ordered_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& asked,
                         EdgeCount deepest, LengthCounts& counts) {
   PairCount total = 0;
-  if (by_sum.size() < kCountedOneByOne) {
+  if (by_sum.size() <= tuning.range_one_by_one_records) {
     for (const RangeRecord& a : by_sum) {
       for (const RangeRecord& b : by_sum) total += takes(asked, a.sum + b.sum, a.len + b.len);
     }
@@ -144,7 +141,7 @@ std::optional<std::pair<VertexId, VertexId>> smallest_pair_by_vertex(
   const auto by_vertex = [by_sum](std::uint32_t a, std::uint32_t b) {
     return by_sum[a].vertex < by_sum[b].vertex;
   };
-  const std::size_t budget = 2 * by_sum.size() + 256;
+  const std::size_t budget = tuning.range_vertex_order_budget * by_sum.size() + 256;
   std::size_t spent = 0;
   // The smallest vertices first, in batches that double: the first few
   // usually settle it.

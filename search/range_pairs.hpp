@@ -90,8 +90,8 @@ std::pair<VertexId, VertexId> smallest_pair(std::span<const RangeRecord> by_sum,
 // smaller partner would have been tried first, and found it), and the
 // pair is the smallest. Only vertices up to `bound`, the best pair's first
 // found so far, are tried; (0, 0) when none of them has a partner, nullopt
-// when they looked at more than twice the records, when the sweep is
-// cheaper. `order` is scratch.
+// when they looked at more records than tuning.range_vertex_order_budget
+// times theirs, where the sweep is cheaper. `order` is scratch.
 std::optional<std::pair<VertexId, VertexId>> smallest_pair_by_vertex(
     std::span<const RangeRecord> by_sum, const RangeAsked& asked, VertexId bound,
     std::vector<std::uint32_t>& order);
