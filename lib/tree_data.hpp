@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,6 +86,14 @@ struct Found {
   std::vector<internal::VertexId> path;
 };
 
+// A question as the API asks it (util/question.hpp's fields).
+struct Asked {
+  std::int64_t sum;
+  internal::EdgeCount edges;
+  std::optional<std::int64_t> sum_to;
+  std::optional<internal::EdgeCount> edges_to;
+};
+
 // Answers the (sum, edges) questions in order, one call at a time in the
 // whole process: the search's state is global. A sum the search cannot take
 // is a fault "questions[INDEX]: ...". Once `stop` (may be nullptr) is true,
@@ -93,7 +102,7 @@ struct Found {
 // Only pairs of two of `ends` qualify: an id the tree does not have throws
 // UnknownEnd (util/end_set.hpp).
 std::vector<Found> answer(const TreeData& data,
-                          std::span<const std::pair<std::int64_t, internal::EdgeCount>> questions,
+                          std::span<const Asked> questions,
                           bool count, bool paths, int threads, const std::atomic<bool>* stop,
                           const internal::EndSet& ends);
 
