@@ -302,7 +302,10 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
                  processor this process may run on); the answer is the same
                  for every N
   -Q, --query=NS,NL  answer this question instead of the header's; may be
-                 given many times
+                 given many times; either field may be a range LO..HI (both
+                 ends included, LO <= HI; an edge range from 0): the pairs
+                 whose path's sum and edge count lie in the ranges, each
+                 vertex with itself too where both hold 0
       --queries=FILE  answer the questions of FILE, one "NS NL" a line (blank
                  lines and lines starting with # skipped), where the option
                  stands among the -Q's; FILE "-" reads standard input
@@ -311,7 +314,7 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
       --format=FORMAT  text (the default): for each question in turn, the
                  pair, its path and count lines; json: one object a line,
                  {"sum":NS,"edges":NL,"pair":[u,v] or null}, with "path"
-                 and "count" when asked for
+                 and "count" when asked for; a range is [LO,HI]
       --names    the edges' vertices are names: any tokens of up to 1048576
                  bytes, compared byte by byte as LC_ALL=C sort does; the
                  answer is the smallest pair by name, written by name (JSON

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "search/range_team.hpp"
 #include "util/tuning.hpp"
 
 namespace vorlin::internal::inline VORLIN_SUMS {
@@ -73,12 +74,19 @@ PairCount ordered_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& a
     return total;
   }
   counts.reset(deepest);
+  return swept_pairs(by_sum, asked, counts);
+}
+
+PairCount swept_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& asked,
+                      LengthCounts& counts, std::optional<SweepStart> start) {
+  PairCount total = 0;
   sweep_windows(
       by_sum, asked.sum_lo, asked.sum_hi, [&counts](const RangeRecord& r) { counts.add(r.len, 1); },
       [&counts](const RangeRecord& r) { counts.add(r.len, ~PairCount{0}); },
       [&](const RangeRecord& r) {
         total += counts.between(asked.len_lo - r.len, asked.len_hi - r.len);
-      });
+      },
+      start);
   return total;
 }
 
@@ -111,19 +119,14 @@ namespace {
 // searches, looked at one by one. Adds what it looked at to `spent`.
 std::uint32_t smallest_partner(std::span<const RangeRecord> by_sum, const RangeRecord& r,
                                const RangeAsked& asked, std::size_t& spent) {
-  const auto first = std::partition_point(by_sum.begin(), by_sum.end(), [&](const RangeRecord& x) {
-    return r.sum + x.sum < PathSum{asked.sum_lo};
-  });
-  const auto past = std::partition_point(first, by_sum.end(), [&](const RangeRecord& x) {
-    return r.sum + x.sum <= PathSum{asked.sum_hi};
-  });
-  spent += static_cast<std::size_t>(past - first) + 32;
+  const auto [first, past] = window_of(by_sum, r.sum, asked.sum_lo, asked.sum_hi);
+  spent += past - first + 32;
   const EdgeCount lo = asked.len_lo - r.len;
   const EdgeCount hi = asked.len_hi - r.len;
   std::uint32_t partner = BestTwo::kNone;
-  for (auto x = first; x != past; ++x) {
-    if (x->len >= lo && x->len <= hi && x->subtree != r.subtree) {
-      partner = std::min(partner, static_cast<std::uint32_t>(x->vertex));
+  for (const RangeRecord& x : by_sum.subspan(first, past - first)) {
+    if (x.len >= lo && x.len <= hi && x.subtree != r.subtree) {
+      partner = std::min(partner, static_cast<std::uint32_t>(x.vertex));
     }
   }
   return partner;
@@ -166,13 +169,18 @@ std::optional<std::pair<VertexId, VertexId>> smallest_pair_by_vertex(
 }
 
 PairCount pairs_between_subtrees(RangeScratch& scratch, const RangeAsked& asked,
-                                 EdgeCount deepest) {
-  PairCount total = ordered_pairs(scratch.by_sum, asked, deepest, scratch.counts);
+                                 EdgeCount deepest, bool on_team) {
+  const auto pairs_of = [&](std::span<const RangeRecord> records) {
+    if (on_team && records.size() >= tuning.range_team_records) {
+      return ordered_pairs_on_team(records, asked, deepest);
+    }
+    return ordered_pairs(records, asked, deepest, scratch.counts);
+  };
+  PairCount total = pairs_of(scratch.by_sum);
   const std::span<const RangeRecord> grouped(scratch.by_subtree);
   for (std::size_t t = 0; t + 2 < scratch.starts.size(); ++t) {
     const std::size_t begin = scratch.starts[t];
-    total -= ordered_pairs(grouped.subspan(begin, scratch.starts[t + 1] - begin), asked, deepest,
-                           scratch.counts);
+    total -= pairs_of(grouped.subspan(begin, scratch.starts[t + 1] - begin));
   }
   return total / 2;
 }

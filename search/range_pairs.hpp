@@ -20,6 +20,7 @@
 // Time: O(m log depth) for m records, on top of the sort; memory O(m).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,16 +36,30 @@
 
 namespace vorlin::internal::inline VORLIN_SUMS {
 
+// Where a sweep over the records from k = to - 1 down to `from` starts:
+// the window [first, past) of record to - 1, whose records the caller has
+// already entered. The whole sweep starts from the empty window past the
+// largest sum.
+struct SweepStart {
+  std::size_t from;
+  std::size_t to;
+  std::size_t first;
+  std::size_t past;
+};
+
 // For each record from the largest sum down, hands `visit` the record once
 // `enter` and `leave` have made the window hold exactly the records j with
-// sum_lo <= s_i + s_j <= sum_hi. `by_sum` is sorted by sum, ascending.
+// sum_lo <= s_i + s_j <= sum_hi. `by_sum` is sorted by sum, ascending; with
+// `start`, only the records [start.from, start.to) are visited.
 template <class Enter, class Leave, class Visit>
 void sweep_windows(std::span<const RangeRecord> by_sum, PathSum sum_lo, PathSum sum_hi,
-                   Enter&& enter, Leave&& leave, Visit&& visit) {
+                   Enter&& enter, Leave&& leave, Visit&& visit,
+                   std::optional<SweepStart> start = std::nullopt) {
   const std::size_t m = by_sum.size();
-  std::size_t first = 0;  // the window is [first, past)
-  std::size_t past = 0;
-  for (std::size_t k = m; k-- > 0;) {
+  const SweepStart at = start.value_or(SweepStart{0, m, 0, 0});
+  std::size_t first = at.first;  // the window is [first, past)
+  std::size_t past = at.past;
+  for (std::size_t k = at.to; k-- > at.from;) {
     const PathSum s = by_sum[k].sum;
     while (first < m && s + by_sum[first].sum < sum_lo) {
       if (first < past) leave(by_sum[first]);
@@ -54,6 +69,19 @@ void sweep_windows(std::span<const RangeRecord> by_sum, PathSum sum_lo, PathSum 
     while (past < m && s + by_sum[past].sum <= sum_hi) enter(by_sum[past++]);
     visit(by_sum[k]);
   }
+}
+
+// The window of a record of sum `s`, [first, past): the records j with
+// sum_lo <= s + s_j <= sum_hi.
+inline std::pair<std::size_t, std::size_t> window_of(std::span<const RangeRecord> by_sum,
+                                                     PathSum s, PathSum sum_lo, PathSum sum_hi) {
+  const auto first =
+      std::partition_point(by_sum.begin(), by_sum.end(),
+                           [s, sum_lo](const RangeRecord& x) { return s + x.sum < sum_lo; });
+  const auto past = std::partition_point(
+      first, by_sum.end(), [s, sum_hi](const RangeRecord& x) { return s + x.sum <= sum_hi; });
+  return {static_cast<std::size_t>(first - by_sum.begin()),
+          static_cast<std::size_t>(past - by_sum.begin())};
 }
 
 // What a centroid's records are sorted and matched with, kept by a thread
@@ -78,6 +106,11 @@ void sort_records(RangeScratch& scratch, std::int32_t subtrees, bool grouped);
 PairCount ordered_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& asked,
                         EdgeCount deepest, LengthCounts& counts);
 
+// ordered_pairs' sweep over the records `start` says (all of them when
+// none), from the window `counts` holds.
+PairCount swept_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& asked,
+                      LengthCounts& counts, std::optional<SweepStart> start = std::nullopt);
+
 // The smallest pair, smaller id first, of two records of `by_sum` in
 // different subtrees that `asked` takes; (0, 0) for none.
 std::pair<VertexId, VertexId> smallest_pair(std::span<const RangeRecord> by_sum,
@@ -97,8 +130,9 @@ std::optional<std::pair<VertexId, VertexId>> smallest_pair_by_vertex(
     std::vector<std::uint32_t>& order);
 
 // The pairs of different subtrees among the sorted records that `asked`
-// takes (sort_records, `grouped` when counting).
+// takes (sort_records, `grouped` when counting). With `on_team`, the sweeps
+// of many records are shared with the team's free threads (range_team.hpp).
 PairCount pairs_between_subtrees(RangeScratch& scratch, const RangeAsked& asked,
-                                 EdgeCount deepest);
+                                 EdgeCount deepest, bool on_team = false);
 
 }  // namespace vorlin::internal::VORLIN_SUMS

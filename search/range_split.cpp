@@ -1,9 +1,9 @@
 #include "search/range_split.hpp"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "search/decompose.hpp"
@@ -26,13 +26,36 @@ struct RangeWorker {
   std::vector<FoundPairs> found;
 };
 
-// The search under way: its questions, and one worker a thread.
+// The search under way: its questions, and its workers, each held by one
+// task at a time. A task is not a thread's: one waiting for the tasks of
+// its counting sweeps may meanwhile run another split on its thread, which
+// then takes a worker of its own.
 struct RangeSearch {
   std::span<const RangeAsked> asked;
   bool count = false;
   EdgeCount shortest = 1;  // the least len_lo: a smaller component holds no pair
   EdgeCount longest = 1;   // the most len_hi: no walk goes deeper
-  std::vector<RangeWorker> workers;
+  int threads = 1;
+  std::mutex lock;
+  std::vector<std::unique_ptr<RangeWorker>> workers;
+  std::vector<RangeWorker*> idle;
+
+  RangeWorker& take() {
+    const std::lock_guard<std::mutex> held(lock);
+    if (idle.empty()) {
+      workers.push_back(std::make_unique<RangeWorker>());
+      workers.back()->found.assign(asked.size(), FoundPairs{});
+      return *workers.back();
+    }
+    RangeWorker* const worker = idle.back();
+    idle.pop_back();
+    return *worker;
+  }
+
+  void give_back(RangeWorker& worker) {
+    const std::lock_guard<std::mutex> held(lock);
+    idle.push_back(&worker);
+  }
 };
 RangeSearch search;
 
@@ -80,7 +103,10 @@ void pair_through(RangeWorker& worker, Vertex c, VertexCount size) {
         smallest_pair_by_vertex(worker.scratch.by_sum, asked, bound, worker.scratch.order);
     if (!best) best = smallest_pair(worker.scratch.by_sum, asked, deepest, worker.scratch.best);
     if (best->first != 0) keep_smaller_pair(found.best, *best);
-    if (search.count) found.counted += pairs_between_subtrees(worker.scratch, asked, deepest);
+    if (search.count) {
+      found.counted +=
+          pairs_between_subtrees(worker.scratch, asked, deepest, search.threads > 1);
+    }
   }
 }
 
@@ -105,14 +131,15 @@ void split_one(RangeWorker& worker, Vertex entry, std::vector<Vertex>& pieces) {
 void split_from(Vertex entry) {
   std::vector<Vertex> waiting{entry};
   std::vector<Vertex> pieces;
+  RangeWorker& worker = search.take();
   while (!waiting.empty()) {
     const Vertex at = waiting.back();
     waiting.pop_back();
     if (stop_asked()) continue;
     pieces.clear();
-    split_one(search.workers[static_cast<std::size_t>(omp_get_thread_num())], at, pieces);
+    split_one(worker, at, pieces);
     for (const Vertex piece : pieces) {
-      if (search.workers.size() > 1 && S[piece] >= tuning.task_min_size) {
+      if (search.threads > 1 && S[piece] >= tuning.task_min_size) {
 #pragma omp task default(none) firstprivate(piece)
         split_from(piece);
       } else {
@@ -120,6 +147,7 @@ void split_from(Vertex entry) {
       }
     }
   }
+  search.give_back(worker);
 }
 
 }  // namespace
@@ -134,8 +162,7 @@ std::vector<FoundPairs> split_ranges(Vertex entry, std::span<const RangeAsked> a
     search.longest = std::max(search.longest, a.len_hi);
   }
   const int threads = std::max(search_threads, 1);
-  search.workers.resize(static_cast<std::size_t>(threads));
-  for (RangeWorker& worker : search.workers) worker.found.assign(asked.size(), FoundPairs{});
+  search.threads = threads;
   if (threads == 1) {
     split_from(entry);
   } else {
@@ -144,12 +171,13 @@ std::vector<FoundPairs> split_ranges(Vertex entry, std::span<const RangeAsked> a
     split_from(entry);
   }
   std::vector<FoundPairs> found(asked.size());
-  for (const RangeWorker& worker : search.workers) {
+  for (const std::unique_ptr<RangeWorker>& worker : search.workers) {
     for (std::size_t k = 0; k < found.size(); ++k) {
-      add_found(found[k].best, found[k].counted, worker.found[k]);
+      add_found(found[k].best, found[k].counted, worker->found[k]);
     }
   }
   search.workers.clear();
+  search.idle.clear();
   return found;
 }
 

@@ -114,6 +114,10 @@ struct Tuning {
   // them in the order of their vertices, before the sweep takes over,
   // which costs about that much. [questions with ranges]
   std::size_t range_vertex_order_budget = 2;
+  // Records from which a centroid's counting sweeps are shared with the
+  // team's free threads, when several run: the first centroids' sweeps,
+  // one thread's, kept the rest waiting. [questions with ranges]
+  std::size_t range_team_records = std::size_t{1} << 15;
 };
 
 // What the program runs with; only tests change it.

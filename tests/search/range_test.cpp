@@ -98,12 +98,14 @@ std::vector<Question> range_questions(const gen::GenTree& tree, std::mt19937_64&
 }
 
 // Every record sorted by radix passes and every subtree's pairs swept, and
-// each centroid's smallest pair left to the sweep after one vertex.
+// each centroid's smallest pair left to the sweep after one vertex; the
+// counting sweeps shared with the team from a few records on.
 test::TuningOverride every_way_swept() {
   return test::TuningOverride([](Tuning& t) {
     t.range_radix_records = 0;
     t.range_one_by_one_records = 0;
     t.range_vertex_order_budget = 0;
+    t.range_team_records = 8;
   });
 }
 
