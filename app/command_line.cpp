@@ -244,7 +244,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       case 'Q': {
         std::string expected;
         const std::optional<Question> question = parse_question(optarg, &expected);
-        if (!question) return usage_error("invalid question " + argument_in_message(optarg), expected);
+        if (!question) {
+          return usage_error("invalid question " + argument_in_message(optarg), expected);
+        }
         result.options.questions.push_back({*question, std::nullopt});
         break;
       }

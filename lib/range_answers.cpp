@@ -33,7 +33,8 @@ std::vector<Outcome> answer_ranges(const BuiltTree& tree, std::span<const Questi
     // The smallest end with itself beats every other pair: searched only
     // for the count.
     if (!count && questions[i].takes_no_edges()) continue;
-    if (const std::optional<RangeAsked> wanted = distinct_pairs(questions[i], tree.vertex_count())) {
+    if (const std::optional<RangeAsked> wanted =
+            distinct_pairs(questions[i], tree.vertex_count())) {
       asked.push_back(*wanted);
       searched[i] = true;
     }
@@ -72,4 +73,4 @@ std::vector<Outcome> answer_ranges(const BuiltTree& tree, std::span<const Questi
   return outcomes;
 }
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

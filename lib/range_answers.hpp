@@ -23,4 +23,4 @@ namespace vorlin::internal::inline VORLIN_SUMS {
 std::vector<Outcome> answer_ranges(const BuiltTree& tree, std::span<const Question> questions,
                                    bool count, bool paths, int threads, const EndFlags& ends);
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

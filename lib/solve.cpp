@@ -155,7 +155,8 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
   // Questions with ranges are searched after the exact ones, in a
   // decomposition of their own.
   std::vector<Outcome> ranged;
-  if (std::any_of(questions.begin(), questions.end(), [](const Question& q) { return q.ranged(); })) {
+  if (std::any_of(questions.begin(), questions.end(),
+                  [](const Question& q) { return q.ranged(); })) {
     ranged = answer_ranges(tree, questions, count, paths, threads, end_flags_of_tree);
   }
   std::vector<Outcome> outcomes;

@@ -104,9 +104,8 @@ bool header_question(const TreeData& data, RequiredSum& sum, EdgeCount& edges) {
   return data.has_question;
 }
 
-std::vector<Found> answer(const TreeData& data,
-                          std::span<const Asked> questions,
-                          bool count, bool paths, int threads, const std::atomic<bool>* stop,
+std::vector<Found> answer(const TreeData& data, std::span<const Asked> questions, bool count,
+                          bool paths, int threads, const std::atomic<bool>* stop,
                           const EndSet& ends) {
   std::vector<Question> asked;
   asked.reserve(questions.size());

@@ -7,12 +7,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -101,9 +101,8 @@ struct Asked {
 // SearchStopped (search/stop_request.hpp) soon after.
 // Only pairs of two of `ends` qualify: an id the tree does not have throws
 // UnknownEnd (util/end_set.hpp).
-std::vector<Found> answer(const TreeData& data,
-                          std::span<const Asked> questions,
-                          bool count, bool paths, int threads, const std::atomic<bool>* stop,
+std::vector<Found> answer(const TreeData& data, std::span<const Asked> questions, bool count,
+                          bool paths, int threads, const std::atomic<bool>* stop,
                           const internal::EndSet& ends);
 
 // The id of the vertex named `name`, 0 for none. Precondition: has_names.

@@ -104,7 +104,9 @@ internal::EndSet end_set(const detail::TreeData& tree, const std::optional<Ends>
 
 // A question's ranges as the program's command line takes them.
 void check_ranges(std::size_t index, const Question& question) {
-  const auto range = [](auto lo, auto hi) { return std::to_string(lo) + ".." + std::to_string(hi); };
+  const auto range = [](auto lo, auto hi) {
+    return std::to_string(lo) + ".." + std::to_string(hi);
+  };
   const std::string where = "questions[" + std::to_string(index) + "]: ";
   if (question.sum_to && *question.sum_to < question.sum) {
     throw Error(where + "expected a sum range LO..HI with LO <= HI, found " +

@@ -237,7 +237,8 @@ void bind_tree(py::module_& m) {
           "order: a list of Answer, whose pair and path are names (str) for a named tree. Sums "
           "are 64-bit, edge counts 32-bit. Either field may be a range (lo, hi), both ends "
           "included (lo <= hi; an edge range from 0): the pairs whose path's sum and edge count "
-          "lie in the ranges, each vertex with itself too where both hold 0. With ends, only pairs of two ends qualify (their path "
+          "lie in the ranges, each vertex with itself too where both hold 0. With ends, only pairs "
+          "of two ends qualify (their path "
           "may pass through any vertex): \"leaves\", the vertices of degree 1, or a sequence or "
           "array of ids or, of a named tree, names; (0, 0) then gives the smallest end with "
           "itself, or None when there is no end. On the main thread, Ctrl-C stops a long search.")

@@ -17,9 +17,9 @@ bool takes(const RangeAsked& asked, PathSum sum, EdgeCount len) {
 // LSD radix sort of `out` by sum, 8 bits a pass over the bits the sums span
 // above the smallest: two passes for sums within 65,536 of each other.
 void radix_sort(std::vector<RangeRecord>& out, std::vector<RangeRecord>& spare) {
-  const auto [low, high] = std::minmax_element(
-      out.begin(), out.end(),
-      [](const RangeRecord& a, const RangeRecord& b) { return a.sum < b.sum; });
+  const auto [low, high] =
+      std::minmax_element(out.begin(), out.end(),
+                          [](const RangeRecord& a, const RangeRecord& b) { return a.sum < b.sum; });
   const auto lowest = static_cast<SumBits>(low->sum);
   const SumBits span = static_cast<SumBits>(high->sum) - lowest;
   spare.resize(out.size());
@@ -168,8 +168,8 @@ std::optional<std::pair<VertexId, VertexId>> smallest_pair_by_vertex(
   return std::pair<VertexId, VertexId>{0, 0};
 }
 
-PairCount pairs_between_subtrees(RangeScratch& scratch, const RangeAsked& asked,
-                                 EdgeCount deepest, bool on_team) {
+PairCount pairs_between_subtrees(RangeScratch& scratch, const RangeAsked& asked, EdgeCount deepest,
+                                 bool on_team) {
   const auto pairs_of = [&](std::span<const RangeRecord> records) {
     if (on_team && records.size() >= tuning.range_team_records) {
       return ordered_pairs_on_team(records, asked, deepest);
@@ -185,4 +185,4 @@ PairCount pairs_between_subtrees(RangeScratch& scratch, const RangeAsked& asked,
   return total / 2;
 }
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

@@ -73,8 +73,8 @@ void sweep_windows(std::span<const RangeRecord> by_sum, PathSum sum_lo, PathSum 
 
 // The window of a record of sum `s`, [first, past): the records j with
 // sum_lo <= s + s_j <= sum_hi.
-inline std::pair<std::size_t, std::size_t> window_of(std::span<const RangeRecord> by_sum,
-                                                     PathSum s, PathSum sum_lo, PathSum sum_hi) {
+inline std::pair<std::size_t, std::size_t> window_of(std::span<const RangeRecord> by_sum, PathSum s,
+                                                     PathSum sum_lo, PathSum sum_hi) {
   const auto first =
       std::partition_point(by_sum.begin(), by_sum.end(),
                            [s, sum_lo](const RangeRecord& x) { return s + x.sum < sum_lo; });
@@ -132,7 +132,7 @@ std::optional<std::pair<VertexId, VertexId>> smallest_pair_by_vertex(
 // The pairs of different subtrees among the sorted records that `asked`
 // takes (sort_records, `grouped` when counting). With `on_team`, the sweeps
 // of many records are shared with the team's free threads (range_team.hpp).
-PairCount pairs_between_subtrees(RangeScratch& scratch, const RangeAsked& asked,
-                                 EdgeCount deepest, bool on_team = false);
+PairCount pairs_between_subtrees(RangeScratch& scratch, const RangeAsked& asked, EdgeCount deepest,
+                                 bool on_team = false);
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

@@ -31,4 +31,4 @@ struct RangeAsked {
   friend auto operator<=>(const RangeAsked&, const RangeAsked&) = default;
 };
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "search/decompose.hpp"
-#include "search/split_state.hpp"
 #include "search/range_pairs.hpp"
+#include "search/split_state.hpp"
 #include "search/stop_request.hpp"
 #include "search/walk.hpp"
 #include "util/tuning.hpp"
@@ -104,8 +104,7 @@ void pair_through(RangeWorker& worker, Vertex c, VertexCount size) {
     if (!best) best = smallest_pair(worker.scratch.by_sum, asked, deepest, worker.scratch.best);
     if (best->first != 0) keep_smaller_pair(found.best, *best);
     if (search.count) {
-      found.counted +=
-          pairs_between_subtrees(worker.scratch, asked, deepest, search.threads > 1);
+      found.counted += pairs_between_subtrees(worker.scratch, asked, deepest, search.threads > 1);
     }
   }
 }
@@ -181,4 +180,4 @@ std::vector<FoundPairs> split_ranges(Vertex entry, std::span<const RangeAsked> a
   return found;
 }
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

@@ -26,4 +26,4 @@ namespace vorlin::internal::inline VORLIN_SUMS {
 // that is_end flags, when it is given.
 std::vector<FoundPairs> split_ranges(Vertex entry, std::span<const RangeAsked> asked, bool count);
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

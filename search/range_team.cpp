@@ -67,4 +67,4 @@ PairCount ordered_pairs_on_team(std::span<const RangeRecord> by_sum, const Range
   return total;
 }
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

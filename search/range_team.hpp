@@ -18,4 +18,4 @@ namespace vorlin::internal::inline VORLIN_SUMS {
 PairCount ordered_pairs_on_team(std::span<const RangeRecord> by_sum, const RangeAsked& asked,
                                 EdgeCount deepest);
 
-}  // namespace vorlin::internal::VORLIN_SUMS
+}  // namespace vorlin::internal::inline VORLIN_SUMS

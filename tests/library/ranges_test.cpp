@@ -4,12 +4,12 @@
 // hold 0), with ends too; the code that builds a Question of two fields
 // meaning what it did; and the faults of a range, by place.
 #include <gtest/gtest.h>
-#include <vorlin/vorlin.hpp>
 
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
+#include <vorlin/vorlin.hpp>
 
 #include "tree_gen.hpp"
 
@@ -72,7 +72,9 @@ TEST(Ranges, AsTheExactQuestionsTheySpan) {
 TEST(Ranges, TwoFieldsAreTheExactQuestion) {
   const vorlin::Edge roads[] = {{10, 20, 4}, {20, 30, 3}, {30, 40, 5}};
   const vorlin::Tree tree = vorlin::Tree::from_edges(roads);
-  const Question questions[] = {{7, 2}, {.sum = 12, .edges = 3}, {.sum = 7, .edges = 1, .sum_to = 9},
+  const Question questions[] = {{7, 2},
+                                {.sum = 12, .edges = 3},
+                                {.sum = 7, .edges = 1, .sum_to = 9},
                                 {.sum = 0, .edges = 0, .sum_to = 100, .edges_to = 3}};
   const std::vector<Answer> a = vorlin::answer(tree, questions, {.count = true});
   EXPECT_EQ(a[0].pair, (Pair{10, 30}));

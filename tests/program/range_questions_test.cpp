@@ -19,14 +19,16 @@ const std::string kPath4 = "4 0 0\n1 2 1\n2 3 1\n3 4 1\n";
 
 struct RangeCase {
   const char* name;
-  std::vector<std::string> args;                          // INPUT tree.txt, OUTPUT -
+  std::vector<std::string> args;                           // INPUT tree.txt, OUTPUT -
   std::vector<std::pair<std::string, std::string>> files;  // beside tree.txt
   int status;
   std::string out;
   std::string err;
 };
 
-void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RangeQuestionsTest : public ::testing::TestWithParam<RangeCase> {};
 
@@ -51,53 +53,113 @@ INSTANTIATE_TEST_SUITE_P(
     Ranges, RangeQuestionsTest,
     ::testing::Values(
         RangeCase{"both_ranges_counted_with_path",
-                  {"-q", "--count", "--path", "-Q", "2..3,1..3"}, {}, 0, "1 3\n1 2 3\n3\n", ""},
-        RangeCase{"edges_from_zero_take_each_vertex_with_itself",
-                  {"-q", "--count", "--path", "-Q", "0..5,0..1"}, {}, 0, "1 1\n1\n7\n", ""},
-        RangeCase{"at_most_two_edges_of_sum_three_none",
-                  {"-q", "--count", "-Q", "3,0..2"}, {}, 0, "0 0\n0\n", ""},
-        RangeCase{"sum_range_with_no_path",
-                  {"-q", "--count", "-Q", "-5..-1,1..3"}, {}, 0, "0 0\n0\n", ""},
-        RangeCase{"lo_lo_answers_as_the_exact_question",
-                  {"-q", "--count", "--path", "-Q", "2..2,2..2", "-Q", "2,2"}, {}, 0,
-                  "1 3\n1 2 3\n2\n1 3\n1 2 3\n2\n", ""},
-        RangeCase{"widest_ranges",
-                  {"-q", "--count", "-Q", "-9223372036854775808..9223372036854775807,1..2147483647"},
-                  {}, 0, "1 2\n6\n", ""},
-        RangeCase{"json_writes_ranges_as_pairs_of_ends",
-                  {"-q", "--format=json", "-Q", "2..3,1..3", "-Q", "2,2", "-Q", "1..2,2", "-Q",
-                   "1,0..1"},
-                  {}, 0,
-                  "{\"sum\":[2,3],\"edges\":[1,3],\"pair\":[1,3]}\n"
-                  "{\"sum\":2,\"edges\":2,\"pair\":[1,3]}\n"
-                  "{\"sum\":[1,2],\"edges\":2,\"pair\":[1,3]}\n"
-                  "{\"sum\":1,\"edges\":[0,1],\"pair\":[1,2]}\n",
+                  {"-q", "--count", "--path", "-Q", "2..3,1..3"},
+                  {},
+                  0,
+                  "1 3\n1 2 3\n3\n",
                   ""},
+        RangeCase{"edges_from_zero_take_each_vertex_with_itself",
+                  {"-q", "--count", "--path", "-Q", "0..5,0..1"},
+                  {},
+                  0,
+                  "1 1\n1\n7\n",
+                  ""},
+        RangeCase{"at_most_two_edges_of_sum_three_none",
+                  {"-q", "--count", "-Q", "3,0..2"},
+                  {},
+                  0,
+                  "0 0\n0\n",
+                  ""},
+        RangeCase{"sum_range_with_no_path",
+                  {"-q", "--count", "-Q", "-5..-1,1..3"},
+                  {},
+                  0,
+                  "0 0\n0\n",
+                  ""},
+        RangeCase{"lo_lo_answers_as_the_exact_question",
+                  {"-q", "--count", "--path", "-Q", "2..2,2..2", "-Q", "2,2"},
+                  {},
+                  0,
+                  "1 3\n1 2 3\n2\n1 3\n1 2 3\n2\n",
+                  ""},
+        RangeCase{
+            "widest_ranges",
+            {"-q", "--count", "-Q", "-9223372036854775808..9223372036854775807,1..2147483647"},
+            {},
+            0,
+            "1 2\n6\n",
+            ""},
+        RangeCase{
+            "json_writes_ranges_as_pairs_of_ends",
+            {"-q", "--format=json", "-Q", "2..3,1..3", "-Q", "2,2", "-Q", "1..2,2", "-Q", "1,0..1"},
+            {},
+            0,
+            "{\"sum\":[2,3],\"edges\":[1,3],\"pair\":[1,3]}\n"
+            "{\"sum\":2,\"edges\":2,\"pair\":[1,3]}\n"
+            "{\"sum\":[1,2],\"edges\":2,\"pair\":[1,3]}\n"
+            "{\"sum\":1,\"edges\":[0,1],\"pair\":[1,2]}\n",
+            ""},
         RangeCase{"ends_restrict_the_pairs",
                   {"-q", "--count", "--ends=e.txt", "-Q", "1..3,1..3", "-Q", "2..3,2..3"},
-                  {{"e.txt", "4 1 2\n"}}, 0, "1 2\n3\n1 4\n2\n", ""},
+                  {{"e.txt", "4 1 2\n"}},
+                  0,
+                  "1 2\n3\n1 4\n2\n",
+                  ""},
         RangeCase{"question_file_with_ranges",
                   {"-q", "--count", "--queries=q.txt"},
-                  {{"q.txt", "2..3 1..3\n# a comment\n-1..1 0..1\n-1..1 2\n"}}, 0,
-                  "1 3\n3\n1 1\n7\n0 0\n0\n", ""},
-        RangeCase{"reversed_sum", {"-Q", "5..3,1"}, {}, 2, "",
+                  {{"q.txt", "2..3 1..3\n# a comment\n-1..1 0..1\n-1..1 2\n"}},
+                  0,
+                  "1 3\n3\n1 1\n7\n0 0\n0\n",
+                  ""},
+        RangeCase{"reversed_sum",
+                  {"-Q", "5..3,1"},
+                  {},
+                  2,
+                  "",
                   usage_fault("5..3,1", "expected a range LO..HI with LO <= HI")},
         RangeCase{"open_end", {"-Q", "1..,2"}, {}, 2, "", usage_fault("1..,2", "expected NS,NL")},
         RangeCase{"open_start", {"-Q", "..4,2"}, {}, 2, "", usage_fault("..4,2", "expected NS,NL")},
-        RangeCase{"negative_edge_range", {"-Q", "1,-1..3"}, {}, 2, "",
+        RangeCase{"negative_edge_range",
+                  {"-Q", "1,-1..3"},
+                  {},
+                  2,
+                  "",
                   usage_fault("1,-1..3", "expected an edge count range from 0 up")},
-        RangeCase{"edge_end_past_32_bits", {"-Q", "1,0..2147483648"}, {}, 2, "",
+        RangeCase{"edge_end_past_32_bits",
+                  {"-Q", "1,0..2147483648"},
+                  {},
+                  2,
+                  "",
                   usage_fault("1,0..2147483648", "expected NS,NL")},
-        RangeCase{"sum_end_past_64_bits", {"-Q", "0..9223372036854775808,1"}, {}, 2, "",
+        RangeCase{"sum_end_past_64_bits",
+                  {"-Q", "0..9223372036854775808,1"},
+                  {},
+                  2,
+                  "",
                   usage_fault("0..9223372036854775808,1", "expected NS,NL")},
-        RangeCase{"file_reversed_edges", {"--queries=q.txt"}, {{"q.txt", "1 1\n1 3..2\n"}}, 1, "",
+        RangeCase{"file_reversed_edges",
+                  {"--queries=q.txt"},
+                  {{"q.txt", "1 1\n1 3..2\n"}},
+                  1,
+                  "",
                   "vorlin: q.txt:2: expected a range LO..HI with LO <= HI, found \"3..2\"\n"},
-        RangeCase{"file_negative_edge_range", {"--queries=q.txt"}, {{"q.txt", "1 -1..3\n"}}, 1, "",
+        RangeCase{"file_negative_edge_range",
+                  {"--queries=q.txt"},
+                  {{"q.txt", "1 -1..3\n"}},
+                  1,
+                  "",
                   "vorlin: q.txt:1: expected an edge count range from 0 up, found \"-1..3\"\n"},
-        RangeCase{"file_open_end", {"--queries=q.txt"}, {{"q.txt", "1.. 2\n"}}, 1, "",
+        RangeCase{"file_open_end",
+                  {"--queries=q.txt"},
+                  {{"q.txt", "1.. 2\n"}},
+                  1,
+                  "",
                   "vorlin: q.txt:1: expected the required weight sum, found \"1..\"\n"},
-        RangeCase{"file_edge_end_past_32_bits", {"--queries=q.txt"},
-                  {{"q.txt", "1 0..2147483648\n"}}, 1, "",
+        RangeCase{"file_edge_end_past_32_bits",
+                  {"--queries=q.txt"},
+                  {{"q.txt", "1 0..2147483648\n"}},
+                  1,
+                  "",
                   "vorlin: q.txt:1: expected the required edge count from -2147483648 to "
                   "2147483647, found \"0..2147483648\"\n"}),
     [](const auto& param) { return param.param.name; });
@@ -106,12 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RangeQuestions, NamedTree) {
   test::ScratchDir dir;
   test::write_file(dir / "named.txt", "3 0 0\nb a 1\na c 2\n");
-  const test::Run run =
-      test::run_vorlin(dir, {"-q", "--names", "--path", "--count", "-Q", "2..3,1..2",
-                             "--format=json", "named.txt", "-"});
+  const test::Run run = test::run_vorlin(dir, {"-q", "--names", "--path", "--count", "-Q",
+                                               "2..3,1..2", "--format=json", "named.txt", "-"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "{\"sum\":[2,3],\"edges\":[1,2],\"pair\":[\"a\",\"c\"],\"path\":[\"a\",\"c\"],"
-                     "\"count\":2}\n");
+  EXPECT_EQ(run.out,
+            "{\"sum\":[2,3],\"edges\":[1,2],\"pair\":[\"a\",\"c\"],\"path\":[\"a\",\"c\"],"
+            "\"count\":2}\n");
   EXPECT_EQ(run.err, "");
 }
 

@@ -101,8 +101,9 @@ void check_outcomes(const gen::GenTree& tree, std::span<const Question> question
                     std::span<const Expected> expected, std::span<const Outcome> outcomes) {
   ASSERT_EQ(outcomes.size(), questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
-    SCOPED_TRACE(testing::Message() << "question " << questions[i].NS << ".." << questions[i].sum_to()
-                                    << " " << questions[i].NL << ".." << questions[i].edges_to());
+    SCOPED_TRACE(testing::Message()
+                 << "question " << questions[i].NS << ".." << questions[i].sum_to() << " "
+                 << questions[i].NL << ".." << questions[i].edges_to());
     EXPECT_EQ(outcomes[i].answer, expected[i].pair);
     EXPECT_EQ(outcomes[i].count, expected[i].count);
     check_path(tree, questions[i], outcomes[i], outcomes[i].path);

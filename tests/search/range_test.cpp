@@ -88,10 +88,10 @@ std::vector<Question> range_questions(const gen::GenTree& tree, std::mt19937_64&
     questions.push_back(edges_only);
     questions.push_back({lo, path.len, hi, std::nullopt});
   }
-  for (const Question q : {ranged(0, 0, 0, 0), ranged(-2, 2, 0, 2), ranged(kMin64, kMax64, 0, kMax32),
-                           ranged(kMin64, kMax64, 1, 1), ranged(kMin64, kMin64, 1, 3),
-                           ranged(kMax64, kMax64, 1, 3), ranged(1, 5, 0, 0),
-                           Question{0, -1, 5, std::nullopt}}) {
+  for (const Question q :
+       {ranged(0, 0, 0, 0), ranged(-2, 2, 0, 2), ranged(kMin64, kMax64, 0, kMax32),
+        ranged(kMin64, kMax64, 1, 1), ranged(kMin64, kMin64, 1, 3), ranged(kMax64, kMax64, 1, 3),
+        ranged(1, 5, 0, 0), Question{0, -1, 5, std::nullopt}}) {
     questions.insert(questions.begin() + static_cast<std::ptrdiff_t>(rng() % questions.size()), q);
   }
   return questions;
@@ -119,12 +119,13 @@ void check_ranges(const SearchTree& search, const gen::GenTree& tree,
     expected.push_back(test::brute_force_in(tree, {q.NS, q.sum_to(), q.NL, q.edges_to()}, end_ids));
   }
   for (const test::SearchRun& run : test::kRuns) {
-    SCOPED_TRACE(testing::Message() << run.threads << " threads, records packed from "
-                                    << run.packed_from);
+    SCOPED_TRACE(testing::Message()
+                 << run.threads << " threads, records packed from " << run.packed_from);
     const test::TuningOverride tuned = test::tuned_for(run);
     test::check_outcomes(tree, questions, expected,
                          search.solve(questions, true, true, run.threads, nullptr, ends));
-    const std::vector<Outcome> pairs = search.solve(questions, false, false, run.threads, nullptr, ends);
+    const std::vector<Outcome> pairs =
+        search.solve(questions, false, false, run.threads, nullptr, ends);
     for (std::size_t i = 0; i < questions.size(); ++i) {
       EXPECT_EQ(pairs[i].answer, expected[i].pair) << "question " << i << ", not counted";
     }
