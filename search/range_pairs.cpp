@@ -14,9 +14,28 @@ bool takes(const RangeAsked& asked, PathSum sum, EdgeCount len) {
          len <= asked.len_hi;
 }
 
-// LSD radix sort of `out` by sum, 8 bits a pass over the bits the sums span
-// above the smallest: two passes for sums within 65,536 of each other.
-void radix_sort(std::vector<RangeRecord>& out, std::vector<RangeRecord>& spare) {
+// LSD radix passes of 8 bits over `key`, the bits of `span` (the largest
+// key), from *from into *to and back, *from ending sorted.
+template <class Key>
+void radix_passes(std::vector<RangeRecord>*& from, std::vector<RangeRecord>*& to, SumBits span,
+                  Key&& key) {
+  for (int shift = 0; shift < static_cast<int>(8 * sizeof(SumBits)) && (span >> shift) != 0;
+       shift += 8) {
+    std::array<std::size_t, 257> at{};
+    const auto digit = [&key, shift](const RangeRecord& r) {
+      return static_cast<std::size_t>((key(r) >> shift) & 255);
+    };
+    for (const RangeRecord& r : *from) ++at[digit(r) + 1];
+    for (std::size_t d = 1; d < at.size(); ++d) at[d] += at[d - 1];
+    for (const RangeRecord& r : *from) (*to)[at[digit(r)]++] = r;
+    std::swap(from, to);
+  }
+}
+
+// LSD radix sort of `out` by sum, by edge count within a sum when
+// `by_len` too, over the bits the sums span above the smallest: two passes
+// for sums within 65,536 of each other, one more for edge counts below 256.
+void radix_sort(std::vector<RangeRecord>& out, std::vector<RangeRecord>& spare, bool by_len) {
   const auto [low, high] =
       std::minmax_element(out.begin(), out.end(),
                           [](const RangeRecord& a, const RangeRecord& b) { return a.sum < b.sum; });
@@ -25,17 +44,15 @@ void radix_sort(std::vector<RangeRecord>& out, std::vector<RangeRecord>& spare) 
   spare.resize(out.size());
   std::vector<RangeRecord>* from = &out;
   std::vector<RangeRecord>* to = &spare;
-  for (int shift = 0; shift < static_cast<int>(8 * sizeof(SumBits)) && (span >> shift) != 0;
-       shift += 8) {
-    std::array<std::size_t, 257> at{};
-    const auto digit = [lowest, shift](const RangeRecord& r) {
-      return static_cast<std::size_t>(((static_cast<SumBits>(r.sum) - lowest) >> shift) & 255);
-    };
-    for (const RangeRecord& r : *from) ++at[digit(r) + 1];
-    for (std::size_t d = 1; d < at.size(); ++d) at[d] += at[d - 1];
-    for (const RangeRecord& r : *from) (*to)[at[digit(r)]++] = r;
-    std::swap(from, to);
+  if (by_len) {
+    const auto longest = std::max_element(
+        out.begin(), out.end(),
+        [](const RangeRecord& a, const RangeRecord& b) { return a.len < b.len; });
+    radix_passes(from, to, static_cast<SumBits>(longest->len),
+                 [](const RangeRecord& r) { return static_cast<SumBits>(r.len); });
   }
+  radix_passes(from, to, span,
+               [lowest](const RangeRecord& r) { return static_cast<SumBits>(r.sum) - lowest; });
   if (from != &out) out.swap(spare);
 }
 
@@ -47,10 +64,11 @@ void sort_records(RangeScratch& scratch, std::int32_t subtrees, bool grouped) {
   std::vector<RangeRecord>& out = scratch.by_sum;
   out.swap(scratch.records);
   if (out.size() < tuning.range_radix_records) {
-    std::sort(out.begin(), out.end(),
-              [](const RangeRecord& a, const RangeRecord& b) { return a.sum < b.sum; });
+    std::sort(out.begin(), out.end(), [](const RangeRecord& a, const RangeRecord& b) {
+      return a.sum < b.sum || (a.sum == b.sum && a.len < b.len);
+    });
   } else {
-    radix_sort(out, scratch.spare);
+    radix_sort(out, scratch.spare, grouped);
   }
   if (!grouped) return;
   std::vector<std::size_t>& starts = scratch.starts;
@@ -73,8 +91,37 @@ PairCount ordered_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& a
     }
     return total;
   }
+  if (asked.sum_lo == asked.sum_hi) return exact_sum_pairs(by_sum, asked);
   counts.reset(deepest);
   return swept_pairs(by_sum, asked, counts);
+}
+
+PairCount exact_sum_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& asked) {
+  const PathSum sum{asked.sum_lo};
+  const std::size_t m = by_sum.size();
+  PairCount total = 0;
+  std::size_t past = m;  // past the partners' run of sums, from the top down
+  for (std::size_t a = 0; a < m;) {
+    const PathSum s = by_sum[a].sum;
+    std::size_t a_end = a + 1;
+    while (a_end < m && by_sum[a_end].sum == s) ++a_end;
+    while (past > 0 && s + by_sum[past - 1].sum > sum) --past;
+    if (past > 0 && s + by_sum[past - 1].sum == sum) {
+      std::size_t b = past - 1;
+      while (b > 0 && by_sum[b - 1].sum == by_sum[past - 1].sum) --b;
+      // Both runs by edge count: as l_i grows its partners' counts fall.
+      std::size_t lo = past;
+      std::size_t hi = past;
+      for (std::size_t i = a; i < a_end; ++i) {
+        const EdgeCount l = by_sum[i].len;
+        while (hi > b && by_sum[hi - 1].len > asked.len_hi - l) --hi;
+        while (lo > b && by_sum[lo - 1].len >= asked.len_lo - l) --lo;
+        if (hi > lo) total += hi - lo;
+      }
+    }
+    a = a_end;
+  }
+  return total;
 }
 
 PairCount swept_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& asked,
@@ -171,7 +218,7 @@ std::optional<std::pair<VertexId, VertexId>> smallest_pair_by_vertex(
 PairCount pairs_between_subtrees(RangeScratch& scratch, const RangeAsked& asked, EdgeCount deepest,
                                  bool on_team) {
   const auto pairs_of = [&](std::span<const RangeRecord> records) {
-    if (on_team && records.size() >= tuning.range_team_records) {
+    if (on_team && asked.sum_lo != asked.sum_hi && records.size() >= tuning.range_team_records) {
       return ordered_pairs_on_team(records, asked, deepest);
     }
     return ordered_pairs(records, asked, deepest, scratch.counts);

@@ -97,14 +97,21 @@ struct RangeScratch {
   BestByLength best;
 };
 
-// Sorts scratch.records by sum into scratch.by_sum (taking their place), and, when `grouped`,
-// by subtree into scratch.by_subtree (`subtrees` of them, 0 the centroid's),
-// each in the order of sums.
+// Sorts scratch.records by sum into scratch.by_sum (taking their place);
+// when `grouped`, by edge count within a sum, and by subtree into
+// scratch.by_subtree too (`subtrees` of them, 0 the centroid's), each in
+// the order of sums and edge counts.
 void sort_records(RangeScratch& scratch, std::int32_t subtrees, bool grouped);
 
 // The ordered pairs (i, j), i = j too, of `by_sum` that `asked` takes.
+// With one sum asked, and the records by edge count within each sum
+// (sort_records' `grouped`), each run of one sum meets the one run whose
+// sums complete it, both by edge count: O(m), exact_sum_pairs.
 PairCount ordered_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& asked,
                         EdgeCount deepest, LengthCounts& counts);
+
+// ordered_pairs for asked.sum_lo = asked.sum_hi.
+PairCount exact_sum_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& asked);
 
 // ordered_pairs' sweep over the records `start` says (all of them when
 // none), from the window `counts` holds.
