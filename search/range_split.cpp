@@ -18,7 +18,7 @@ namespace {
 
 constexpr VertexId kMostVertexId = std::numeric_limits<VertexId>::max();
 
-// What one thread works with and what it found, question by question.
+// What a split task works with and what it found, question by question.
 struct RangeWorker {
   RangeScratch scratch;
   std::vector<WalkFrame> walk_stack;
