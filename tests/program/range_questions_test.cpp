@@ -49,6 +49,16 @@ std::string usage_fault(const std::string& question, const std::string& expected
   return "vorlin: invalid question '" + question + "' (" + expected + "; see vorlin --help)\n";
 }
 
+// The question -Q `question`, refused with what was `expected`.
+RangeCase refused(const char* name, const std::string& question, const std::string& expected) {
+  return {name, {"-Q", question}, {}, 2, "", usage_fault(question, expected)};
+}
+
+// A question file q.txt holding `text`, refused with `message`.
+RangeCase file_fault(const char* name, const std::string& text, const std::string& message) {
+  return {name, {"--queries=q.txt"}, {{"q.txt", text}}, 1, "", message};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ranges, RangeQuestionsTest,
     ::testing::Values(
@@ -111,57 +121,21 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   "1 3\n3\n1 1\n7\n0 0\n0\n",
                   ""},
-        RangeCase{"reversed_sum",
-                  {"-Q", "5..3,1"},
-                  {},
-                  2,
-                  "",
-                  usage_fault("5..3,1", "expected a range LO..HI with LO <= HI")},
-        RangeCase{"open_end", {"-Q", "1..,2"}, {}, 2, "", usage_fault("1..,2", "expected NS,NL")},
-        RangeCase{"open_start", {"-Q", "..4,2"}, {}, 2, "", usage_fault("..4,2", "expected NS,NL")},
-        RangeCase{"negative_edge_range",
-                  {"-Q", "1,-1..3"},
-                  {},
-                  2,
-                  "",
-                  usage_fault("1,-1..3", "expected an edge count range from 0 up")},
-        RangeCase{"edge_end_past_32_bits",
-                  {"-Q", "1,0..2147483648"},
-                  {},
-                  2,
-                  "",
-                  usage_fault("1,0..2147483648", "expected NS,NL")},
-        RangeCase{"sum_end_past_64_bits",
-                  {"-Q", "0..9223372036854775808,1"},
-                  {},
-                  2,
-                  "",
-                  usage_fault("0..9223372036854775808,1", "expected NS,NL")},
-        RangeCase{"file_reversed_edges",
-                  {"--queries=q.txt"},
-                  {{"q.txt", "1 1\n1 3..2\n"}},
-                  1,
-                  "",
-                  "vorlin: q.txt:2: expected a range LO..HI with LO <= HI, found \"3..2\"\n"},
-        RangeCase{"file_negative_edge_range",
-                  {"--queries=q.txt"},
-                  {{"q.txt", "1 -1..3\n"}},
-                  1,
-                  "",
-                  "vorlin: q.txt:1: expected an edge count range from 0 up, found \"-1..3\"\n"},
-        RangeCase{"file_open_end",
-                  {"--queries=q.txt"},
-                  {{"q.txt", "1.. 2\n"}},
-                  1,
-                  "",
-                  "vorlin: q.txt:1: expected the required weight sum, found \"1..\"\n"},
-        RangeCase{"file_edge_end_past_32_bits",
-                  {"--queries=q.txt"},
-                  {{"q.txt", "1 0..2147483648\n"}},
-                  1,
-                  "",
-                  "vorlin: q.txt:1: expected the required edge count from -2147483648 to "
-                  "2147483647, found \"0..2147483648\"\n"}),
+        refused("reversed_sum", "5..3,1", "expected a range LO..HI with LO <= HI"),
+        refused("open_end", "1..,2", "expected NS,NL"),
+        refused("open_start", "..4,2", "expected NS,NL"),
+        refused("negative_edge_range", "1,-1..3", "expected an edge count range from 0 up"),
+        refused("edge_end_past_32_bits", "1,0..2147483648", "expected NS,NL"),
+        refused("sum_end_past_64_bits", "0..9223372036854775808,1", "expected NS,NL"),
+        file_fault("file_reversed_edges", "1 1\n1 3..2\n",
+                   "vorlin: q.txt:2: expected a range LO..HI with LO <= HI, found \"3..2\"\n"),
+        file_fault("file_negative_edge_range", "1 -1..3\n",
+                   "vorlin: q.txt:1: expected an edge count range from 0 up, found \"-1..3\"\n"),
+        file_fault("file_open_end", "1.. 2\n",
+                   "vorlin: q.txt:1: expected the required weight sum, found \"1..\"\n"),
+        file_fault("file_edge_end_past_32_bits", "1 0..2147483648\n",
+                   "vorlin: q.txt:1: expected the required edge count from -2147483648 to "
+                   "2147483647, found \"0..2147483648\"\n")),
     [](const auto& param) { return param.param.name; });
 
 // Named vertices: the smallest pair by name, written by name.
