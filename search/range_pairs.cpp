@@ -188,29 +188,24 @@ std::optional<std::pair<VertexId, VertexId>> smallest_pair_by_vertex(
   for (std::size_t k = 0; k < by_sum.size(); ++k) {
     if (by_sum[k].vertex <= bound) order.push_back(static_cast<std::uint32_t>(k));
   }
-  const auto by_vertex = [by_sum](std::uint32_t a, std::uint32_t b) {
-    return by_sum[a].vertex < by_sum[b].vertex;
+  // A heap of the smallest vertex on top: made in O(m), and each record
+  // tried costs O(log m), where the first few usually settle it.
+  const auto later = [by_sum](std::uint32_t a, std::uint32_t b) {
+    return by_sum[a].vertex > by_sum[b].vertex;
   };
+  std::make_heap(order.begin(), order.end(), later);
   const std::size_t budget = tuning.range_vertex_order_budget * by_sum.size() + 256;
   std::size_t spent = 0;
-  // The smallest vertices first, in batches that double: the first few
-  // usually settle it.
-  for (std::size_t done = 0, batch = 16; done < order.size(); done += batch, batch *= 2) {
-    batch = std::min(batch, order.size() - done);
-    const auto from = order.begin() + static_cast<std::ptrdiff_t>(done);
-    const auto to = from + static_cast<std::ptrdiff_t>(batch);
-    std::nth_element(from, to - 1, order.end(), by_vertex);
-    std::sort(from, to, by_vertex);
-    for (auto k = from; k != to; ++k) {
-      const RangeRecord& r = by_sum[*k];
-      const std::uint32_t partner = smallest_partner(by_sum, r, asked, spent);
-      if (partner != BestTwo::kNone) {
-        const auto own = static_cast<std::uint32_t>(r.vertex);
-        return std::pair{static_cast<VertexId>(std::min(own, partner)),
-                         static_cast<VertexId>(std::max(own, partner))};
-      }
-      if (spent > budget) return std::nullopt;
+  for (auto end = order.end(); end != order.begin(); --end) {
+    std::pop_heap(order.begin(), end, later);
+    const RangeRecord& r = by_sum[*(end - 1)];
+    const std::uint32_t partner = smallest_partner(by_sum, r, asked, spent);
+    if (partner != BestTwo::kNone) {
+      const auto own = static_cast<std::uint32_t>(r.vertex);
+      return std::pair{static_cast<VertexId>(std::min(own, partner)),
+                       static_cast<VertexId>(std::max(own, partner))};
     }
+    if (spent > budget) return std::nullopt;
   }
   return std::pair<VertexId, VertexId>{0, 0};
 }

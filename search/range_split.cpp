@@ -94,9 +94,16 @@ void pair_through(RangeWorker& worker, Vertex c, VertexCount size) {
   const std::int32_t subtrees = collect(worker, c, size, deepest);
   if (worker.scratch.records.size() < 2) return;
   sort_records(worker.scratch, subtrees, search.count);
+  // No two records' sums add up to less than twice the least or more than
+  // twice the most: a question whose range lies outside meets nothing here.
+  const PathSum least = worker.scratch.by_sum.front().sum;
+  const PathSum most = worker.scratch.by_sum.back().sum;
   for (std::size_t k = 0; k < search.asked.size(); ++k) {
     const RangeAsked& asked = search.asked[k];
-    if (asked.len_lo > 2 * deepest) continue;
+    if (asked.len_lo > 2 * deepest || 2 * least > PathSum{asked.sum_hi} ||
+        2 * most < PathSum{asked.sum_lo}) {
+      continue;
+    }
     FoundPairs& found = worker.found[k];
     const VertexId bound = found.best.first == 0 ? kMostVertexId : found.best.first;
     std::optional<std::pair<VertexId, VertexId>> best =
