@@ -1,8 +1,8 @@
 #include "search/range_pairs.hpp"
 
 #include <algorithm>
-#include <array>
 
+#include "search/range_sort.hpp"
 #include "search/range_team.hpp"
 #include "util/tuning.hpp"
 
@@ -14,72 +14,14 @@ bool takes(const RangeAsked& asked, PathSum sum, EdgeCount len) {
          len <= asked.len_hi;
 }
 
-// LSD radix passes of 8 bits over `key`, the bits of `span` (the largest
-// key), from *from into *to and back, *from ending sorted.
-template <class Key>
-void radix_passes(std::vector<RangeRecord>*& from, std::vector<RangeRecord>*& to, SumBits span,
-                  Key&& key) {
-  for (int shift = 0; shift < static_cast<int>(8 * sizeof(SumBits)) && (span >> shift) != 0;
-       shift += 8) {
-    std::array<std::size_t, 257> at{};
-    const auto digit = [&key, shift](const RangeRecord& r) {
-      return static_cast<std::size_t>((key(r) >> shift) & 255);
-    };
-    for (const RangeRecord& r : *from) ++at[digit(r) + 1];
-    for (std::size_t d = 1; d < at.size(); ++d) at[d] += at[d - 1];
-    for (const RangeRecord& r : *from) (*to)[at[digit(r)]++] = r;
-    std::swap(from, to);
-  }
-}
-
-// LSD radix sort of `out` by sum, by edge count within a sum when
-// `by_len` too, over the bits the sums span above the smallest: two passes
-// for sums within 65,536 of each other, one more for edge counts below 256.
-void radix_sort(std::vector<RangeRecord>& out, std::vector<RangeRecord>& spare, bool by_len) {
-  const auto [low, high] =
-      std::minmax_element(out.begin(), out.end(),
-                          [](const RangeRecord& a, const RangeRecord& b) { return a.sum < b.sum; });
-  const auto lowest = static_cast<SumBits>(low->sum);
-  const SumBits span = static_cast<SumBits>(high->sum) - lowest;
-  spare.resize(out.size());
-  std::vector<RangeRecord>* from = &out;
-  std::vector<RangeRecord>* to = &spare;
-  if (by_len) {
-    const auto longest = std::max_element(
-        out.begin(), out.end(),
-        [](const RangeRecord& a, const RangeRecord& b) { return a.len < b.len; });
-    radix_passes(from, to, static_cast<SumBits>(longest->len),
-                 [](const RangeRecord& r) { return static_cast<SumBits>(r.len); });
-  }
-  radix_passes(from, to, span,
-               [lowest](const RangeRecord& r) { return static_cast<SumBits>(r.sum) - lowest; });
-  if (from != &out) out.swap(spare);
-}
-
 }  // namespace
 
 void sort_records(RangeScratch& scratch, std::int32_t subtrees, bool grouped) {
   // The records are sorted where they lie: a copy of them was a fresh
   // buffer's page faults at every large centroid.
-  std::vector<RangeRecord>& out = scratch.by_sum;
-  out.swap(scratch.records);
-  if (out.size() < tuning.range_radix_records) {
-    std::sort(out.begin(), out.end(), [](const RangeRecord& a, const RangeRecord& b) {
-      return a.sum < b.sum || (a.sum == b.sum && a.len < b.len);
-    });
-  } else {
-    radix_sort(out, scratch.spare, grouped);
-  }
-  if (!grouped) return;
-  std::vector<std::size_t>& starts = scratch.starts;
-  starts.assign(static_cast<std::size_t>(subtrees) + 3, 0);
-  for (const RangeRecord& r : out) ++starts[static_cast<std::size_t>(r.subtree) + 2];
-  for (std::size_t t = 2; t < starts.size(); ++t) starts[t] += starts[t - 1];
-  scratch.by_subtree.resize(out.size());
-  for (const RangeRecord& r : out) {
-    scratch.by_subtree[starts[static_cast<std::size_t>(r.subtree) + 1]++] = r;
-  }
-  // Subtree t is now [starts[t], starts[t + 1]).
+  scratch.by_sum.swap(scratch.records);
+  sort_by_sum(scratch.by_sum, scratch.spare, grouped);
+  if (grouped) group_by_subtree(scratch.by_sum, subtrees, scratch.by_subtree, scratch.starts);
 }
 
 PairCount ordered_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& asked,

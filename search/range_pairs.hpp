@@ -2,11 +2,11 @@
 // (range_record.hpp), the pairs of two different subtrees whose sums add up
 // into the sum's range and whose edge counts into the edge range.
 //
-// The records are sorted by sum once (a radix sort over the bits their sums
-// span, O(m) a pass). For a record i, its partners are a window of that
-// order, [sum_lo - s_i, sum_hi - s_i], which slides one way as s_i falls:
-// sweep_windows walks the records from the largest sum down, each record
-// entering and leaving the window once. What the window holds by edge count
+// The records are sorted by sum once (range_sort.hpp: a radix sort over the
+// bits their sums span, O(m) a pass). For a record i, its partners are a
+// window of that order, [sum_lo - s_i, sum_hi - s_i], which slides one way
+// as s_i falls: sweep_windows walks the records from the largest sum down,
+// each record entering and leaving the window once. What the window holds by edge count
 // answers each record's query over [len_lo - l_i, len_hi - l_i]:
 //   count: a Fenwick tree (length_counts.hpp) gives the ordered pairs of
 //     the records, a record with itself too; the pairs of different
