@@ -11,6 +11,7 @@
 
 #include "lib/outcome.hpp"
 #include "read/parse_int.hpp"
+#include "read/parse_range.hpp"
 #include "util/message_text.hpp"
 
 #ifndef VORLIN_VERSION
@@ -170,14 +171,21 @@ CommandLine checked(CommandLine result) {
 
 }  // namespace
 
-std::optional<Question> parse_question(std::string_view text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  Question question;
-  if (parse_int64(text.substr(0, comma), question.NS) != Parsed::ok ||
-      parse_int32(text.substr(comma + 1), question.NL) != Parsed::ok) {
+std::optional<Question> parse_question(std::string_view text, std::string* expected) {
+  const auto fault = [expected](const char* what) {
+    if (expected != nullptr) *expected = what;
     return std::nullopt;
+  };
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return fault("expected NS,NL");
+  Question question;
+  const RangeParsed sum = parse_range(text.substr(0, comma), question.NS, question.NS_to);
+  const RangeParsed edges = parse_range(text.substr(comma + 1), question.NL, question.NL_to);
+  if (sum == RangeParsed::reversed || edges == RangeParsed::reversed) {
+    return fault("expected a range LO..HI with LO <= HI");
   }
+  if (sum != RangeParsed::ok || edges != RangeParsed::ok) return fault("expected NS,NL");
+  if (question.NL_to && question.NL < 0) return fault("expected an edge count range from 0 up");
   return question;
 }
 
@@ -267,9 +275,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (std::optional<CommandLine> error = take_threads(optarg, result.options)) return *error;
         break;
       case 'Q': {
-        const std::optional<Question> question = parse_question(optarg);
+        std::string expected;
+        const std::optional<Question> question = parse_question(optarg, &expected);
         if (!question) {
-          return usage_error("invalid question " + argument_in_message(optarg), "expected NS,NL");
+          return usage_error("invalid question " + argument_in_message(optarg), expected);
         }
         result.options.questions.push_back({*question, std::nullopt});
         break;
@@ -333,7 +342,10 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
                  processor this process may run on); the answer is the same
                  for every N
   -Q, --query=NS,NL  answer this question instead of the header's; may be
-                 given many times
+                 given many times; either field may be a range LO..HI (both
+                 ends included, LO <= HI; an edge range from 0): the pairs
+                 whose path's sum and edge count lie in the ranges, each
+                 vertex with itself too where both hold 0
       --queries=FILE  answer the questions of FILE, one "NS NL" a line (blank
                  lines and lines starting with # skipped), where the option
                  stands among the -Q's; FILE "-" reads standard input
@@ -342,7 +354,7 @@ standard input, named <stdin> in messages; OUTPUT "-" writes standard output.
       --format=FORMAT  text (the default): for each question in turn, the
                  pair, its path and count lines; json: one object a line,
                  {"sum":NS,"edges":NL,"pair":[u,v] or null}, with "path"
-                 and "count" when asked for
+                 and "count" when asked for; a range is [LO,HI]
       --names    the edges' vertices are names: any tokens of up to 1048576
                  bytes, compared byte by byte as LC_ALL=C sort does; the
                  answer is the smallest pair by name, written by name (JSON

@@ -69,9 +69,11 @@ struct CommandLine {
   std::string expected;
 };
 
-// "NS,NL", two signed 32-bit decimal integers and nothing else; nullopt for
-// anything else.
-std::optional<Question> parse_question(std::string_view text);
+// "NS,NL", a signed 64-bit and a signed 32-bit decimal integer and nothing
+// else, either of them a range "LO..HI" (LO <= HI; an edge range's LO at
+// least 0); nullopt for anything else, with what was expected in
+// `expected` when given ("expected NS,NL").
+std::optional<Question> parse_question(std::string_view text, std::string* expected = nullptr);
 
 // Reads argv[1..argc-1] and leaves argv as it was. The first of --help,
 // --version and a faulty option decides; extra operands are a fault only

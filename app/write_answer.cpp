@@ -320,12 +320,22 @@ void append_number(std::string& text, std::int64_t value) {
   text.append(number, std::to_chars(number, number + sizeof number, value).ptr);
 }
 
+// A field asked as a range is written as one, [LO,HI].
+void append_field(std::string& text, std::int64_t lo, std::optional<std::int64_t> hi) {
+  if (!hi) return append_number(text, lo);
+  text += '[';
+  append_number(text, lo);
+  text += ',';
+  append_number(text, *hi);
+  text += ']';
+}
+
 void append_json(std::string& text, const Question& question, const Outcome& outcome, bool path,
                  bool count, const VertexNames* names, bool listed) {
   text += "{\"sum\":";
-  append_number(text, question.NS);
+  append_field(text, question.NS, question.NS_to);
   text += ",\"edges\":";
-  append_number(text, question.NL);
+  append_field(text, question.NL, question.NL_to);
   text += ",\"pair\":";
   if (outcome.answer.first == 0) {
     text += "null";

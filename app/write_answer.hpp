@@ -32,11 +32,12 @@ std::string answer_text(std::pair<VertexId, VertexId> answer,
 // blocks one after another, line by line, with no line break at the end. As
 // JSON, one object a line, each line ending in a line break:
 //   {"sum":NS,"edges":NL,"pair":[u,v],"path":[...],"count":N}
-// with "pair":null for "0 0" (and then "path":[]). With `names`, the
-// vertices are their names, as JSON strings in JSON. With `listed`
-// (--pairs), each text block starts with the listed pairs, a line each
-// (followed by its path line), and JSON adds "pairs":[[u,v],...] after
-// "pair" and, with `path`, "paths":[[...],...] after "path".
+// with "pair":null for "0 0" (and then "path":[]); a field asked as a
+// range LO..HI is [LO,HI]. With `names`, the vertices are their names, as
+// JSON strings in JSON. With `listed` (--pairs), each text block starts
+// with the listed pairs, a line each (followed by its path line), and JSON
+// adds "pairs":[[u,v],...] after "pair" and, with `path`,
+// "paths":[[...],...] after "path".
 std::string answers_text(std::span<const Question> questions, std::span<const Outcome> outcomes,
                          bool path, bool count, bool json, const VertexNames* names = nullptr,
                          bool listed = false);

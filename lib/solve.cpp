@@ -5,6 +5,7 @@
 
 #include "lib/listed_outcomes.hpp"
 #include "search/listed_pairs.hpp"
+#include "lib/range_answers.hpp"
 #include "search/state.hpp"
 #include "search/stop_request.hpp"
 #include "tree/end_flags.hpp"
@@ -46,10 +47,11 @@ std::vector<VertexId> answer_path(const Outcome& outcome) {
 
 namespace {
 
-// Whether a question needs a search: NL = 0 does not, nor a sum that no
-// path of the tree can reach (sum_reachable).
+// Whether a question needs the exact search: NL = 0 does not, nor a sum
+// that no path of the tree can reach (sum_reachable), nor one with a range,
+// which range_answers.hpp answers.
 bool searched(const Question& question, VertexCount vertices) {
-  return question.NL != 0 && sum_reachable(question.NS, vertices);
+  return !question.ranged() && question.NL != 0 && sum_reachable(question.NS, vertices);
 }
 
 // The questions that need a search, each once however often it was asked,
@@ -103,14 +105,14 @@ Outcome unsearched(const Question& question, const EndFlags& ends, bool paths) {
   return outcome;
 }
 
-// The ends' flags; for every vertex, the smallest id only where NL = 0 and
-// NS = 0 asks for it, a pass over the ids.
+// The ends' flags; for every vertex, the smallest id only where a question
+// takes the paths of no edges, a pass over the ids.
 EndFlags flags_of(const BuiltTree& tree, std::span<const Question> questions, const EndSet& ends,
                   int threads) {
   if (ends.kind != EndSet::Kind::every) return end_flags(tree, ends, threads);
   EndFlags every{{}, tree.vertex_count(), 0};
   if (std::any_of(questions.begin(), questions.end(),
-                  [](const Question& q) { return q.NL == 0 && q.NS == 0; })) {
+                  [](const Question& q) { return q.takes_no_edges(); })) {
     every.smallest = *std::min_element(tree.id_of.begin() + 1, tree.id_of.end());
   }
   return every;
@@ -153,6 +155,13 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
     if (stop_asked()) throw SearchStopped();
     if (paths) found_paths = searched_paths(found);
   }
+  // Questions with ranges are searched after the exact ones, in a
+  // decomposition of their own.
+  std::vector<Outcome> ranged;
+  if (std::any_of(questions.begin(), questions.end(),
+                  [](const Question& q) { return q.ranged(); })) {
+    ranged = answer_ranges(tree, questions, count, paths, threads, end_flags_of_tree);
+  }
   std::vector<Outcome> outcomes;
   outcomes.reserve(questions.size());
   std::vector<std::uint32_t> asked_of(found.size(), 0);
@@ -161,7 +170,9 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
   }
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const Question& question = questions[i];
-    if (needs_search(question)) {
+    if (question.ranged()) {
+      outcomes.push_back(std::move(ranged[i]));
+    } else if (needs_search(question)) {
       const std::uint32_t k = distinct.place[i];
       outcomes.push_back({found[k].best, true, found[k].counted});
       if (paths) outcomes.back().path = found_paths[k];

@@ -104,14 +104,14 @@ bool header_question(const TreeData& data, RequiredSum& sum, EdgeCount& edges) {
   return data.has_question;
 }
 
-std::vector<Found> answer(const TreeData& data,
-                          std::span<const std::pair<std::int64_t, EdgeCount>> questions,
-                          bool count, bool paths, int threads, const std::atomic<bool>* stop,
+std::vector<Found> answer(const TreeData& data, std::span<const Asked> questions, bool count,
+                          bool paths, int threads, const std::atomic<bool>* stop,
                           const EndSet& ends, PairCount listed) {
   std::vector<Question> asked;
   asked.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
-    asked.push_back({questions[i].first, questions[i].second});
+    asked.push_back(
+        {questions[i].sum, questions[i].edges, questions[i].sum_to, questions[i].edges_to});
   }
   std::vector<Outcome> outcomes;
   {

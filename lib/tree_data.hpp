@@ -7,11 +7,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,14 @@ struct Found {
   std::vector<std::vector<internal::VertexId>> pair_paths = {};
 };
 
+// A question as the API asks it (util/question.hpp's fields).
+struct Asked {
+  std::int64_t sum;
+  internal::EdgeCount edges;
+  std::optional<std::int64_t> sum_to;
+  std::optional<internal::EdgeCount> edges_to;
+};
+
 // Answers the (sum, edges) questions in order, one call at a time in the
 // whole process: the search's state is global. A sum the search cannot take
 // is a fault "questions[INDEX]: ...". Once `stop` (may be nullptr) is true,
@@ -96,9 +105,8 @@ struct Found {
 // Only pairs of two of `ends` qualify: an id the tree does not have throws
 // UnknownEnd (util/end_set.hpp). With `listed`, each answer lists that many
 // of the smallest qualifying pairs (internal::kAllPairs for all).
-std::vector<Found> answer(const TreeData& data,
-                          std::span<const std::pair<std::int64_t, internal::EdgeCount>> questions,
-                          bool count, bool paths, int threads, const std::atomic<bool>* stop,
+std::vector<Found> answer(const TreeData& data, std::span<const Asked> questions, bool count,
+                          bool paths, int threads, const std::atomic<bool>* stop,
                           const internal::EndSet& ends, internal::PairCount listed = 0);
 
 // The id of the vertex named `name`, 0 for none. Precondition: has_names.

@@ -103,15 +103,40 @@ internal::EndSet end_set(const detail::TreeData& tree, const std::optional<Ends>
   throw Error("ends: " + internal::unknown_end_text(unknown.ids.front()));  // not reached
 }
 
+// A question's ranges as the program's command line takes them.
+void check_ranges(std::size_t index, const Question& question) {
+  const auto range = [](auto lo, auto hi) {
+    return std::to_string(lo) + ".." + std::to_string(hi);
+  };
+  const std::string where = "questions[" + std::to_string(index) + "]: ";
+  if (question.sum_to && *question.sum_to < question.sum) {
+    throw Error(where + "expected a sum range LO..HI with LO <= HI, found " +
+                range(question.sum, *question.sum_to));
+  }
+  if (!question.edges_to) return;
+  if (*question.edges_to < question.edges) {
+    throw Error(where + "expected an edge count range LO..HI with LO <= HI, found " +
+                range(question.edges, *question.edges_to));
+  }
+  if (question.edges < 0) {
+    throw Error(where + "expected an edge count range from 0 up, found " +
+                range(question.edges, *question.edges_to));
+  }
+}
+
 // Both answers: `stop` null for a caller that cannot stop, which then waits
 // for its turn on the lock rather than looking at a flag every millisecond.
 std::vector<Answer> answer_watching(const detail::TreeData& tree,
                                     std::span<const Question> questions, const Options& options,
                                     const std::atomic<bool>* stop) {
   const int team = checked_threads(options.threads);
-  std::vector<std::pair<std::int64_t, EdgeCount>> asked;
+  std::vector<detail::Asked> asked;
   asked.reserve(questions.size());
-  for (const Question& question : questions) asked.emplace_back(question.sum, question.edges);
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    const Question& q = questions[i];
+    check_ranges(i, q);
+    asked.push_back({q.sum, q.edges, q.sum_to, q.edges_to});
+  }
   const internal::EndSet ends = end_set(tree, options.ends, team);
   if (options.pairs && *options.pairs == 0) {
     throw Error("pairs: expected 1 or more (all_pairs for every one), found 0");

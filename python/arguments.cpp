@@ -189,6 +189,23 @@ To item_value(const std::string& where, py::handle item) {
   return static_cast<To>(value);
 }
 
+// A field of a question: an integer, or a range (lo, hi) of two, kept in
+// `lo` and `hi`.
+template <class To>
+void field_value(const std::string& where, py::handle item, To& lo, std::optional<To>& hi) {
+  if (PyIndex_Check(item.ptr()) || PyBool_Check(item.ptr()) || is_text(item) ||
+      !PySequence_Check(item.ptr())) {
+    lo = item_value<To>(where, item);
+    return;
+  }
+  if (length_of(item) != 2) {
+    throw vorlin::Error(where + ": expected a range (lo, hi), found " +
+                        std::to_string(length_of(item)) + " values");
+  }
+  lo = item_value<To>(where + "[0]", item_of(item, 0));
+  hi = item_value<To>(where + "[1]", item_of(item, 1));
+}
+
 vorlin::Question pair_question(const std::string& where, py::handle item) {
   if (is_text(item) || !PySequence_Check(item.ptr())) {
     throw py::type_error(where + ": expected a pair (sum, edges), found " + type_name(item));
@@ -198,8 +215,11 @@ vorlin::Question pair_question(const std::string& where, py::handle item) {
     throw vorlin::Error(where + ": expected a pair (sum, edges), found " + std::to_string(size) +
                         " values");
   }
-  return {item_value<vorlin::Weight>(where + "[0]", item_of(item, 0)),
-          item_value<vorlin::EdgeCount>(where + "[1]", item_of(item, 1))};
+  vorlin::Question question{0, 0};
+  field_value<vorlin::Weight>(where + "[0]", item_of(item, 0), question.sum, question.sum_to);
+  field_value<vorlin::EdgeCount>(where + "[1]", item_of(item, 1), question.edges,
+                                 question.edges_to);
+  return question;
 }
 
 template <class T>

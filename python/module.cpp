@@ -151,6 +151,15 @@ py::list listed_paths(const vorlin::Tree& tree, vorlin::Answer& answer) {
   return paths;
 }
 
+// A question as it was asked: each field an int, or a range (lo, hi).
+py::tuple question_tuple(const vorlin::Question& q) {
+  const auto field = [](auto lo, auto hi) -> py::object {
+    if (!hi) return py::int_(lo);
+    return py::make_tuple(lo, *hi);
+  };
+  return py::make_tuple(field(q.sum, q.sum_to), field(q.edges, q.edges_to));
+}
+
 // Tree.answer: the answers as Python sees them (vorlin/_answer.py).
 py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool count,
                     py::handle threads, py::handle ends, py::handle pairs) {
@@ -173,7 +182,7 @@ py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool 
     if (path)
       ids = tree.named() ? py::object(path_names(tree, a.path)) : path_array(std::move(a.path));
     const py::object counted = count ? py::object(py::int_(a.count)) : py::object(py::none());
-    const py::tuple question = py::make_tuple(questions[i].sum, questions[i].edges);
+    const py::tuple question = question_tuple(questions[i]);
     if (!options.pairs) {
       out.append(record(question, pair_of(tree, a), ids, counted));
       continue;
@@ -264,7 +273,10 @@ void bind_tree(py::module_& m) {
           "list[Answer]\n\n"
           "Answers each (sum, edges) of questions (pairs, or an integer array of shape (k, 2)), in "
           "order: a list of Answer, whose pair and path are names (str) for a named tree. Sums "
-          "are 64-bit, edge counts 32-bit. With ends, only pairs of two ends qualify (their path "
+          "are 64-bit, edge counts 32-bit. Either field may be a range (lo, hi), both ends "
+          "included (lo <= hi; an edge range from 0): the pairs whose path's sum and edge count "
+          "lie in the ranges, each vertex with itself too where both hold 0. With ends, only pairs "
+          "of two ends qualify (their path "
           "may pass through any vertex): \"leaves\", the vertices of degree 1, or a sequence or "
           "array of ids or, of a named tree, names; (0, 0) then gives the smallest end with "
           "itself, or None when there is no end. With pairs, a count of 1 or more or \"all\", "

@@ -1,10 +1,11 @@
-// Reads a question file: one question a line, "NS NL", two signed 32-bit
-// decimal integers separated by white space. Blank lines, and lines whose
+// Reads a question file: one question a line, "NS NL", a signed 64-bit and
+// a signed 32-bit decimal integer separated by white space, either of them
+// a range "LO..HI" (read/parse_range.hpp; an edge range from 0 up). Blank lines, and lines whose
 // first token starts with '#', are skipped; anything else on a line is a
 // fault, as is a file that asks nothing. Faults throw a Failure in the
 // input's own words, such as
 //   questions.txt:4: expected the required edge count, found end of line
-// Memory follows the questions read: the scanner's chunk, and 8 bytes a
+// Memory follows the questions read: the scanner's chunk, and 40 bytes a
 // question.
 #pragma once
 

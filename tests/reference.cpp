@@ -49,16 +49,16 @@ void walk_from(const Adjacent& adj, std::int32_t from, Visit&& visit) {
   }
 }
 
-// The smallest pair of vertices that `is_end` takes, and their count.
-template <class IsEnd>
-Expected brute_force_where(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
-                           IsEnd&& is_end) {
+// The smallest pair of distinct vertices that `is_end` takes whose path
+// `takes` (its sum and edge count), and their count.
+template <class Takes, class IsEnd>
+Expected brute_force_where(const gen::GenTree& tree, Takes&& takes, IsEnd&& is_end) {
   const Adjacent adj = adjacent_of(tree);
   Expected best;
   for (const auto& [from, unused] : adj) {
     if (!is_end(from)) continue;
     walk_from(adj, from, [&, from = from](std::int32_t u, Sum sum, std::int64_t len) {
-      if (from < u && sum == NS && len == NL && is_end(u)) {
+      if (from < u && takes(sum, len) && is_end(u)) {
         keep_smaller(best.pair, from, u);
         ++best.count;
       }
@@ -88,7 +88,9 @@ Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL)
   if (NL == 0) {
     return NS == 0 ? Expected{{1, 1}, static_cast<std::uint64_t>(tree.n)} : Expected{};
   }
-  return brute_force_where(tree, NS, NL, [](std::int32_t) { return true; });
+  return brute_force_where(
+      tree, [NS, NL](Sum sum, std::int64_t len) { return sum == NS && len == NL; },
+      [](std::int32_t) { return true; });
 }
 
 Expected brute_force_between(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
@@ -97,7 +99,34 @@ Expected brute_force_between(const gen::GenTree& tree, std::int64_t NS, std::int
     if (NS != 0 || ends.empty()) return {};
     return {{*ends.begin(), *ends.begin()}, ends.size()};
   }
-  return brute_force_where(tree, NS, NL, [&ends](std::int32_t id) { return ends.contains(id); });
+  return brute_force_where(
+      tree, [NS, NL](Sum sum, std::int64_t len) { return sum == NS && len == NL; },
+      [&ends](std::int32_t id) { return ends.contains(id); });
+}
+
+Expected brute_force_in(const gen::GenTree& tree, const Ranges& ranges,
+                        const std::set<std::int32_t>* ends) {
+  const auto is_end = [ends](std::int32_t id) { return ends == nullptr || ends->contains(id); };
+  Expected best = brute_force_where(
+      tree,
+      [&ranges](Sum sum, std::int64_t len) {
+        return sum >= ranges.sum_lo && sum <= ranges.sum_hi && len >= ranges.len_lo &&
+               len <= ranges.len_hi;
+      },
+      is_end);
+  if (ranges.len_lo > 0 || ranges.len_hi < 0 || ranges.sum_lo > 0 || ranges.sum_hi < 0) {
+    return best;
+  }
+  // The paths of no edges: each end with itself, the smallest end's the
+  // smallest pair of all.
+  std::set<std::int32_t> all;
+  if (ends == nullptr) {
+    if (tree.edges.empty()) all.insert(1);
+    for (const gen::GenEdge& e : tree.edges) all.insert({e.u, e.v});
+    ends = &all;
+  }
+  if (ends->empty()) return best;
+  return {{*ends->begin(), *ends->begin()}, best.count + ends->size()};
 }
 
 std::vector<Pair> all_pairs(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,

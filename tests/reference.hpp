@@ -42,6 +42,19 @@ Expected brute_force_between(const gen::GenTree& tree, std::int64_t NS, std::int
 std::vector<Pair> all_pairs(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
                             const std::set<std::int32_t>* ends = nullptr);
 
+// A question with ranges, both ends included.
+struct Ranges {
+  std::int64_t sum_lo, sum_hi;
+  std::int32_t len_lo, len_hi;
+};
+
+// The smallest pair and the count of a question with ranges: the pairs of
+// distinct vertices (of two of `ends`, when given) whose path's sum and
+// edge count lie in them, and, when both ranges hold 0, each vertex (end)
+// with itself, the smallest one's the pair. O(n^2).
+Expected brute_force_in(const gen::GenTree& tree, const Ranges& ranges,
+                        const std::set<std::int32_t>* ends = nullptr);
+
 // The exact weight sum and edge count of the path between vertices a and b.
 gen::PathFact path_between(const gen::GenTree& tree, std::int32_t a, std::int32_t b);
 

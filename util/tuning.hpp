@@ -102,6 +102,22 @@ struct Tuning {
   // for every record to merge: a star has a key per weight, not per leaf.
   // [the table's first room]
   std::size_t table_start_keys = 4096;
+  // Questions with ranges (search/range_pairs.hpp). Records of a centroid
+  // from which they are sorted by radix passes over their sums rather than
+  // by comparisons. [questions with ranges]
+  std::size_t range_radix_records = 256;
+  // Records of a subtree up to which its pairs are counted one by one
+  // rather than swept: a small subtree's sweep is mostly its set-up.
+  // [questions with ranges]
+  std::size_t range_one_by_one_records = 16;
+  // Times its records that a centroid's smallest pair may look at, trying
+  // them in the order of their vertices, before the sweep takes over,
+  // which costs about that much. [questions with ranges]
+  std::size_t range_vertex_order_budget = 2;
+  // Records from which a centroid's counting sweeps are shared with the
+  // team's free threads, when several run: the first centroids' sweeps,
+  // one thread's, kept the rest waiting. [questions with ranges]
+  std::size_t range_team_records = std::size_t{1} << 15;
 };
 
 // What the program runs with; only tests change it.

@@ -90,10 +90,17 @@ struct NamedEdge {
 
 // The smallest pair of vertices joined by a path of weight sum `sum` and
 // exactly `edges` edges. Sums are exact: a path may weigh far more than any
-// one weight.
+// one weight. Either may be a range, both ends included: with `sum_to`, a
+// sum from `sum` to `*sum_to`; with `edges_to`, an edge count from `edges`
+// (then at least 0) to `*edges_to`. An edge range that holds 0, with a sum
+// range that holds 0, takes each vertex with itself as edges = 0 and
+// sum = 0 does. A range whose upper end is below its lower end, or an edge
+// range from below 0, is an Error naming its place ("questions[2]: ...").
 struct Question {
   Weight sum;
   EdgeCount edges;
+  std::optional<Weight> sum_to = std::nullopt;
+  std::optional<EdgeCount> edges_to = std::nullopt;
 };
 
 // Which vertices may end a qualifying pair's path (Options::ends), as

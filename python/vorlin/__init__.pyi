@@ -14,7 +14,9 @@ __version__: str
 # of ints; or, for u and v, names: arrays of dtype U, S or object (a pandas
 # column of strings) or sequences of str or bytes.
 _Column = Union[npt.ArrayLike, Sequence[int], Sequence[str], Sequence[bytes]]
-_Questions = Union[Sequence[Tuple[int, int]], npt.NDArray[np.integer[Any]]]
+# A question's sum and edge count: each an int, or a range (lo, hi).
+_Field = Union[int, Tuple[int, int]]
+_Questions = Union[Sequence[Tuple[_Field, _Field]], npt.NDArray[np.integer[Any]]]
 
 class Error(ValueError):
     """A fault in a tree, a file or an argument's values, with the program's message."""
@@ -49,7 +51,8 @@ class Tree:
                pairs: Union[int, Literal["all"], None] = ...) -> List[Answer]:
         """Answers each (sum, edges) of questions, in order; a named tree's by name.
 
-        With ends ("leaves", or ids or names), only pairs of two ends qualify.
+        Either field may be a range (lo, hi), both ends included. With ends
+        ("leaves", or ids or names), only pairs of two ends qualify.
         With pairs (a count of 1 or more, or "all"), each answer lists that
         many of the smallest qualifying pairs (Answer.pairs; with path, their
         paths in Answer.paths)."""

@@ -44,7 +44,8 @@ def _path_key(path: Optional[npt.NDArray[Any]]) -> Any:
 class Answer:
     """The answer to one question (sum, edges) of Tree.answer.
 
-    question: the question asked, (sum, edges).
+    question: the question asked, (sum, edges), each field an int or, for a
+        range, (lo, hi).
     pair: the lexicographically smallest qualifying pair (u, v), u <= v, or
         None; of a named tree, the two names (str), smallest by bytes first.
     path: with path=True, the ids on the pair's path from u to v, a read-only
@@ -66,7 +67,7 @@ class Answer:
     fields as a dict.
     """
 
-    question: Tuple[int, int]
+    question: Tuple[Union[int, Tuple[int, int]], Union[int, Tuple[int, int]]]
     pair: Optional[Union[Tuple[int, int], Tuple[str, str]]]
     path: Optional[Union[npt.NDArray[np.int32], npt.NDArray[np.object_]]] = None
     count: Optional[int] = None

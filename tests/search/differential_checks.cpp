@@ -91,15 +91,19 @@ void check_path(const gen::GenTree& tree, const Question& question, const Outcom
     ASSERT_NE(edge, weight.end()) << "no edge " << path[i - 1] << "-" << path[i];
     sum += edge->second;
   }
-  EXPECT_TRUE(sum == question.NS) << "the path's sum is not NS";
-  EXPECT_EQ(static_cast<std::int64_t>(path.size()) - 1, question.NL);
+  EXPECT_TRUE(sum >= question.NS && sum <= question.sum_to()) << "the path's sum is not asked for";
+  const auto edges = static_cast<std::int64_t>(path.size()) - 1;
+  EXPECT_TRUE(edges >= question.NL && edges <= question.edges_to())
+      << "the path's " << edges << " edges are not asked for";
 }
 
 void check_outcomes(const gen::GenTree& tree, std::span<const Question> questions,
                     std::span<const Expected> expected, std::span<const Outcome> outcomes) {
   ASSERT_EQ(outcomes.size(), questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
-    SCOPED_TRACE(testing::Message() << "question " << questions[i].NS << " " << questions[i].NL);
+    SCOPED_TRACE(testing::Message()
+                 << "question " << questions[i].NS << ".." << questions[i].sum_to() << " "
+                 << questions[i].NL << ".." << questions[i].edges_to());
     EXPECT_EQ(outcomes[i].answer, expected[i].pair);
     EXPECT_EQ(outcomes[i].count, expected[i].count);
     check_path(tree, questions[i], outcomes[i], outcomes[i].path);

@@ -48,7 +48,8 @@ gen::Query unplanted_query(const gen::GenTree& tree, std::mt19937_64& rng);
 std::vector<Question> questions_for(const gen::GenTree& tree, std::mt19937_64& rng);
 
 // The path shown for a pair: from its first id to its second over edges of
-// the tree, with the required weight sum (exact) and edge count.
+// the tree, with the required weight sum (exact) and edge count, or within
+// the question's ranges.
 void check_path(const gen::GenTree& tree, const Question& question, const Outcome& outcome,
                 const std::vector<std::int32_t>& path);
 
