@@ -1,7 +1,5 @@
 #include "lib/tree_data.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -137,14 +135,6 @@ std::vector<Found> answer(const TreeData& data,
     found.push_back({outcome.answer, count ? outcome.count : 0, std::move(outcome.path)});
   }
   return found;
-}
-
-int thread_count(int requested) {
-  if (requested > 0) return requested;
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
-  return std::max(CPU_COUNT(&cpus), 1);
 }
 
 }  // namespace vorlin::detail
