@@ -15,6 +15,7 @@
 #include "read/parallel_names.hpp"
 #include "read/parallel_read.hpp"
 #include "read/read_header.hpp"
+#include "read/too_many_vertices.hpp"
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
 #include "util/message_text.hpp"
@@ -105,11 +106,7 @@ class Reader {
     if (!by_id_) {
       if (in.vertex_count() > in.n) {
         // A cycle among the edges is the earlier fault, the builder's to find.
-        in.too_many_vertices = TooManyVertices{
-            in.edges.size(), in.last_line,
-            "the " + std::to_string(in.n - 1) + " edges name " +
-                std::to_string(in.vertex_count()) + " vertices, not the " +
-                std::to_string(in.n) + " of one tree"};
+        note_past_the_edges(in, in.vertex_count(), in.last_line);
         return std::move(in);
       }
       // Any vertex will do to start from; the first one named.
@@ -178,10 +175,7 @@ class Reader {
     if (!by_id_ && list_.vertex_count() > list_.n) {
       // A cycle among the edges so far is the earlier fault, the builder's
       // to find.
-      list_.too_many_vertices = TooManyVertices{
-          list_.edges.size() - 1, line,
-          "the edges name more than the " + std::to_string(list_.n) +
-              " vertices the header gives, so they cannot form one tree"};
+      note_past_the_header(list_, line);
       return false;
     }
     return true;

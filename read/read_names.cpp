@@ -9,6 +9,7 @@
 #include "read/name_ranks.hpp"
 #include "read/read_header.hpp"
 #include "read/read_input.hpp"
+#include "read/too_many_vertices.hpp"
 #include "util/failure.hpp"
 #include "util/message_text.hpp"
 #include "util/room_to_grow.hpp"
@@ -74,10 +75,7 @@ class NamesReader {
     const VertexCount count = list_.names->size();
     if (count > list_.n) {
       // A cycle among the edges is the earlier fault, the builder's to find.
-      list_.too_many_vertices = TooManyVertices{
-          list_.edges.size(), scanner_.line(),
-          "the " + std::to_string(list_.n - 1) + " edges name " + std::to_string(count) +
-              " vertices, not the " + std::to_string(list_.n) + " of one tree"};
+      note_past_the_edges(list_, count, scanner_.line());
     }
   }
 
@@ -128,10 +126,7 @@ class NamesReader {
     if (list_.names->size() > list_.n) {
       // A cycle among the edges so far is the earlier fault, the builder's
       // to find.
-      list_.too_many_vertices = TooManyVertices{
-          list_.edges.size() - 1, line,
-          "the edges name more than the " + std::to_string(list_.n) +
-              " vertices the header gives, so they cannot form one tree"};
+      note_past_the_header(list_, line);
       return false;
     }
     return true;
