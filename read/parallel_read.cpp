@@ -158,37 +158,39 @@ class ParallelReader {
     return true;
   }
 
+  // Reserves room for `edges` edges and their lines, and for the rest of
+  // the file at the density seen up to `cut`, but never more than 256 times
+  // the edges read: room reserved is not touched, so costs no memory, but
+  // it is address space, which a limit may bound, and a sparse file claims
+  // any size. Room refused is asked for again by halves down to what the
+  // edges read need; false when even that is refused, and the sequential
+  // reader then takes the file, and names its fault when it has one.
+  bool reserve(std::size_t edges, std::size_t cut) {
+    const std::uint64_t taken = offset_ + cut - start_;
+    const double file = static_cast<double>(std::max(file_size_, offset_ + cut) - start_);
+    const double guess = static_cast<double>(edges) * (file / static_cast<double>(taken)) * 1.01;
+    const double most = std::min(256.0 * static_cast<double>(edges), double{INT32_MAX});
+    auto room = static_cast<std::size_t>(std::min(guess, most));
+    room = std::clamp<std::size_t>(room, edges, static_cast<std::size_t>(list_.n - 1));
+    for (;;) {
+      try {
+        list_.edges.reserve(room);
+        list_.lines.reserve(room);
+        return true;
+      } catch (const std::bad_alloc&) {
+      }
+      if (room == edges) return false;
+      room = std::max(edges, room / 2);
+    }
+  }
+
   // Room among the edges for every edge that one of the first `tokens`
   // tokens belongs to. Returns the room the next window will likely need,
   // or nullopt when not even the room for these edges can be had.
   std::optional<std::size_t> make_room(std::int64_t tokens, std::size_t cut) {
     const auto edges = static_cast<std::size_t>((tokens - 3 + 2) / 3);
     std::vector<Edge>& list = list_.edges;
-    if (edges > list.capacity()) {
-      // Enough for the rest of the file at the density seen so far, but never
-      // more than 256 times the edges read: room reserved is not touched, so
-      // costs no memory, but it is address space, which a limit may bound,
-      // and a sparse file claims any size. Room refused is asked for again
-      // by halves down to what the edges read need; the sequential reader
-      // then takes the file if even that is refused, and names its fault
-      // when it has one.
-      const std::uint64_t taken = offset_ + cut - start_;
-      const double file = static_cast<double>(std::max(file_size_, offset_ + cut) - start_);
-      const double guess = static_cast<double>(edges) * (file / static_cast<double>(taken)) * 1.01;
-      const double most = std::min(256.0 * static_cast<double>(edges), double{INT32_MAX});
-      auto room = static_cast<std::size_t>(std::min(guess, most));
-      room = std::clamp<std::size_t>(room, edges, static_cast<std::size_t>(list_.n - 1));
-      for (;;) {
-        try {
-          list.reserve(room);
-          list_.lines.reserve(room);
-          break;
-        } catch (const std::bad_alloc&) {
-        }
-        if (room == edges) return std::nullopt;
-        room = std::max(edges, room / 2);
-      }
-    }
+    if (edges > list.capacity() && !reserve(edges, cut)) return std::nullopt;
     // Mostly made during the window before (parse), and cut back when that
     // made too much.
     list.resize(edges);
