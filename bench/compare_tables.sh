@@ -3,7 +3,8 @@
 # std::map, std::unordered_map, boost::unordered_flat_map and
 # absl::flat_hash_map (the last two need libboost1.81-dev and libabsl-dev),
 # built by the release preset with VORLIN_BENCH_EXTRAS as
-# bench/vorlin-table-* (bench/CMakeLists.txt); this script turns it on.
+# build/release/bench/vorlin-table-* (bench/CMakeLists.txt); this script
+# turns it on.
 # All five are linked dynamically, as Debian ships absl as shared libraries
 # only, so their times carry the same start-up cost. The five builds are run
 # in turn on each case (vorlin-alternate), so that the machine's drift falls

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "lib/outcome.hpp"
+#include "tree/fill_vector.hpp"
 #include "tree/edge_list.hpp"
 #include "util/end_set.hpp"
 #include "util/question.hpp"
@@ -39,8 +42,10 @@ class SearchTree {
 // build_tree's checks and messages (tree/build_tree.hpp), then the tree in
 // the narrowest width that holds it (tree/sum_width.hpp): 32-bit weights
 // when every weight fits them (EdgeList::weights_fit_32 says so, or a look
-// at each), 64-bit weights with 64-bit sums when their magnitudes add up to
-// less than 2^62, else 64-bit weights with 128-bit sums.
+// at each), 64-bit weights with 64-bit sums when no path can weigh 2^62 in
+// magnitude (the weights' magnitudes add up to less, or twice the tree's
+// height from vertex 1 times the largest magnitude is less), else 64-bit
+// weights with 128-bit sums.
 std::unique_ptr<SearchTree> build_search_tree(EdgeList edges, const std::string& name,
                                               int threads);
 
@@ -54,5 +59,19 @@ std::unique_ptr<SearchTree> build_search_tree(LongWeights, EdgeList edges, const
                                               int threads);
 std::unique_ptr<SearchTree> build_search_tree(WideSums, EdgeList edges, const std::string& name,
                                               int threads);
+
+// Built with 64-bit weights, then searched in 64-bit sums when twice the
+// tree's height times `heaviest`, the largest magnitude of a weight, is less
+// than 2^62, else in 128-bit sums. Defined by the copy of 64-bit sums.
+struct ShallowOrWide {};
+std::unique_ptr<SearchTree> build_search_tree(ShallowOrWide, EdgeList edges,
+                                              const std::string& name, int threads,
+                                              std::uint64_t heaviest);
+
+// The search of 128-bit sums over `count` links of 64-bit weights laid out
+// as both widths of 64-bit weights lay them (tree/preorder_links.hpp), and
+// the ids of their vertices. Defined by the copy of 128-bit sums.
+std::unique_ptr<SearchTree> wide_search_tree(FillVector<VertexId> id_of, const void* links,
+                                             std::size_t count, EdgeCount height);
 
 }  // namespace vorlin::internal

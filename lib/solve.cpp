@@ -19,9 +19,8 @@ Outcome solve(const BuiltTree& tree, RequiredSum required_sum, EdgeCount require
     return {{1, 1}, false, static_cast<PairCount>(tree.vertex_count())};
   }
   if (!sum_reachable(required_sum, tree.vertex_count())) return {{0, 0}, false, 0};
-  const Vertex start = tree.search_start;
   load(tree, required_sum, required_len, count, thread_count);
-  get(start);
+  get(1);  // the input's vertex 1, the top of the numbering
   return {ans, true, pairs};
 }
 
@@ -144,9 +143,8 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
   std::vector<FoundPairs> found;
   std::vector<std::vector<VertexId>> found_paths;
   if (!distinct.list.empty() && pairs_possible) {
-    const Vertex start = tree.search_start;
     load(tree, distinct.list, count, threads, end_flags_of_tree.flag);
-    found = get_all(start);
+    found = get_all(1);
     if (stop_asked()) throw SearchStopped();
     if (paths) found_paths = searched_paths(found);
   }

@@ -1,5 +1,8 @@
 // The search tree of one width of sums (tree/sum_width.hpp): compiled once
 // for each, as the builder and the search are.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -41,5 +44,41 @@ std::unique_ptr<SearchTree> build_search_tree(ThisWidth, EdgeList edges, const s
                                               int threads) {
   return std::make_unique<WidthTree>(build_tree(std::move(edges), name, threads));
 }
+
+#if defined(VORLIN_LONG_WEIGHTS)
+std::unique_ptr<SearchTree> build_search_tree(ShallowOrWide, EdgeList edges,
+                                              const std::string& name, int threads,
+                                              std::uint64_t heaviest) {
+  BuiltTree tree = build_tree(std::move(edges), name, threads);
+  // A path has at most twice the height's edges, each of at most `heaviest`
+  // in magnitude: taken in 128 bits, as 2^31 edges of 2^63 pass 64. A
+  // random tree of 10^7 vertices is a few dozen deep, so weights up to
+  // about 2^55 keep 64-bit sums however many they add up to; a long path
+  // of large weights does not.
+  __extension__ typedef unsigned __int128 Bound;
+  if (tree.height >= 0 &&
+      Bound{2} * static_cast<Bound>(tree.height) * Bound{heaviest} < Bound{1} << 62) {
+    return std::make_unique<WidthTree>(std::move(tree));
+  }
+  const FillVector<Link>& links = tree.links.links();
+  return wide_search_tree(std::move(tree.id_of), links.data(), links.size(), tree.height);
+}
+#endif
+
+#if defined(VORLIN_WIDE_SUMS)
+std::unique_ptr<SearchTree> wide_search_tree(FillVector<VertexId> id_of, const void* links,
+                                             std::size_t count, EdgeCount height) {
+  // Both widths of 64-bit weights lay a link out as one type would.
+  static_assert(sizeof(Link) == 16 && std::is_trivially_copyable_v<Link>,
+                "a link of 64-bit weights is sixteen bytes, copied as they are");
+  FillVector<Link> own(count);
+  if (count != 0) std::memcpy(own.data(), links, count * sizeof(Link));
+  BuiltTree tree;
+  tree.links = PreorderLinks(std::move(own));
+  tree.id_of = std::move(id_of);
+  tree.height = height;
+  return std::make_unique<WidthTree>(std::move(tree));
+}
+#endif
 
 }  // namespace vorlin::internal

@@ -159,17 +159,21 @@ class ParallelReader {
   }
 
   // Reserves room for `edges` edges and their lines, and for the rest of
-  // the file at the density seen up to `cut`, but never more than 256 times
-  // the edges read: room reserved is not touched, so costs no memory, but
-  // it is address space, which a limit may bound, and a sparse file claims
-  // any size. Room refused is asked for again by halves down to what the
-  // edges read need; false when even that is refused, and the sequential
-  // reader then takes the file, and names its fault when it has one.
+  // the file at the density seen up to `cut`, but never more than 1024
+  // times the edges read: room reserved is not touched, so costs no memory,
+  // but it is address space, which a limit may bound, and a sparse file
+  // claims any size. At 256 times, the first window of 10^7 vertices with
+  // weights of 64 bits (a 32nd of a slice) held too few edges: they moved
+  // to a second room, and the first, freed, stayed in the heap beside it,
+  // 136 MiB at the building's peak. Room refused is asked for again by
+  // halves down to what the edges read need; false when even that is
+  // refused, and the sequential reader then takes the file, and names its
+  // fault when it has one.
   bool reserve(std::size_t edges, std::size_t cut) {
     const std::uint64_t taken = offset_ + cut - start_;
     const double file = static_cast<double>(std::max(file_size_, offset_ + cut) - start_);
     const double guess = static_cast<double>(edges) * (file / static_cast<double>(taken)) * 1.01;
-    const double most = std::min(256.0 * static_cast<double>(edges), double{INT32_MAX});
+    const double most = std::min(1024.0 * static_cast<double>(edges), double{INT32_MAX});
     auto room = static_cast<std::size_t>(std::min(guess, most));
     room = std::clamp<std::size_t>(room, edges, static_cast<std::size_t>(list_.n - 1));
     for (;;) {

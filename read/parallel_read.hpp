@@ -23,7 +23,7 @@
 //
 // Tested against the sequential reader on many small inputs, with slices of
 // a few bytes so that every boundary and every fault is met
-// (tests/parallel_read_test.cpp).
+// (tests/read/parallel_read_test.cpp).
 #pragma once
 
 #include <cstddef>

@@ -355,7 +355,8 @@ void pair_through_as(SplitTables<Value>& state, Vertex c, VertexCount size, Edge
 // merges them in turn for each question that can meet there. Leaves the
 // table and the records empty. Precondition: a question is live.
 //
-// A large component's records are kept in eight bytes where their keys fit:
+// A large component's records are kept in eight bytes where their keys fit
+// 32 bits, in twelve where they fit 64 and the weights take 64 bits:
 // components split at the same time are apart, so a level's records could
 // take sixteen bytes a vertex of the tree at once (at 10^8 vertices, the
 // level below the first centroid made the run's peak).
@@ -365,9 +366,16 @@ void pair_through(SplitTables<Value>& state, Vertex c, VertexCount size) {
   if (static_cast<std::size_t>(size) >= tuning.packed_records_vertices) {
     // Every record has 1 to `limit` edges, its sum in the box of a question
     // one edge longer.
-    if (const auto packed = PackedRecords::fitting(question_keys(limit + 1), limit)) {
+    const KeyBox box = question_keys(limit + 1);
+    if (const auto packed = PackedRecords::fitting(box, limit)) {
       pair_through_packed(state, c, size, limit, *packed);
       return;
+    }
+    if constexpr (kLongPackedRecords) {
+      if (const auto packed = LongPackedRecords::fitting(box, limit)) {
+        pair_through_packed(state, c, size, limit, *packed);
+        return;
+      }
     }
   }
   pair_through_as(state, c, size, limit, WideRecords{}, state.records);

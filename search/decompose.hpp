@@ -31,7 +31,9 @@
 // `get` is declared with the rest of the state in state.hpp and defined in
 // decompose.cpp. How a component is split and its pieces handed to threads is
 // split_tasks.hpp; how the pairs through a centroid are found, on one thread
-// centroid_pairs.hpp, on the whole team team_pairs.hpp.
+// centroid_pairs.hpp, on the whole team team_pairs.hpp. The words these
+// files use (components, pieces, parts, runs, ...) and the design's short
+// names (g, del, S, have, ...) are defined in search/README.md.
 #pragma once
 
 #include <algorithm>

@@ -10,9 +10,22 @@ void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, 
   pair_through_as(state, c, size, limit, code, state.packed_records);
 }
 
+template <class Value>
+void pair_through_packed(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
+                         const LongPackedRecords& code) {
+  pair_through_as(state, c, size, limit, code, nw_long_packed);
+}
+
 template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVertex>&, Vertex, VertexCount,
                                                   EdgeCount, const PackedRecords&);
 template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex, VertexCount,
                                                   EdgeCount, const PackedRecords&);
+
+#if VORLIN_LINK_WEIGHT_BITS == 64
+template void pair_through_packed<SmallestVertex>(SplitTables<SmallestVertex>&, Vertex, VertexCount,
+                                                  EdgeCount, const LongPackedRecords&);
+template void pair_through_packed<VertexAndCount>(SplitTables<VertexAndCount>&, Vertex, VertexCount,
+                                                  EdgeCount, const LongPackedRecords&);
+#endif
 
 }  // namespace vorlin::internal::VORLIN_SUMS

@@ -71,6 +71,10 @@ class PathKeyHash {
                static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.len)) * len_factor_);
   }
 
+  // The same for a key kept as its place in a box (path_table.hpp): the
+  // place, offset by the random key, through the finaliser.
+  std::uint64_t of_place(std::uint64_t place) const { return mix(place ^ sum_key_); }
+
  private:
   std::uint64_t sum_key_;
   std::uint64_t len_factor_;

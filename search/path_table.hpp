@@ -15,6 +15,12 @@
 // When every key is known to lie in a small box (small weights and a short
 // required length, the common case), the keys address a plain array instead:
 // a store or lookup is one access to a value, with no hashing or probing.
+//
+// With 64-bit weights, when the box of every key hashed has fewer than 2^64
+// places (a short required length), a slot keeps the key as its place in the
+// box, (sum - lowest) beside (len - 1): twelve bytes beside the smallest
+// vertex, against sixteen, or twenty-four with 128-bit sums. At 10^7
+// vertices with 64-bit weights the slots were most of the search's memory.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +28,7 @@
 #include <cassert>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "search/path_key.hpp"
@@ -96,11 +103,13 @@ class PathTableOf {
       const std::size_t at = cell(key);
       return at == kOutside ? Value{} : cells_[at];
     }
-    for (std::size_t at = home(key);; at = (at + 1) & (used_ - 1)) {
-      const Slot& s = slots_[at];
-      if (s.value.empty()) return Value{};
-      if (s.sum == key.sum && s.len == key.len) return s.value;
+    if constexpr (kPlaceSlots) {
+      if (places()) {
+        const std::optional<std::uint64_t> place = place_of(key);
+        return place ? find_in(place_slots_, *place) : Value{};
+      }
     }
+    return find_in(slots_, key);
   }
 
   // Stores `value` at `key`, merged with the value already there.
@@ -118,29 +127,60 @@ class PathTableOf {
       }
       return;
     }
-    for (std::size_t at = home(key);; at = (at + 1) & (used_ - 1)) {
-      Slot& s = slots_[at];
-      if (s.value.empty()) {
-        s = {key.sum, key.len, value};
-        filled_.push_back(static_cast<std::uint32_t>(at));
-        if (filled_.size() > fill_limit_) grow();
-        return;
-      }
-      if (s.sum == key.sum && s.len == key.len) {
-        s.value.merge(value);
+    if constexpr (kPlaceSlots) {
+      if (places()) {
+        const std::optional<std::uint64_t> place = place_of(key);
+        assert(place);
+        merge_in(place_slots_, *place, value);
         return;
       }
     }
+    merge_in(slots_, key, value);
   }
 
   void clear() {
     if (direct_) {
       for (std::uint32_t at : filled_) cells_[at] = Value{};
+    } else if (places()) {
+      for (std::uint32_t at : filled_) place_slots_[at].value = Value{};
     } else {
       for (std::uint32_t at : filled_) slots_[at].value = Value{};
     }
     filled_.clear();
   }
+
+  // Every key hashed from now on lies in `box`: where each key of the box
+  // has a place in 64 bits, the slots keep the place for the key (with
+  // 64-bit weights only; the narrow width's slots stay as they are). Lookups
+  // may ask for any key. Precondition: the table is empty.
+  void expect_hashed_keys(const KeyBox& box) {
+    assert(empty());
+    bool places = false;
+    if constexpr (kPlaceSlots) {
+      if (box.sum_lo <= box.sum_hi && box.max_len >= 1) {
+        static_assert(sizeof(EdgeCount) <= sizeof(std::uint32_t), "a length is taken in 32 bits");
+        const auto bits =
+            static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(box.max_len - 1)));
+        const SumBits span = static_cast<SumBits>(box.sum_hi) - static_cast<SumBits>(box.sum_lo);
+        // In two shifts: a 64-bit span is not shifted by 64.
+        places = bits < 64 && (span >> (63 - bits) >> 1) == 0;
+        places_lo_ = box.sum_lo;
+        places_span_ = span;
+        len_bits_ = bits;
+        places_len_ = box.max_len;
+      }
+    }
+    if (places == places_) return;
+    places_ = places;
+    // The slots of the other kind are let go of: one kind is in use, and
+    // grows from the fewest.
+    std::vector<Slot>().swap(slots_);
+    std::vector<PlaceSlot>().swap(place_slots_);
+    resize(kMinSlots);
+  }
+
+  // Whether the slots keep places (expect_hashed_keys).
+  bool places() const { return kPlaceSlots && places_; }
 
   bool empty() const { return filled_.empty(); }
 
@@ -156,6 +196,7 @@ class PathTableOf {
     if (capacity() > keep) resize(keep);
     if (filled_.capacity() > keys) std::vector<std::uint32_t>().swap(filled_);
     if (moving_.capacity() > keys) std::vector<Slot>().swap(moving_);
+    if (place_moving_.capacity() > keys) std::vector<PlaceSlot>().swap(place_moving_);
   }
 
   // Slots held, in play or not: what release_beyond bounds.
@@ -168,7 +209,9 @@ class PathTableOf {
     if (direct_) return 0;
     std::size_t total = 0;
     for (std::uint32_t at : filled_) {
-      total += (at - home({slots_[at].sum, slots_[at].len})) & (used_ - 1);
+      const std::size_t from =
+          places() ? home(place_slots_[at].place) : home(PathKey{slots_[at].sum, slots_[at].len});
+      total += at >= from ? at - from : at + used_ - from;
     }
     return total;
   }
@@ -178,6 +221,10 @@ class PathTableOf {
     if (direct_) {
       const std::size_t at = cell(key);
       if (at != kOutside) __builtin_prefetch(&cells_[at]);
+    } else if (places()) {
+      if (const std::optional<std::uint64_t> place = place_of(key)) {
+        __builtin_prefetch(&place_slots_[home(*place)]);
+      }
     } else {
       __builtin_prefetch(&slots_[home(key)]);
     }
@@ -191,8 +238,59 @@ class PathTableOf {
   };
   static_assert(sizeof(Slot) == (sizeof(PathSum) + sizeof(EdgeCount) + sizeof(Value) + 7) / 8 * 8,
                 "a slot pads only up to a word");
+  // A key as its place in the box of expect_hashed_keys.
+  struct alignas(4) PlaceSlot {
+    [[gnu::packed]] std::uint64_t place;
+    Value value;  // empty: free
+  };
+  static_assert(sizeof(PlaceSlot) == 8 + sizeof(Value), "a place slot pads nothing");
+  static constexpr bool kPlaceSlots = VORLIN_LINK_WEIGHT_BITS == 64;
   static constexpr std::size_t kMinSlots = 16;
   static constexpr std::size_t kOutside = SIZE_MAX;
+
+  // `key`'s place in the box of expect_hashed_keys, or nullopt when it is
+  // not in the box (no key stored is).
+  std::optional<std::uint64_t> place_of(PathKey key) const {
+    const SumBits row = static_cast<SumBits>(key.sum) - static_cast<SumBits>(places_lo_);
+    const std::uint32_t column = static_cast<std::uint32_t>(key.len) - 1;
+    if (row > places_span_ || column >= static_cast<std::uint32_t>(places_len_)) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(row) << len_bits_ | column;
+  }
+
+  static bool same_key(const Slot& s, PathKey key) { return s.sum == key.sum && s.len == key.len; }
+  static bool same_key(const PlaceSlot& s, std::uint64_t place) { return s.place == place; }
+  static Slot make_slot(PathKey key, Value value) { return {key.sum, key.len, value}; }
+  static PlaceSlot make_slot(std::uint64_t place, Value value) { return {place, value}; }
+  static PathKey key_of(const Slot& s) { return {s.sum, s.len}; }
+  static std::uint64_t key_of(const PlaceSlot& s) { return s.place; }
+
+  template <class S, class Key>
+  Value find_in(const std::vector<S>& slots, Key key) const {
+    for (std::size_t at = home(key);; at = next_slot<S>(at)) {
+      const S& s = slots[at];
+      if (s.value.empty()) return Value{};
+      if (same_key(s, key)) return s.value;
+    }
+  }
+
+  template <class S, class Key>
+  void merge_in(std::vector<S>& slots, Key key, Value value) {
+    for (std::size_t at = home(key);; at = next_slot<S>(at)) {
+      S& s = slots[at];
+      if (s.value.empty()) {
+        s = make_slot(key, value);
+        filled_.push_back(static_cast<std::uint32_t>(at));
+        if (filled_.size() > fill_limit_) grow();
+        return;
+      }
+      if (same_key(s, key)) {
+        s.value.merge(value);
+        return;
+      }
+    }
+  }
 
   // Where `key` lives in cells_, or kOutside when it is not in the box.
   std::size_t cell(PathKey key) const {
@@ -207,7 +305,7 @@ class PathTableOf {
                                     column);
   }
 
-  std::size_t capacity() const { return slots_.size(); }
+  std::size_t capacity() const { return places() ? place_slots_.size() : slots_.size(); }
 
   // At most half full: probes stay short.
   static std::size_t slots_for(std::size_t keys) {
@@ -215,8 +313,39 @@ class PathTableOf {
   }
 
   std::size_t home(PathKey key) const { return static_cast<std::size_t>(hash_(key) >> shift_); }
+  // A place's home is its hash scaled to the slots in play, which need not
+  // be a power of two: the slots that take every key expected are then as
+  // many as two thirds full needs, not up to twice that (the threads'
+  // tables at the end of 10^7 vertices with 64-bit weights: 231 -> 150 MiB).
+  std::size_t home(std::uint64_t place) const {
+    __extension__ typedef unsigned __int128 Scaled;
+    return static_cast<std::size_t>(
+        (static_cast<Scaled>(hash_.of_place(place)) * static_cast<Scaled>(used_)) >> 64);
+  }
 
-  // Plays with the first `slots` slots, a power of two.
+  // The slot after `at`, wrapping at the end of those in play.
+  template <class S>
+  std::size_t next_slot(std::size_t at) const {
+    if constexpr (std::is_same_v<S, PlaceSlot>) {
+      return at + 1 == used_ ? 0 : at + 1;
+    } else {
+      return (at + 1) & (used_ - 1);
+    }
+  }
+
+  // The slots that take `keys` keys two thirds full at most.
+  template <class S>
+  static std::size_t final_slots_for(std::size_t keys) {
+    const std::size_t slots = std::max(kMinSlots, keys + keys / 2);
+    if constexpr (std::is_same_v<S, PlaceSlot>) {
+      return (slots + 1 + 7) / 8 * 8;
+    } else {
+      return std::bit_ceil(slots);
+    }
+  }
+
+  // Plays with the first `slots` slots, a power of two unless they keep
+  // places (the shift is then unused).
   void use_slots(std::size_t slots) {
     used_ = slots;
     fill_limit_ = slots / 2;
@@ -224,8 +353,13 @@ class PathTableOf {
   }
 
   void resize(std::size_t slots) {
-    std::vector<Slot>().swap(slots_);  // let go of the old slots first
-    slots_.assign(slots, Slot{0, 0, Value{}});
+    if (places()) {
+      std::vector<PlaceSlot>().swap(place_slots_);  // let go of the old slots first
+      place_slots_.assign(slots, PlaceSlot{0, Value{}});
+    } else {
+      std::vector<Slot>().swap(slots_);
+      slots_.assign(slots, Slot{0, 0, Value{}});
+    }
     use_slots(slots);
   }
 
@@ -236,19 +370,28 @@ class PathTableOf {
   // large sums the table of the first centroid was most of the search's
   // memory at half.
   [[gnu::noinline, gnu::cold]] void grow() {
-    moving_.clear();
-    for (std::uint32_t at : filled_) moving_.push_back(slots_[at]);
+    if (places()) {
+      grow_slots(place_slots_, place_moving_);
+    } else {
+      grow_slots(slots_, moving_);
+    }
+  }
+
+  template <class S>
+  void grow_slots(std::vector<S>& slots_in_use, std::vector<S>& moving) {
+    moving.clear();
+    for (std::uint32_t at : filled_) moving.push_back(slots_in_use[at]);
     clear();
-    const std::size_t final_slots = std::bit_ceil(std::max(kMinSlots, most_keys_ + most_keys_ / 2));
+    const std::size_t final_slots = final_slots_for<S>(most_keys_);
     const std::size_t slots = std::max(2 * used_, final_slots);
     if (slots > capacity()) resize(slots);
     use_slots(slots);
     if (slots == final_slots) fill_limit_ = std::max(fill_limit_, most_keys_);
-    for (const Slot& s : moving_) {
+    for (const S& s : moving) {
       // Keys are distinct here: only a free slot is looked for.
-      std::size_t at = home({s.sum, s.len});
-      while (!slots_[at].value.empty()) at = (at + 1) & (used_ - 1);
-      slots_[at] = s;
+      std::size_t at = home(key_of(s));
+      while (!slots_in_use[at].value.empty()) at = next_slot<S>(at);
+      slots_in_use[at] = s;
       filled_.push_back(static_cast<std::uint32_t>(at));
     }
   }
@@ -262,6 +405,15 @@ class PathTableOf {
   std::vector<Value> cells_;  // direct addressing: empty is free
   std::vector<std::uint32_t> filled_;
   std::vector<Slot> moving_;   // grow's scratch, kept for its capacity
+  // The slots while keys are kept as places (expect_hashed_keys), in place
+  // of slots_, and the box the places are in.
+  bool places_ = false;
+  std::vector<PlaceSlot> place_slots_;
+  std::vector<PlaceSlot> place_moving_;
+  PathSum places_lo_ = 0;
+  SumBits places_span_ = 0;
+  EdgeCount places_len_ = 0;
+  unsigned len_bits_ = 0;
   std::size_t used_ = 0;       // slots in play, a power of two
   std::size_t fill_limit_ = 0;  // keys past which it grows: half of used_, or two thirds
   unsigned shift_ = 64;        // a hash's bits past the slot's

@@ -23,8 +23,9 @@ struct WalkFrame {
   Vertex above;   // the vertex u was entered from
 };
 
-// One subtree's records in `nw`, from the end of the one before, and how far
-// they reach.
+// One subtree's records in `nw` (or `nw_packed`, where a large component's
+// records are packed), from the end of the one before, and how far they
+// reach.
 struct Segment {
   // No more records than the component's vertices: 32 bits hold them.
   static_assert(sizeof(VertexCount) <= sizeof(std::uint32_t), "a vertex count is 32 bits");
@@ -40,7 +41,7 @@ struct SplitScratch {
   // find_start: the vertices it passed on its way down, from the start vertex
   // to the one above the centroid; split uses them to update S.
   std::vector<Vertex> way_down;
-  // collect_subtrees: each subtree of the centroid in `nw`; with many
+  // collect_subtrees: each subtree of the centroid in the records; with many
   // questions, for each one, from its Segment::levels on, how many of its
   // records have at most 0, 1, ..., deepest edges.
   std::vector<Segment> segments;

@@ -31,7 +31,7 @@ inline void add_found(std::pair<VertexId, VertexId>& best, PairCount& counted,
 // of which `aim` chooses the one of the question at hand.
 struct SplitState {
   std::vector<path_rec>& records = nw;
-  std::vector<PackedRecords::Stored>& packed_records = nw_packed;
+  std::vector<ShortRecord>& packed_records = nw_packed;
   SplitScratch& scratch = vorlin::internal::scratch;
   FoundPairs* found;  // one a question, or the one of a part's question
   FoundPairs* at;     // the question at hand's

@@ -99,7 +99,7 @@ inline void remove_all(Vertex entry) {
 // c leaves each subtree below c with its sizes as they are, rooted at its
 // top, and the rest of the component, still rooted at `entry`, smaller by
 // S[c] only along the way from `entry` down to c. So the only sizing walk is
-// the first one, in `get` (none when the tree comes with its sizes), and the
+// the first one, in `get_all` (none when the tree comes with its sizes), and the
 // collecting walks need not go deeper than NL edges.
 template <class Value>
 Vertex remove_centroid(SplitTables<Value>& state, Vertex entry, Vertex& above,
@@ -220,7 +220,8 @@ void let_go_after_piece(SplitTables<Value>& state) {
     std::vector<path_rec>().swap(state.records);
   }
   // Only large components' records are packed: their room is never kept.
-  std::vector<PackedRecords::Stored>().swap(state.packed_records);
+  std::vector<ShortRecord>().swap(state.packed_records);
+  if constexpr (kLongPackedRecords) std::vector<LongRecord>().swap(nw_long_packed);
   // The same for the table once threads outnumber the processors (the
   // benchmarks' other containers keep theirs): each then keeps room for
   // its share of the tree alone, as so many tables, each of the largest

@@ -33,7 +33,8 @@ constinit thread_local std::pair<VertexId, VertexId> ans{0, 0};
 thread_local HaveTable<SmallestVertex> have;
 thread_local HaveTable<VertexAndCount> have_counted;
 thread_local std::vector<path_rec> nw;
-thread_local std::vector<PackedRecords::Stored> nw_packed;
+thread_local std::vector<ShortRecord> nw_packed;
+thread_local std::vector<LongRecord> nw_long_packed;
 constinit thread_local PairCount pairs = 0;
 thread_local SplitScratch scratch;
 bool counting = false;
@@ -67,6 +68,8 @@ KeyBox record_keys(EdgeCount asked, PathSum lightest, PathSum heaviest) {
 // longest question whose box the direct array may take (direct_through),
 // else of the longest of all, hashed.
 KeyBox keys_box{0, -1, 0};
+// The box of every key any question's table stores: that of the longest.
+KeyBox all_keys_box{0, -1, 0};
 
 // The lightest and the heaviest edge's weight, 0 for none (found by
 // load_tree), as path sums: record_keys multiplies them by edge counts.
@@ -81,6 +84,7 @@ void choose_keys_box() {
   direct_through = 0;
   const EdgeCount longest = by_length.empty() ? NL : question_list[by_length.back()].NL;
   keys_box = record_keys(longest, lightest, heaviest);
+  all_keys_box = keys_box;
   for (std::size_t k = by_length.size(); k-- > 0;) {
     const EdgeCount asked = question_list[by_length[k]].NL;
     const KeyBox box = record_keys(asked, lightest, heaviest);
@@ -134,8 +138,7 @@ void sort_by_length(EdgeCount longest) {
 
 void load_tree(const BuiltTree& tree, int thread_count) {
   search_threads = std::max(thread_count, 1);
-  assert(tree.vertex_count() >= 1 && tree.links.vertex_count() == tree.vertex_count() &&
-         tree.search_start == 1);
+  assert(tree.vertex_count() >= 1 && tree.links.vertex_count() == tree.vertex_count());
   n = tree.vertex_count();
   g = tree.links;
   // The sizes of the tree hanging from 1 are where each subtree ends. Both
@@ -220,6 +223,7 @@ void prepare_thread() {
   pairs = 0;
   nw.clear();
   nw_packed.clear();
+  nw_long_packed.clear();
   scratch.reset();
   // Only the table in use is sized; the other keeps its few empty slots.
   // With several threads each has a table: together they keep to the
@@ -229,8 +233,10 @@ void prepare_thread() {
   const VertexCount share = std::max<VertexCount>(n / search_threads, 1);
   if (counting) {
     have_counted.expect_keys(keys_box, share);
+    have_counted.expect_hashed_keys(all_keys_box);
   } else {
     have.expect_keys(keys_box, share);
+    have.expect_hashed_keys(all_keys_box);
   }
 }
 

@@ -500,11 +500,18 @@ void pair_through_on_threads(SplitTables<Value>& state, Vertex c, Vertex above, 
   const EdgeCount limit = collect_limit(size);
   // Every record has 1 to `limit` edges, its sum in the box of a question
   // one edge longer.
-  if (const auto packed = PackedRecords::fitting(question_keys(limit + 1), limit)) {
+  const KeyBox box = question_keys(limit + 1);
+  if (const auto packed = PackedRecords::fitting(box, limit)) {
     pair_team(state, c, size, plan, limit, *packed);
-  } else {
-    pair_team(state, c, size, plan, limit, WideRecords{});
+    return;
   }
+  if constexpr (kLongPackedRecords) {
+    if (const auto packed = LongPackedRecords::fitting(box, limit)) {
+      pair_team(state, c, size, plan, limit, *packed);
+      return;
+    }
+  }
+  pair_team(state, c, size, plan, limit, WideRecords{});
 }
 
 }  // namespace vorlin::internal::VORLIN_SUMS

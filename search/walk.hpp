@@ -97,24 +97,8 @@ void walk_pre_order(std::vector<WalkFrame>& stack, Vertex u, PathSum sum, EdgeCo
   walk(stack, u, sum, len, parent, enter, NoLeave{});
 }
 
-// The same visits as walk_pre_order, made by reading the links in the
-// order of the numbering: below a vertex entered from its parent lies the
-// run [v, end(v)) of the numbering, less the runs of the removed vertices
-// in it (nothing past a removed vertex is reachable), so the walk reads
-// the links, `del` and what `enter` reads of each vertex from one end of
-// the run to the other instead of following each vertex's children. A
-// vertex entered from one of its children is visited with the runs of its
-// other children, then its own parent, if not removed, the same way. So
-// the order differs from walk_pre_order's (a vertex's parent comes after
-// its children), but each vertex still comes after the one it is entered
-// from, and the depths still grow one at a time.
-//
-// Its frames in `stack` are the visited vertices above the one at hand
-// that have children, each with the end of its run: the top one whose run
-// holds the next vertex is that vertex's parent. The stack's size is its
-// room, not its depth.
-// Visits the run of x's children, x at (x_sum, x_len), less `skip`'s run
-// (the child x was entered from, else 0 for none).
+// walk_runs' step (below): visits the run of x's children, x at (x_sum,
+// x_len), less `skip`'s run (the child x was entered from, else 0 for none).
 template <class Enter>
 [[gnu::always_inline]] inline void walk_runs_below(std::vector<WalkFrame>& stack, Vertex x,
                                                    PathSum x_sum, EdgeCount x_len, Vertex skip,
@@ -169,6 +153,22 @@ template <class Enter>
   }
 }
 
+// The same visits as walk_pre_order, made by reading the links in the
+// order of the numbering: below a vertex entered from its parent lies the
+// run [v, end(v)) of the numbering, less the runs of the removed vertices
+// in it (nothing past a removed vertex is reachable), so the walk reads
+// the links, `del` and what `enter` reads of each vertex from one end of
+// the run to the other instead of following each vertex's children. A
+// vertex entered from one of its children is visited with the runs of its
+// other children, then its own parent, if not removed, the same way. So
+// the order differs from walk_pre_order's (a vertex's parent comes after
+// its children), but each vertex still comes after the one it is entered
+// from, and the depths still grow one at a time.
+//
+// Its frames in `stack` are the visited vertices above the one at hand
+// that have children, each with the end of its run: the top one whose run
+// holds the next vertex is that vertex's parent. The stack's size is its
+// room, not its depth.
 template <class Enter>
 [[gnu::always_inline]] inline void walk_runs(std::vector<WalkFrame>& stack, Vertex u, PathSum sum,
                                              EdgeCount len, Vertex from, Enter&& enter) {

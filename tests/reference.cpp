@@ -69,6 +69,21 @@ Expected brute_force_where(const gen::GenTree& tree, std::int64_t NS, std::int32
 
 }  // namespace
 
+bool needs_wide_sums(const gen::GenTree& tree) {
+  Sum total = 0;
+  Sum heaviest = 0;
+  for (const gen::GenEdge& e : tree.edges) {
+    const Sum magnitude = e.w < 0 ? -Sum{e.w} : Sum{e.w};
+    total += magnitude;
+    heaviest = std::max(heaviest, magnitude);
+  }
+  std::int64_t height = 0;
+  walk_from(adjacent_of(tree), 1,
+            [&height](std::int32_t, Sum, std::int64_t len) { height = std::max(height, len); });
+  const Sum limit = Sum{1} << 62;
+  return total >= limit && 2 * height * heaviest >= limit;
+}
+
 Expected brute_force(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL) {
   if (NL == 0) {
     return NS == 0 ? Expected{{1, 1}, static_cast<std::uint64_t>(tree.n)} : Expected{};

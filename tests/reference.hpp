@@ -39,6 +39,12 @@ Expected brute_force_between(const gen::GenTree& tree, std::int64_t NS, std::int
 // The exact weight sum and edge count of the path between vertices a and b.
 gen::PathFact path_between(const gen::GenTree& tree, std::int32_t a, std::int32_t b);
 
+// Whether the search must add a tree's paths up in 128 bits, by the rule
+// its width is chosen by (lib/search_tree.hpp): the weights' magnitudes add
+// up to 2^62 or more, and so does twice the height from vertex 1 times the
+// largest magnitude.
+bool needs_wide_sums(const gen::GenTree& tree);
+
 // The tree's vertices of degree 1 (in a tree of one vertex, vertex 1).
 std::set<std::int32_t> leaves_of(const gen::GenTree& tree);
 

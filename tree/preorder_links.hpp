@@ -8,7 +8,8 @@
 // Twelve bytes a vertex (sixteen with 64-bit weights), against sixteen for both ends' entries of every
 // edge and four for where each list starts, and the tree is made by
 // writing each vertex's link once, where lists are gathered in the new
-// order (bench/HISTORY.md, "The tree as links to parents").
+// order (bench/HISTORY.md, "The tree as links to parents, fourth scaling
+// round").
 //
 // Neighbours are visited through a cursor: each child in turn, then, at the
 // end of the subtree, the parent. The parent comes last: a centroid's

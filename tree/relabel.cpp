@@ -46,6 +46,21 @@ FillVector<LinkWeight> weights_up(const LevelWalk& walk, const FillVector<std::u
   return weight;
 }
 
+// The most edges from the walk's start down to a vertex, with 64-bit
+// weights, where it bounds the paths' sums; -1 otherwise (a path's way,
+// one vertex at a time, would cost a narrow tree time it has no use for).
+// Breadth first, the last vertex walked is a deepest one: its way up is the
+// height. Precondition: the walk has not been numbered yet.
+EdgeCount walk_height(const LevelWalk& walk) {
+  if constexpr (VORLIN_LINK_WEIGHT_BITS != 64) return -1;
+  EdgeCount height = 0;
+  for (std::size_t at = walk.order.empty() ? 0 : walk.order.size() - 1; at != 0;
+       at = walk.above[at]) {
+    ++height;
+  }
+  return height;
+}
+
 }  // namespace
 
 bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
@@ -84,6 +99,7 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
     list.lines = LineSteps{};
     if (weights_apart) walk.weight = weights_up(walk, begin, lists, threads, parallel);
   }  // the lists are spent: the tables below take their room
+  const EdgeCount height = walk_height(walk);
   const std::vector<VertexCount> size = subtree_sizes(walk, threads);
   FillVector<Vertex> parent_number(count);
   number_preorder(walk, size, threads, &parent_number);
@@ -119,7 +135,7 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
   tree.id_of = std::move(id_of);
   FillVector<VertexId>().swap(list.id_of);
   tree.links = PreorderLinks(std::move(links));
-  tree.search_start = 1;
+  tree.height = height;
   return true;
 }
 

@@ -8,13 +8,16 @@
 // vorlin::internal, so that the code names none of them and the linker never
 // sees one name twice:
 //   narrow_sums   32-bit weights, 64-bit sums: every weight fits 32 bits;
-//   long_weights  64-bit weights, 64-bit sums: the weights' magnitudes add
-//                 up to less than 2^62, which bounds every path's sum;
+//   long_weights  64-bit weights, 64-bit sums: no path can weigh 2^62 in
+//                 magnitude (the weights' magnitudes add up to less, or a
+//                 path's at most twice the height's edges each weigh less
+//                 than 2^62 over that many);
 //   wide_sums     64-bit weights, 128-bit sums: any other tree (up to
 //                 2^31 - 2 edges of up to 2^63 each, below 2^94).
 // CMake makes the second and third copy of each source with
 // VORLIN_LONG_WEIGHTS or VORLIN_WIDE_SUMS defined (vorlin_width_copies).
-// Which one answers a tree is chosen by its weights (lib/search_tree.hpp).
+// Which one answers a tree is chosen by its weights and its height
+// (lib/search_tree.hpp).
 //
 // Every file compiled in three widths opens `namespace
 // vorlin::internal::inline VORLIN_SUMS` after including this header; what is the
@@ -72,7 +75,7 @@ static_assert(sizeof(LinkWeight) * 8 == VORLIN_LINK_WEIGHT_BITS);
 
 // Every path sum of a tree of this width lies within +-kMostPathSum, so
 // that NS - sum is exact for any NS within it too. Narrow: n - 1 < 2^31
-// weights of at most 2^31; long: the tree's magnitudes add up to less; wide:
+// weights of at most 2^31; long: the width's rule above bounds them; wide:
 // 2^31 - 2 weights of at most 2^63.
 inline constexpr PathSum kMostPathSum = kWideSums ? PathSum{1} << 94 : PathSum{1} << 62;
 static_assert(kMostPathSum <= (PathSum{1} << (8 * sizeof(PathSum) - 2)),

@@ -23,10 +23,13 @@ struct BuiltTree {
   // id_of[i] is the input's id of dense vertex i; id_of[0] is 0. Left
   // unset as it grows: the threads that renumber the tree write every slot.
   FillVector<VertexId> id_of{0};
+  // Numbered in pre-order from the input's vertex 1, which is dense
+  // vertex 1, where the search starts.
   PreorderLinks links;
-  // Dense index of the input's vertex 1, where the search starts: the
-  // vertex the pre-order is numbered from, 1.
-  Vertex search_start = 1;
+  // The most edges from the start down to a vertex, as the renumbering
+  // found for 64-bit weights; -1 when not known. No path has more than
+  // twice as many.
+  EdgeCount height = -1;
 
   VertexCount vertex_count() const { return static_cast<VertexCount>(id_of.size()) - 1; }
 };

@@ -21,6 +21,7 @@ template <class Map, class Value>
 class MapTable {
  public:
   void expect_keys(const KeyBox&, std::int32_t) {}
+  void expect_hashed_keys(const KeyBox&) {}
   bool direct() const { return false; }
   void address_directly(bool) {}
   void prepare(std::size_t keys, std::size_t) {

@@ -167,13 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vorlin::internal::EdgeList edges = vorlin::internal::read_edges(scanner, "vorlin.in");
   const vorlin::internal::Question header{edges.NS, edges.NL};
   if (!(header == questions[0])) std::abort();
-  // Searched in 128-bit sums exactly when the weights' magnitudes add up
-  // to 2^62 or more.
-  vorlin::gen::Sum magnitudes = 0;
-  for (const vorlin::gen::GenEdge& e : drawn.tree.edges) {
-    magnitudes += e.w < 0 ? -vorlin::gen::Sum{e.w} : vorlin::gen::Sum{e.w};
-  }
-  const bool wide = magnitudes >= vorlin::gen::Sum{1} << 62;
+  // Searched in 128-bit sums exactly when a path may weigh 2^62 or more.
+  const bool wide = vorlin::internal::test::needs_wide_sums(drawn.tree);
   const std::unique_ptr<vorlin::internal::SearchTree> search =
       vorlin::internal::build_search_tree(std::move(edges), "vorlin.in", 1);
   if (search->wide() != wide) std::abort();

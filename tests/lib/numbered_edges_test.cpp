@@ -21,6 +21,8 @@ struct EdgesCase {
   const char* fault;  // nullptr for none
 };
 
+void PrintTo(const EdgesCase& c, std::ostream* os) { *os << c.name; }
+
 std::string list_or_fault(const EdgesCase& c, int threads) {
   const auto column = [](const auto& values) {
     return detail::Column<typename std::decay_t<decltype(values)>::value_type>{

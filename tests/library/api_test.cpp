@@ -134,6 +134,8 @@ struct BadEdges {
   const char* message;
 };
 
+void PrintTo(const BadEdges& c, std::ostream* os) { *os << c.name; }
+
 class FromEdgesFault : public testing::TestWithParam<BadEdges> {};
 
 // Edges from memory are checked as a file's edges are, each fault named by
@@ -289,6 +291,8 @@ struct BadFile {
   bool header;
   const char* fault;  // after "FILE:"
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class ReadFault : public TreeFile, public testing::WithParamInterface<BadFile> {};
 

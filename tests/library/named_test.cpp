@@ -61,6 +61,8 @@ struct BadNames {
   const char* message;
 };
 
+void PrintTo(const BadNames& c, std::ostream* os) { *os << c.name; }
+
 class FromNamesFault : public testing::TestWithParam<BadNames> {};
 
 // Named edges from memory are checked as a file's named edges are, each

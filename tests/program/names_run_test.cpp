@@ -19,6 +19,8 @@ struct NamesRun {
   std::string err;
 };
 
+void PrintTo(const NamesRun& c, std::ostream* os) { *os << c.name; }
+
 class NamesRunTest : public testing::TestWithParam<NamesRun> {};
 
 TEST_P(NamesRunTest, Answers) {

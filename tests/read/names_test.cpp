@@ -158,6 +158,8 @@ struct FaultCase {
   std::string message;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class NamesFaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(NamesFaultTest, NamesTheLineAndQuotesTheNames) {

@@ -332,7 +332,6 @@ Outcome outcome_of(Read read, const std::string& name, int threads) {
 
 void expect_same(const BuiltTree& actual, const BuiltTree& expected) {
   EXPECT_EQ(actual.id_of, expected.id_of);
-  EXPECT_EQ(actual.search_start, expected.search_start);
   EXPECT_TRUE(actual.links.links() == expected.links.links());
 }
 

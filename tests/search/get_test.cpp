@@ -37,7 +37,7 @@ class VORLIN_GET_TEST : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(VORLIN_GET_TEST, FindsTheSmallestQualifyingPair) {
   const SearchCase& c = GetParam();
   load(c.tree, c.NS, c.NL);
-  get(c.tree.search_start);
+  get(1);
   EXPECT_EQ(ans, c.expected);
   EXPECT_TRUE(have.empty());
   EXPECT_TRUE(nw.empty());
@@ -113,7 +113,7 @@ TEST(VORLIN_WIDTH_SUITE(Get), StopsWhenAsked) {
   {
     const WatchedStop watched(&stop);
     load(kSpider, 33, 4);
-    get(kSpider.search_start);
+    get(1);
     EXPECT_EQ(ans, (Pair{0, 0}));
   }
   const Question questions[] = {{33, 4}, {1, 1}};

@@ -75,14 +75,6 @@ std::vector<Question> wrapped_questions(const gen::GenTree& tree, std::mt19937_6
   return wrapped;
 }
 
-// Whether the weights' magnitudes add up to 2^62 or more, which only sums
-// of 128 bits hold in every case.
-bool needs_wide_sums(const gen::GenTree& tree) {
-  gen::Sum total = 0;
-  for (const gen::GenEdge& e : tree.edges) total += e.w < 0 ? -gen::Sum{e.w} : gen::Sum{e.w};
-  return total >= gen::Sum{1} << 62;
-}
-
 // What one tree took: how many of its questions were wrapped sums, and
 // whether it was searched in 128-bit sums.
 struct Checked {
@@ -111,7 +103,7 @@ Checked check_wide_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
   questions.push_back({edges.NS, edges.NL});
   EXPECT_EQ(edges.NS, header.NS);
   const std::unique_ptr<SearchTree> search = build_search_tree(std::move(edges), "vorlin.in", 1);
-  EXPECT_EQ(search->wide(), needs_wide_sums(tree));
+  EXPECT_EQ(search->wide(), test::needs_wide_sums(tree));
 
   std::vector<test::Expected> expected;
   for (const Question& q : questions) expected.push_back(test::brute_force(tree, q.NS, q.NL));
@@ -129,6 +121,78 @@ Checked check_wide_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
     }
   }
   return {wrapped.size(), search->wide()};
+}
+
+// A spider: `legs` legs of `leg_edges` edges each from a centre, vertex 1
+// at the centre or at the far end of the first leg; the weights' magnitudes
+// are |w| down to |w| - 3, by the edge's place, so that paths' sums differ.
+gen::GenTree spider(std::int32_t legs, std::int32_t leg_edges, std::int64_t w, bool from_a_leg) {
+  gen::GenTree tree;
+  tree.n = 1 + legs * leg_edges;
+  // Vertex k (0 the centre) has id k + 1, but for the two that swap ids.
+  const auto id = [&](std::int32_t k) {
+    if (!from_a_leg) return k + 1;
+    return k == 0 ? leg_edges + 1 : k == leg_edges ? 1 : k + 1;
+  };
+  for (std::int32_t k = 1; k < tree.n; ++k) {
+    const std::int32_t above = (k - 1) % leg_edges == 0 ? 0 : k - 1;
+    const std::int64_t off = k % 4;
+    tree.edges.push_back({id(above), id(k), w > 0 ? w - off : w + off});
+  }
+  return tree;
+}
+
+// Trees at each side of the bound that keeps 64-bit sums, twice the height
+// from vertex 1 times the largest magnitude below 2^62, where the weights'
+// magnitudes add up to more (past the old bound): just under it they are
+// searched in 64-bit sums, at it in 128. A long path of large weights
+// needs 128 bits however it is hung. Every path's sum and length is asked,
+// and its sum wrapped to 64 bits, on one thread and on several with records
+// packed from the smallest components.
+TEST(WideWeights, TreesJustUnderAndAtTheBoundOfSixtyFourBitSums) {
+  constexpr std::int64_t k60 = std::int64_t{1} << 60;
+  constexpr std::int64_t k59 = std::int64_t{1} << 59;
+  struct Case {
+    const char* name;
+    gen::GenTree tree;
+    bool wide;
+  };
+  const Case cases[] = {
+      {"centre, just under", spider(3, 2, k60 - 1, false), false},
+      {"centre, at the bound", spider(3, 2, k60, false), true},
+      {"centre, negative, just under", spider(3, 2, -(k60 - 1), false), false},
+      {"centre, negative, at the bound", spider(3, 2, -k60, false), true},
+      {"leg's end, just under", spider(5, 2, k59 - 1, true), false},
+      {"leg's end, at the bound", spider(5, 2, k59, true), true},
+      {"long path", spider(1, 39, std::int64_t{1} << 57, true), true},
+      {"long path from its middle", spider(2, 20, std::int64_t{1} << 57, false), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(test::needs_wide_sums(c.tree), c.wide);
+    std::vector<Question> questions;
+    for (std::int32_t a = 1; a <= c.tree.n; ++a) {
+      for (std::int32_t b = a + 1; b <= c.tree.n; ++b) {
+        const gen::PathFact path = test::path_between(c.tree, a, b);
+        const auto len = static_cast<std::int32_t>(path.len);
+        const auto wrapped = static_cast<std::int64_t>(static_cast<std::uint64_t>(path.sum));
+        if (wrapped == path.sum) questions.push_back({wrapped, len});
+        if (wrapped != path.sum || b == a + 1) questions.push_back({wrapped ^ 1, len});
+      }
+    }
+    std::string text = gen::render(c.tree, gen::Query{questions[0].NS, questions[0].NL});
+    TokenScanner scanner = TokenScanner::over_text(text, 7);
+    const std::unique_ptr<SearchTree> search =
+        build_search_tree(read_edges(scanner, "vorlin.in"), "vorlin.in", 1);
+    EXPECT_EQ(search->wide(), c.wide);
+    std::vector<test::Expected> expected;
+    for (const Question& q : questions) expected.push_back(test::brute_force(c.tree, q.NS, q.NL));
+    for (const test::SearchRun& run : {test::kRuns[0], test::kRuns[std::size(test::kRuns) - 1]}) {
+      const test::TuningOverride tuned = test::tuned_for(run);
+      test::check_outcomes(c.tree, questions, expected,
+                           search->solve(questions, true, true, run.threads, nullptr));
+    }
+  }
 }
 
 TEST(WideWeights, ManyQuestionsOfSmallTrees) {

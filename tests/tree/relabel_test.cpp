@@ -114,7 +114,6 @@ void expect_recursive_preorder(std::int32_t n,
       list.ids_are_indices = ids_are_indices;
       BuiltTree tree;
       ASSERT_TRUE(relabel_as(run, list, tree));
-      EXPECT_EQ(tree.search_start, 1);
       EXPECT_TRUE(list.edges.empty());
       ASSERT_EQ(tree.vertex_count(), n);
       ASSERT_EQ(tree.links.vertex_count(), n);
