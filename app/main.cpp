@@ -3,7 +3,6 @@
 // there is none). See README.md and man/vorlin.1.
 #include <malloc.h>
 #include <omp.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,16 +118,6 @@ int secure_threads(int threads) {
   return had;
 }
 
-// One thread per processor the process may run on (its affinity, which
-// taskset or a container may narrow), unless told otherwise.
-int thread_count(const vorlin::internal::Options& options) {
-  if (options.threads > 0) return options.threads;
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
-  return std::max(CPU_COUNT(&cpus), 1);
-}
-
 int run(const vorlin::internal::Options& options) {
   std::vector<vorlin::internal::Question> questions = vorlin::internal::asked_questions(options);
   vorlin::internal::AskedEnds ends = vorlin::internal::asked_ends(options);
@@ -191,7 +180,7 @@ int main(int argc, char** argv) {
       return *status;
     }
     vorlin::internal::Options options = command.options;
-    options.threads = secure_threads(thread_count(options));
+    options.threads = secure_threads(vorlin::internal::threads_for(options.threads));
     return run(options);
   } catch (...) {
     return vorlin::internal::report_fault();

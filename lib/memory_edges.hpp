@@ -1,8 +1,8 @@
 // The edges of a tree from memory (the public API's spans and columns) as
 // the reader hands a file's edges on, each checked on its own as the reader
 // checks edges without a header. The whole tree's checks are build_tree's.
-// Each edge's "line" is its index: faults read "edges:2: ...", which the
-// caller shows as edges[2].
+// Each edge's "line" is its index: a fault at line 2 of kEdges is one at
+// edges[2], as the caller shows it (Failure::line_as_index).
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,5 @@
 #include "lib/tree_data.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -29,16 +27,10 @@ struct TreeData {
 
 namespace {
 
-// "edges:K: what" as "edges[K]: what"; other messages as they are.
+// A fault at an edge's line, which is its index, as "edges[K]: what";
+// other faults as they are.
 [[noreturn]] void fail_indexed(const Failure& failure) {
-  const std::string message = failure.what();
-  const std::size_t name = sizeof kEdges - 1;
-  const std::size_t digits = message.find_first_not_of("0123456789", name + 1);
-  if (message.compare(0, name, kEdges) == 0 && message.size() > name && message[name] == ':' &&
-      digits != std::string::npos && digits > name + 1 && message.compare(digits, 2, ": ") == 0) {
-    throw Failure(std::string(kEdges) + "[" + message.substr(name + 1, digits - name - 1) + "]" +
-                  message.substr(digits));
-  }
+  if (failure.place().name == kEdges) throw failure.line_as_index();
   throw failure;
 }
 
@@ -138,14 +130,6 @@ std::vector<Found> answer(const TreeData& data, std::span<const Asked> questions
                      std::move(outcome.pairs), std::move(outcome.pair_paths)});
   }
   return found;
-}
-
-int thread_count(int requested) {
-  if (requested > 0) return requested;
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
-  return std::max(CPU_COUNT(&cpus), 1);
 }
 
 }  // namespace vorlin::detail

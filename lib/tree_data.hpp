@@ -112,7 +112,4 @@ std::vector<Found> answer(const TreeData& data, std::span<const Asked> questions
 // The id of the vertex named `name`, 0 for none. Precondition: has_names.
 internal::VertexId vertex_of_name(const TreeData& data, std::string_view name);
 
-// `requested` threads, or for 0 one per processor the process may run on.
-int thread_count(int requested);
-
 }  // namespace vorlin::detail

@@ -12,6 +12,7 @@
 #include "search/stop_request.hpp"
 #include "util/failure.hpp"
 #include "util/message_text.hpp"
+#include "util/thread_supply.hpp"
 
 namespace vorlin {
 namespace {
@@ -34,7 +35,7 @@ int checked_threads(int threads) {
     throw Error("threads: expected 0 (one per processor) to 1024, found " +
                 std::to_string(threads));
   }
-  return detail::thread_count(threads);
+  return internal::threads_for(threads);
 }
 
 // A column of `stride` bytes a value, starting at `first`: the field of the

@@ -15,7 +15,7 @@
 #include "read/parallel_names.hpp"
 #include "read/parallel_read.hpp"
 #include "read/read_header.hpp"
-#include "tree/cycle_check.hpp"
+#include "read/too_many_vertices.hpp"
 #include "util/failure.hpp"
 #include "util/file_descriptor.hpp"
 #include "util/message_text.hpp"
@@ -63,7 +63,9 @@ class Reader {
     // Most inputs number their vertices from 1 to n. While they do, the ids
     // serve as dense indices as they are, with no lookup; the first id past
     // n starts the mapping, which then takes over the edges read so far.
-    for (EdgeCount i = 0; i < expected; ++i) edge(expected, i);
+    for (EdgeCount i = 0; i < expected; ++i) {
+      if (!edge(expected, i)) break;  // too many vertices: the builder names it
+    }
     in.ids_are_indices = by_id_;
     in.weights_fit_32 = !long_weights_;
     in.last_line = scanner_.line();
@@ -103,11 +105,9 @@ class Reader {
     in.last_line = scanner_.line();
     if (!by_id_) {
       if (in.vertex_count() > in.n) {
-        // A cycle among the edges is the earlier fault.
-        fail_at_first_cycle(in, in.edges.size(), name_);
-        fail(in.last_line, "the " + std::to_string(in.n - 1) + " edges name " +
-                               std::to_string(in.vertex_count()) + " vertices, not the " +
-                               std::to_string(in.n) + " of one tree");
+        // A cycle among the edges is the earlier fault, the builder's to find.
+        note_past_the_edges(in, in.vertex_count(), in.last_line);
+        return std::move(in);
       }
       // Any vertex will do to start from; the first one named.
       if (in.search_start == 0) in.search_start = 1;
@@ -128,7 +128,8 @@ class Reader {
     vorlin::internal::fail_number(name_, number, what);
   }
 
-  void edge(EdgeCount expected, EdgeCount found) {
+  // False when the edge names too many vertices.
+  bool edge(EdgeCount expected, EdgeCount found) {
     const TokenScanner::EdgeNumbers numbers = scanner_.next_edge();
     if (!numbers.complete()) {
       if (numbers.stop.status == Status::end) {
@@ -137,7 +138,7 @@ class Reader {
       }
       fail_edge(numbers);
     }
-    checked_edge(numbers);
+    return checked_edge(numbers);
   }
 
   // The token at which an edge stopped short, as a fault.
@@ -146,18 +147,19 @@ class Reader {
     fail(last_, "expected a vertex id of at least 1, found " + quoted_token(numbers.stop.text));
   }
 
-  void checked_edge(const TokenScanner::EdgeNumbers& numbers) {
+  bool checked_edge(const TokenScanner::EdgeNumbers& numbers) {
     const std::int32_t* id = numbers.ids;
     if (id[0] == id[1]) fail(numbers.line, edge_name(id[0], id[1]) + " joins a vertex to itself");
-    add_edge(id, numbers.weight, numbers.line);
+    return add_edge(id, numbers.weight, numbers.line);
   }
 
   static std::string edge_name(VertexId u, VertexId v) {
     return "edge " + std::to_string(u) + "-" + std::to_string(v);
   }
 
-  // Adds the edge id[0]-id[1] of weight w that starts on `line`.
-  void add_edge(const std::int32_t* id, Weight w, long line) {
+  // Adds the edge id[0]-id[1] of weight w that starts on `line`; false when
+  // it names one vertex more than n.
+  bool add_edge(const std::int32_t* id, Weight w, long line) {
     static_assert(sizeof(VertexId) == 4 && sizeof(Weight) == 8,
                   "an edge's ids are read as 32-bit tokens, its weight as a 64-bit one");
     // While the ids are the indices an edge's ends hold ids; and so do the
@@ -171,11 +173,12 @@ class Reader {
     long_weights_ |= !fits_32_bits(w);
     list_.lines.add(line);
     if (!by_id_ && list_.vertex_count() > list_.n) {
-      // A cycle among the edges so far is the earlier fault.
-      fail_at_first_cycle(list_, list_.edges.size() - 1, name_);
-      fail(line, "the edges name more than the " + std::to_string(list_.n) +
-                     " vertices the header gives, so they cannot form one tree");
+      // A cycle among the edges so far is the earlier fault, the builder's
+      // to find.
+      note_past_the_header(list_, line);
+      return false;
     }
+    return true;
   }
 
   // From here on, vertices get dense indices in the order they first appear,

@@ -3,9 +3,13 @@
 // follows the last edge is not read.
 //
 // Each edge is checked on its own here; that the edges form one tree that
-// contains vertex 1 is build_tree's to check (tree/build_tree.hpp). Vertex
-// ids are any values from 1 to 2^31 - 1; they come back numbered densely as
-// they appear.
+// contains vertex 1 is build_tree's to check (tree/build_tree.hpp), and so
+// is a cycle among the edges before one that names too many vertices: the
+// reader stops there and hands the edges on with that fault
+// (EdgeList::too_many_vertices). Of tree/, read/ includes only the plain
+// types of the edges as read: edge_list.hpp, fill_vector.hpp, line_steps.hpp
+// and vertex_names.hpp. Vertex ids are any values from 1 to 2^31 - 1; they
+// come back numbered densely as they appear.
 //
 // Memory follows the bytes read, never the counts the header promises. Any
 // fault throws a Failure naming the line, such as

@@ -9,7 +9,7 @@
 #include "read/name_ranks.hpp"
 #include "read/read_header.hpp"
 #include "read/read_input.hpp"
-#include "tree/cycle_check.hpp"
+#include "read/too_many_vertices.hpp"
 #include "util/failure.hpp"
 #include "util/message_text.hpp"
 #include "util/room_to_grow.hpp"
@@ -34,12 +34,14 @@ class NamesReader {
       const auto expected = static_cast<std::size_t>(list_.n - 1);
       while (list_.edges.size() < expected) {
         if (!batch(expected - list_.edges.size())) {
+          if (list_.too_many_vertices) return std::move(list_);
           fail(scanner_.line(), "expected " + std::to_string(expected) + " edges, found " +
                                     std::to_string(list_.edges.size()));
         }
       }
     } else {
       read_to_end();
+      if (list_.too_many_vertices) return std::move(list_);
     }
     list_.last_line = scanner_.line();
     // A tree of one vertex has no edge to give it a name.
@@ -72,11 +74,8 @@ class NamesReader {
     list_.n = static_cast<VertexCount>(list_.edges.size()) + 1;
     const VertexCount count = list_.names->size();
     if (count > list_.n) {
-      // A cycle among the edges is the earlier fault.
-      fail_at_first_cycle(list_, list_.edges.size(), name_);
-      fail(scanner_.line(), "the " + std::to_string(list_.n - 1) + " edges name " +
-                                std::to_string(count) + " vertices, not the " +
-                                std::to_string(list_.n) + " of one tree");
+      // A cycle among the edges is the earlier fault, the builder's to find.
+      note_past_the_edges(list_, count, scanner_.line());
     }
   }
 
@@ -84,7 +83,7 @@ class NamesReader {
 
   // Reads up to `most` edges, a batch at a time, faults in the order one
   // edge after another meets them; false at the end of the input, where an
-  // edge would start.
+  // edge would start, or at an edge that names too many vertices.
   bool batch(std::size_t most) {
     batch_.take(scanner_, most);
     const std::vector<EdgeBatch::PendingEdge>& edges = batch_.edges();
@@ -108,14 +107,15 @@ class NamesReader {
         vertex(e.v, hashes_[2 * i + 1]);
         fail_number(name_, stop.token, "an edge weight");
       }
-      add_edge(u, vertex(e.v, hashes_[2 * i + 1]), e.w, e.u.line);
+      if (!add_edge(u, vertex(e.v, hashes_[2 * i + 1]), e.w, e.u.line)) return false;
     }
     if (stop.names != 0) return true;
     if (stop.token.status == Status::end) return false;
     fail_name(stop.token);
   }
 
-  void add_edge(Vertex u, Vertex v, Weight w, long line) {
+  // False when the edge names one vertex more than n.
+  bool add_edge(Vertex u, Vertex v, Weight w, long line) {
     if (u == v) {
       fail(line, "edge " + list_.vertex_in_message(u) + "-" + list_.vertex_in_message(v) +
                      " joins a vertex to itself");
@@ -124,11 +124,12 @@ class NamesReader {
     list_.edges.push_back({u, v, w});
     list_.lines.add(line);
     if (list_.names->size() > list_.n) {
-      // A cycle among the edges so far is the earlier fault.
-      fail_at_first_cycle(list_, list_.edges.size() - 1, name_);
-      fail(line, "the edges name more than the " + std::to_string(list_.n) +
-                     " vertices the header gives, so they cannot form one tree");
+      // A cycle among the edges so far is the earlier fault, the builder's
+      // to find.
+      note_past_the_header(list_, line);
+      return false;
     }
+    return true;
   }
 
   // A token where a name should be that is none: the end, or one too long.

@@ -19,6 +19,7 @@
 #include "util/kept_pages.hpp"
 #include "util/quantities.hpp"
 #include "util/team_error.hpp"
+#include "util/thread_supply.hpp"
 #include "util/tuning.hpp"
 
 namespace vorlin::internal::inline VORLIN_SUMS {
@@ -198,10 +199,9 @@ void split_piece(SplitTables<Value>& state, Vertex piece) {
   }
 }
 
-// The processors this process may run on, asked once: libgomp asks the
-// kernel for the affinity mask each time.
+// The processors this process may run on, asked of the kernel once.
 int processors() {
-  static const int count = omp_get_num_procs();
+  static const int count = usable_processors();
   return count;
 }
 

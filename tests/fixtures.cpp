@@ -91,71 +91,46 @@ struct Pipe {
   }
 };
 
-}  // namespace
-
-Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args,
-               const std::optional<std::string>& input, const RunLimits& limits) {
-  std::vector<std::string> words{VORLIN_BINARY};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const std::string where = dir.path().string();
-  Pipe in, out, err;
-  const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (nothing < 0) fail_errno("/dev/null");
-  // A program that exits without reading all its input must not take the
-  // test down with it.
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, &previous);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // Only calls that are safe between fork and exec.
-    struct sigaction restore {};
-    restore.sa_handler = SIG_DFL;
-    ::sigaction(SIGPIPE, &restore, nullptr);
-    rlimit stack{};
-    ::getrlimit(RLIMIT_STACK, &stack);
-    stack.rlim_cur = 8 << 20;
-    if (stack.rlim_max != RLIM_INFINITY && stack.rlim_max < stack.rlim_cur) {
-      stack.rlim_cur = stack.rlim_max;
-    }
-    ::setrlimit(RLIMIT_STACK, &stack);
-    if (limits.processes) {
-      if (::geteuid() == 0 && (::setgid(kLimitedUser) != 0 || ::setuid(kLimitedUser) != 0)) {
-        ::_exit(126);
-      }
-      const rlimit processes{*limits.processes, *limits.processes};
-      if (::setrlimit(RLIMIT_NPROC, &processes) != 0) ::_exit(126);
-    }
-    if (limits.address_space) {
-      const rlimit space{*limits.address_space, *limits.address_space};
-      if (::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(126);
-    }
-    if (::dup2(input ? in.fd[0] : nothing, 0) < 0 || ::dup2(out.fd[1], 1) < 0 ||
-        ::dup2(err.fd[1], 2) < 0 || ::chdir(where.c_str()) != 0) {
+// In the child, between fork and exec: only calls that are safe there. The
+// default SIGPIPE, an 8 MiB stack, the limits asked for, the pipes as its
+// standard streams and `where` as its directory; exits 126 when one cannot
+// be had, 127 when the program cannot be run.
+[[noreturn]] void exec_child(char* const* argv, const char* where, int input, int output,
+                             int error, const RunLimits& limits) {
+  struct sigaction restore {};
+  restore.sa_handler = SIG_DFL;
+  ::sigaction(SIGPIPE, &restore, nullptr);
+  rlimit stack{};
+  ::getrlimit(RLIMIT_STACK, &stack);
+  stack.rlim_cur = 8 << 20;
+  if (stack.rlim_max != RLIM_INFINITY && stack.rlim_max < stack.rlim_cur) {
+    stack.rlim_cur = stack.rlim_max;
+  }
+  ::setrlimit(RLIMIT_STACK, &stack);
+  if (limits.processes) {
+    if (::geteuid() == 0 && (::setgid(kLimitedUser) != 0 || ::setuid(kLimitedUser) != 0)) {
       ::_exit(126);
     }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    const rlimit processes{*limits.processes, *limits.processes};
+    if (::setrlimit(RLIMIT_NPROC, &processes) != 0) ::_exit(126);
   }
-  ::close(nothing);
-  if (child < 0) {
-    ::sigaction(SIGPIPE, &previous, nullptr);
-    fail_errno("fork");
+  if (limits.address_space) {
+    const rlimit space{*limits.address_space, *limits.address_space};
+    if (::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(126);
   }
-  in.close_end(0);
-  out.close_end(1);
-  err.close_end(1);
-  if (!input) in.close_end(1);
-  if (in.fd[1] >= 0) ::fcntl(in.fd[1], F_SETFL, O_NONBLOCK);
+  if (::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(error, 2) < 0 ||
+      ::chdir(where) != 0) {
+    ::_exit(126);
+  }
+  ::execv(argv[0], argv);
+  ::_exit(127);
+}
 
-  Run run{-1, "", ""};
+// Feeds `input` to the child (none when `in` is closed already) and drains
+// both its outputs at once, so that neither side waits on a full pipe.
+void exchange(Pipe& in, Pipe& out, Pipe& err, const std::optional<std::string>& input, Run& run) {
+  if (in.fd[1] >= 0) ::fcntl(in.fd[1], F_SETFL, O_NONBLOCK);
   std::size_t sent = 0;
-  // Feed the input and drain both outputs at once, so that neither side
-  // waits on a full pipe.
   while (out.fd[0] >= 0 || err.fd[0] >= 0) {
     if (in.fd[1] >= 0 && sent == input->size()) in.close_end(1);
     pollfd watch[3] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
@@ -185,6 +160,43 @@ Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args,
     }
   }
   in.close_end(1);
+}
+
+}  // namespace
+
+Run run_vorlin(const ScratchDir& dir, const std::vector<std::string>& args,
+               const std::optional<std::string>& input, const RunLimits& limits) {
+  std::vector<std::string> words{VORLIN_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::string where = dir.path().string();
+  Pipe in, out, err;
+  const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (nothing < 0) fail_errno("/dev/null");
+  // A program that exits without reading all its input must not take the
+  // test down with it.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    exec_child(argv.data(), where.c_str(), input ? in.fd[0] : nothing, out.fd[1], err.fd[1],
+               limits);
+  }
+  ::close(nothing);
+  if (child < 0) {
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    fail_errno("fork");
+  }
+  in.close_end(0);
+  out.close_end(1);
+  err.close_end(1);
+  if (!input) in.close_end(1);
+  Run run{-1, "", ""};
+  exchange(in, out, err, input, run);
   int raw = 0;
   while (::waitpid(child, &raw, 0) < 0 && errno == EINTR) {
   }

@@ -21,6 +21,7 @@ namespace {
 }  // namespace
 
 BuiltTree build_tree(EdgeList edges, const std::string& name, int threads) {
+  fail_if_too_many_vertices(edges, name);
   assert(std::all_of(edges.edges.begin(), edges.edges.end(),
                      [](const Edge& e) { return e.w == static_cast<LinkWeight>(e.w); }));
   if (edges.ids_are_indices) edges.search_start = 1;

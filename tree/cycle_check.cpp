@@ -27,4 +27,11 @@ void fail_at_first_cycle(const EdgeList& list, std::size_t count, const std::str
   }
 }
 
+void fail_if_too_many_vertices(const EdgeList& edges, const std::string& name) {
+  if (!edges.too_many_vertices) return;
+  const TooManyVertices& fault = *edges.too_many_vertices;
+  fail_at_first_cycle(edges, fault.edges_before, name);
+  fail_at(name, fault.line, fault.what);
+}
+
 }  // namespace vorlin::internal

@@ -14,4 +14,8 @@ namespace vorlin::internal {
 // input comes here, so the edges' own path keeps no union-find.
 void fail_at_first_cycle(const EdgeList& edges, std::size_t count, const std::string& name);
 
+// Fails when the reader found the edges to name too many vertices: at the
+// first cycle among the edges before that, or else at that fault.
+void fail_if_too_many_vertices(const EdgeList& edges, const std::string& name);
+
 }  // namespace vorlin::internal

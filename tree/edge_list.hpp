@@ -1,11 +1,15 @@
 // The edges as the reader hands them on: the header, and n - 1 edges each
-// checked on its own (ids at least 1, no loop, no more vertices than n),
-// their ends numbered densely as they appear, with the line each starts on
-// for the faults that only the whole tree shows (build_tree.hpp).
+// checked on its own (ids at least 1, no loop), their ends numbered densely
+// as they appear, with the line each starts on for the faults that only the
+// whole tree shows (build_tree.hpp); or, when the edges name more vertices
+// than one tree of n can have, those read up to there and that fault, which
+// a cycle among them comes before.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,15 @@ struct Edge {
 inline bool fits_32_bits(Weight w) {
   return w == static_cast<std::int32_t>(w);
 }
+
+// The edges name more vertices than a tree of n has, found by the reader,
+// which stops there: the builder names the first cycle among the edges
+// before it, the earlier fault, or else this one.
+struct TooManyVertices {
+  std::size_t edges_before;  // the edges a cycle is looked for among
+  long line;
+  std::string what;
+};
 
 struct EdgeList {
   VertexCount n = 0;  // from the header
@@ -50,6 +63,8 @@ struct EdgeList {
   bool weights_fit_32 = false;
   LineSteps lines;     // the line each edge starts on
   long last_line = 1;  // of the last token read
+  // Set by a reader that stopped at too many vertices: no tree is built.
+  std::optional<TooManyVertices> too_many_vertices;
 
   // The vertices the edges have named (while the ids are read), or n when
   // the ids are the indices: the vertices no edge names are then for the

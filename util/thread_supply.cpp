@@ -1,8 +1,10 @@
 #include "util/thread_supply.hpp"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <cstdint>
@@ -10,6 +12,17 @@
 #include <vector>
 
 namespace vorlin::internal {
+
+int usable_processors() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+  return std::max(CPU_COUNT(&cpus), 1);
+}
+
+int threads_for(int requested) {
+  return requested > 0 ? requested : usable_processors();
+}
 
 std::size_t stack_bytes_of(std::string_view text) {
   std::size_t at = 0;

@@ -57,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     vorlin::internal::TokenScanner scanner = vorlin::internal::TokenScanner::over_text(text);
     expected = vorlin::internal::read_edges(scanner, "vorlin.in");
+    // Too many vertices is the builder's fault to name: no common case.
+    if (expected->too_many_vertices) expected.reset();
   } catch (const vorlin::internal::Failure&) {
   }
   const vorlin::fuzz::MemoryFile file(data, size);

@@ -125,6 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"forest", "4 1 1\n1 2 1\n3 4 1\n5 6 1\n",
                   "vorlin.in:4: the edges name more than the 4 vertices the header gives, so they "
                   "cannot form one tree"},
+        // Too many vertices stops the reading: a cycle before it is the
+        // fault named, one after it is never read.
+        ErrorCase{"edge_twice_before_too_many_vertices", "5 1 1\n1 2 1\n2 1 1\n3 4 1\n5 6 1\n",
+                  "vorlin.in:3: edge 2-1 is given twice"},
+        ErrorCase{"cycle_after_too_many_vertices", "5 1 1\n1 2 1\n3 4 1\n5 6 1\n6 5 1\n",
+                  "vorlin.in:4: the edges name more than the 5 vertices the header gives, so they "
+                  "cannot form one tree"},
         // Ids within 1..n, then one past n: the fault lies in the edges
         // before the id that changed how vertices are numbered.
         ErrorCase{"edge_twice_before_an_id_past_n", "4 1 1\n1 2 1\n2 1 1\n1 9 1\n",

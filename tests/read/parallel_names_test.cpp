@@ -58,11 +58,14 @@ void expect_same(const EdgeList& actual, const EdgeList& expected) {
   EXPECT_EQ(names_of(actual), names_of(expected));
 }
 
-// The sequential reader's edges, or nullopt when it refuses the text.
+// The sequential reader's edges, or nullopt when it refuses the text or
+// finds them to name too many vertices, which the builder then names.
 std::optional<EdgeList> sequential(const std::string& text, const NameRules& rules) {
   try {
     TokenScanner scanner = TokenScanner::over_text(text);
-    return read_named_edges(scanner, "in", true, rules);
+    EdgeList list = read_named_edges(scanner, "in", true, rules);
+    if (list.too_many_vertices) return std::nullopt;
+    return list;
   } catch (const Failure&) {
     return std::nullopt;
   }

@@ -70,11 +70,14 @@ void expect_same(const EdgeList& actual, const EdgeList& expected) {
   EXPECT_EQ(start_id(actual), start_id(expected));
 }
 
-// The sequential reader's edges, or nullopt when it refuses the text.
+// The sequential reader's edges, or nullopt when it refuses the text or
+// finds them to name too many vertices, which the builder then names.
 std::optional<EdgeList> sequential(const std::string& text) {
   try {
     TokenScanner scanner = TokenScanner::over_text(text);
-    return read_edges(scanner, "in");
+    EdgeList list = read_edges(scanner, "in");
+    if (list.too_many_vertices) return std::nullopt;
+    return list;
   } catch (const Failure&) {
     return std::nullopt;
   }

@@ -121,6 +121,19 @@ TEST(Failure, QuotesTheFileNameOnlyWhenItMayNotPrintAsItIs) {
   EXPECT_EQ(message([] { fail_about("<stdin>", "x"); }), "<stdin>: x");
 }
 
+// The place stays apart from the reason; a line read as an index changes
+// only how the place is written, and a place with no line stays as it is.
+TEST(Failure, KeepsItsPlaceAndWritesALineAsAnIndexOnlyWhenAsked) {
+  using At = FaultPlace::At;
+  const Failure at_line({"a\nb", At::line, 7}, "x");
+  EXPECT_STREQ(at_line.what(), "\"a\\x0ab\":7: x");
+  EXPECT_EQ(at_line.reason(), "x");
+  const Failure indexed = at_line.line_as_index();
+  EXPECT_STREQ(indexed.what(), "\"a\\x0ab\"[7]: x");
+  EXPECT_EQ(indexed.place().at, At::index);
+  EXPECT_STREQ(Failure({"edges", At::whole, 0}, "y").line_as_index().what(), "edges: y");
+}
+
 // What the input's first bytes make of it, whatever chunks they come in:
 // the message, or none and the tokens read from the first byte as ever.
 struct StartCase {
