@@ -239,6 +239,74 @@ std::optional<CommandLine> take_format(const char* text, Options& options) {
   return std::nullopt;
 }
 
+// What the option getopt_long returned as `code` does to `result`: nothing
+// to return yet, or the command line to return at once (help, version, a
+// usage fault).
+std::optional<CommandLine> take_option(int code, CommandLine& result,
+                                       const std::vector<char*>& args) {
+  switch (code) {
+    case 'h':
+      result.action = CommandLine::Action::help;
+      return result;
+    case kVersion:
+      result.action = CommandLine::Action::version;
+      return result;
+    case 'q':
+      result.options.quiet = true;
+      break;
+    case kPath:
+      result.options.path = true;
+      break;
+    case kCount:
+      result.options.count = true;
+      break;
+    case 'j':
+      if (std::optional<CommandLine> error = take_threads(optarg, result.options)) return *error;
+      break;
+    case 'Q': {
+      std::string expected;
+      const std::optional<Question> question = parse_question(optarg, &expected);
+      if (!question) {
+        return usage_error("invalid question " + argument_in_message(optarg), expected);
+      }
+      result.options.questions.push_back({*question, std::nullopt});
+      break;
+    }
+    case kQueries:
+      if (*optarg == '\0') return usage_error("empty file name for --queries");
+      result.options.questions.push_back({{}, std::string(optarg)});
+      break;
+    case kNoHeader:
+      result.options.header = false;
+      break;
+    case kNames:
+      result.options.names = true;
+      break;
+    case kEnds:
+      if (*optarg == '\0') return usage_error("empty file name for --ends");
+      result.options.ends = optarg;
+      break;
+    case kFormat:
+      if (std::optional<CommandLine> error = take_format(optarg, result.options)) return *error;
+      break;
+    case kPairs:
+      if (std::optional<CommandLine> error = take_pairs(optarg, result.options)) return *error;
+      break;
+    default:
+      if (const option* meant = code == '?' && optopt == 0 ? old_abbreviation(args[optind - 1])
+                                                           : nullptr) {
+        if (std::string_view(args[optind - 1]).find('=') != std::string_view::npos) {
+          return usage_error("option '--" + std::string(meant->name) +
+                             "' doesn't allow an argument");
+        }
+        (meant->val == 'q' ? result.options.quiet : result.options.path) = true;
+        break;
+      }
+      return fault(code, args);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
@@ -255,66 +323,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   for (;;) {
     const int code = getopt_long(argc, args.data(), kShortOptions, kLongOptions, nullptr);
     if (code == -1) break;
-    switch (code) {
-      case 'h':
-        result.action = CommandLine::Action::help;
-        return result;
-      case kVersion:
-        result.action = CommandLine::Action::version;
-        return result;
-      case 'q':
-        result.options.quiet = true;
-        break;
-      case kPath:
-        result.options.path = true;
-        break;
-      case kCount:
-        result.options.count = true;
-        break;
-      case 'j':
-        if (std::optional<CommandLine> error = take_threads(optarg, result.options)) return *error;
-        break;
-      case 'Q': {
-        std::string expected;
-        const std::optional<Question> question = parse_question(optarg, &expected);
-        if (!question) {
-          return usage_error("invalid question " + argument_in_message(optarg), expected);
-        }
-        result.options.questions.push_back({*question, std::nullopt});
-        break;
-      }
-      case kQueries:
-        if (*optarg == '\0') return usage_error("empty file name for --queries");
-        result.options.questions.push_back({{}, std::string(optarg)});
-        break;
-      case kNoHeader:
-        result.options.header = false;
-        break;
-      case kNames:
-        result.options.names = true;
-        break;
-      case kEnds:
-        if (*optarg == '\0') return usage_error("empty file name for --ends");
-        result.options.ends = optarg;
-        break;
-      case kFormat:
-        if (std::optional<CommandLine> error = take_format(optarg, result.options)) return *error;
-        break;
-      case kPairs:
-        if (std::optional<CommandLine> error = take_pairs(optarg, result.options)) return *error;
-        break;
-      default:
-        if (const option* meant = code == '?' && optopt == 0 ? old_abbreviation(args[optind - 1])
-                                                             : nullptr) {
-          if (std::string_view(args[optind - 1]).find('=') != std::string_view::npos) {
-            return usage_error("option '--" + std::string(meant->name) +
-                               "' doesn't allow an argument");
-          }
-          (meant->val == 'q' ? result.options.quiet : result.options.path) = true;
-          break;
-        }
-        return fault(code, args);
-    }
+    if (std::optional<CommandLine> done = take_option(code, result, args)) return *done;
   }
   const int operands = argc - optind;
   if (operands > 2) return usage_error("extra operand " + argument_in_message(args[optind + 2]));
