@@ -15,6 +15,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -28,6 +29,7 @@
 #include "search/decompose.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
+#include "search/sum_buckets.hpp"
 #include "search/team_loop.hpp"
 #include "tree/sum_width.hpp"
 #include "util/bucket_offsets.hpp"
@@ -283,11 +285,12 @@ void collect_on_team(TeamPlan& plan, Vertex c, EdgeCount limit, const Question* 
 
 // Calls visit(row, k) for the place k of every record collected, a run a
 // thread at a time, in the array's order within a run; row is the run's
-// row of the counts per part.
+// row of the counts per part, of which there are `parts`.
 template <class Code, class Visit>
-void for_each_record_by_run(const TeamPlan& plan, TeamRecords<Code>& records, Visit&& visit) {
+void for_each_record_by_run(const TeamPlan& plan, TeamRecords<Code>& records, std::size_t parts,
+                            Visit&& visit) {
   team_loop(plan.run_count(), [&](std::size_t r) {
-    std::uint64_t* const row = records.in_part.data() + r * plan.parts;
+    std::uint64_t* const row = records.in_part.data() + r * parts;
     for (std::size_t i = plan.runs[r]; i < plan.runs[r + 1]; ++i) {
       const TeamPiece& piece = plan.pieces[i];
       for (std::uint32_t k = piece.first; k < piece.first + piece.count; ++k) visit(row, k);
@@ -299,8 +302,8 @@ void for_each_record_by_run(const TeamPlan& plan, TeamRecords<Code>& records, Vi
 // q.NL edges (a longer one has no use).
 template <class Code>
 void count_parts(const TeamPlan& plan, TeamRecords<Code>& records, const Question& q) {
-  std::fill(records.in_part.begin(), records.in_part.end(), 0);
-  for_each_record_by_run(plan, records, [&](std::uint64_t* in_part, std::uint32_t k) {
+  records.in_part.assign(plan.run_count() * plan.parts, 0);
+  for_each_record_by_run(plan, records, plan.parts, [&](std::uint64_t* in_part, std::uint32_t k) {
     const path_rec r = records.at(k);
     if (r.len <= q.NL) ++in_part[part_of(plan.spread, plan.parts, r, q)];
   });
@@ -317,7 +320,7 @@ template <class Code>
 void deal_on_team(const TeamPlan& plan, TeamRecords<Code>& records, const Question& q,
                   std::vector<std::uint64_t>& part_first, std::uint32_t* dealt) {
   bucket_offsets(records.in_part, plan.run_count(), plan.parts, part_first);
-  for_each_record_by_run(plan, records, [&](std::uint64_t* next, std::uint32_t k) {
+  for_each_record_by_run(plan, records, plan.parts, [&](std::uint64_t* next, std::uint32_t k) {
     const path_rec r = records.at(k);
     if (r.len <= q.NL) dealt[next[part_of(plan.spread, plan.parts, r, q)]++] = k;
   });
@@ -341,6 +344,19 @@ inline std::size_t subtree_holding(const std::vector<TeamSubtree>& subtrees, std
   return static_cast<std::size_t>(after - subtrees.begin()) - 1;
 }
 
+// Record j of those listed in dealt[from, stop). They lie apart in the
+// array: each is asked for well ahead.
+template <class Code>
+auto dealt_records(const TeamRecords<Code>& records, const std::uint32_t* dealt,
+                   std::uint64_t from, std::uint64_t stop) {
+  return [&records, dealt, from, stop](std::size_t j) -> path_rec {
+    if (from + j + kRecordsAhead < stop) {
+      __builtin_prefetch(&records.records[dealt[from + j + kRecordsAhead]]);
+    }
+    return records.at(dealt[from + j]);
+  };
+}
+
 // Matches and merges the records dealt[from, end) of one part, subtree after
 // subtree, in the calling thread's table, for question `q` through
 // centroid c.
@@ -355,18 +371,132 @@ void match_part(SplitTables<Value>& state, Vertex c, const Question& q, const Te
     const std::uint32_t past = plan.subtrees[i].first + plan.subtrees[i].vertices;
     std::uint64_t stop = from + 1;
     while (stop < end && dealt[stop] < past) ++stop;
-    // The records lie apart in the array: each is asked for well ahead.
-    const auto record = [&records, dealt, from, stop](std::size_t j) -> path_rec {
-      if (from + j + kRecordsAhead < stop) {
-        __builtin_prefetch(&records.records[dealt[from + j + kRecordsAhead]]);
-      }
-      return records.at(dealt[from + j]);
-    };
+    const auto record = dealt_records(records, dealt, from, stop);
     const auto count = static_cast<std::size_t>(stop - from);
     if (takes[i] != 0) take_records(state, c, q, takes[i], count, record);
     from = stop;
   }
   done_with_table(state);
+}
+
+// Where the places of dealt[from, end), which ascend, pass those of the
+// subtree whose stretch ends before `past`.
+inline std::uint64_t stretch_end(const std::uint32_t* dealt, std::uint64_t from, std::uint64_t end,
+                                 std::uint32_t past) {
+  while (from < end && dealt[from] < past) ++from;
+  return from;
+}
+
+// Matches and merges for question `q` through centroid c the records of a
+// unit's two buckets, dealt[a, a_end) and dealt[b, b_end) in `ranges` (the
+// second empty for a bucket that is its own partner), in the calling
+// thread's table: subtree after subtree, as match_part does one part, each
+// subtree's records of both buckets matched before any of them is merged,
+// as a subtree's paths do not meet each other at the centroid.
+template <class Value, class Code>
+void match_unit(SplitTables<Value>& state, Vertex c, const Question& q, const TeamPlan& plan,
+                const TeamRecords<Code>& records, const std::uint32_t* dealt,
+                std::array<std::uint64_t, 4> ranges, const std::vector<std::uint8_t>& takes) {
+  auto [a, a_end, b, b_end] = ranges;
+  prepare_for(state.table, q.NL, static_cast<std::size_t>(a_end - a + b_end - b));
+  std::size_t i = 0;  // the subtree of the last record taken
+  while (a < a_end || b < b_end) {
+    const std::uint32_t next = std::min(a < a_end ? dealt[a] : UINT32_MAX,
+                                        b < b_end ? dealt[b] : UINT32_MAX);
+    i = subtree_holding(plan.subtrees, i, next);
+    const std::uint32_t past = plan.subtrees[i].first + plan.subtrees[i].vertices;
+    const std::uint64_t a_stop = stretch_end(dealt, a, a_end, past);
+    const std::uint64_t b_stop = stretch_end(dealt, b, b_end, past);
+    if (takes[i] != 0) {
+      const auto from_a = dealt_records(records, dealt, a, a_stop);
+      const auto from_b = dealt_records(records, dealt, b, b_stop);
+      const auto in_a = static_cast<std::size_t>(a_stop - a);
+      const auto in_b = static_cast<std::size_t>(b_stop - b);
+      const auto meet = static_cast<std::uint8_t>(takes[i] & (kReaches | kMatches));
+      const auto merge = static_cast<std::uint8_t>(takes[i] & kMerges);
+      take_records(state, c, q, meet, in_a, from_a);
+      take_records(state, c, q, meet, in_b, from_b);
+      take_records(state, c, q, merge, in_a, from_a);
+      take_records(state, c, q, merge, in_b, from_b);
+    }
+    a = a_stop;
+    b = b_stop;
+  }
+  done_with_table(state);
+}
+
+// Deals every record collected into `buckets` by run, as deal_on_team
+// deals a question's, its places listed bucket by bucket in the array's
+// order: bucket b's are dealt[bucket_first[b], bucket_first[b + 1]).
+// Returns false, having dealt none, when the largest bucket holds more than
+// tuning.bucket_spread times the mean and tuning.bucket_slack records more:
+// the sums of such a tree share a residue (its weights a factor with the
+// prime), and the few threads whose units held those buckets would work on
+// while the rest waited, each with a table as large as one thread's for all.
+template <class Code>
+bool deal_buckets(const TeamPlan& plan, TeamRecords<Code>& records, const SumBuckets& buckets,
+                  std::vector<std::uint64_t>& bucket_first, std::uint32_t* dealt) {
+  const std::size_t count = buckets.count();
+  records.in_part.assign(plan.run_count() * count, 0);
+  for_each_record_by_run(plan, records, count, [&](std::uint64_t* in_bucket, std::uint32_t k) {
+    ++in_bucket[buckets.of(records.at(k))];
+  });
+  bucket_offsets(records.in_part, plan.run_count(), count, bucket_first);
+  std::uint64_t largest = 0;
+  for (std::size_t b = 0; b < count; ++b) {
+    largest = std::max(largest, bucket_first[b + 1] - bucket_first[b]);
+  }
+  if (largest > tuning.bucket_spread * (bucket_first[count] / count) + tuning.bucket_slack) {
+    return false;
+  }
+  for_each_record_by_run(plan, records, count, [&](std::uint64_t* next, std::uint32_t k) {
+    dealt[next[buckets.of(records.at(k))]++] = k;
+  });
+  return true;
+}
+
+// The questions by_length[first, last), which may all meet at centroid c,
+// paired by the team from records dealt once into buckets for all of them
+// (sum_buckets.hpp): one loop of every question's units, the longest
+// questions' first, as theirs take the most records and the loop ends
+// with the shortest. Where every question dealt its records into parts
+// anew, the team made three passes a question (a count, a deal and the
+// match), waiting for its slowest thread at each. Returns false, having
+// paired none, when the buckets are too uneven (deal_buckets).
+template <class Value, class Code>
+bool pair_by_buckets(SplitTables<Value>& state, Vertex c, const TeamPlan& plan,
+                     TeamRecords<Code>& records, std::size_t first, std::size_t last,
+                     std::uint32_t* dealt) {
+  const SumBuckets buckets(2 * plan.parts);
+  std::vector<std::uint64_t> bucket_first;
+  if (!deal_buckets(plan, records, buckets, bucket_first, dealt)) return false;
+  const std::size_t questions = last - first;
+  const std::size_t units = buckets.units();
+  const std::vector<TeamSubtree>& subtrees = plan.subtrees;
+  std::vector<std::vector<std::uint8_t>> takes(questions);
+  for (std::size_t k = 0; k < questions; ++k) {
+    choose_subtrees(
+        subtrees.size(), [&subtrees](std::size_t i) { return subtrees[i].deepest; },
+        question_list[by_length[first + k]].NL, takes[k]);
+  }
+  std::vector<FoundPairs> found(questions * units);
+  team_loop(questions * units, [&](std::size_t i) {
+    if (stop_asked()) return;
+    const std::size_t k = questions - 1 - i / units;
+    const Question& q = question_list[by_length[first + k]];
+    const auto [p, partner] = buckets.unit(q, i % units);
+    const std::uint64_t partner_from = bucket_first[p == partner ? partner + 1 : partner];
+    ready_thread();
+    SplitTables<Value> unit_state(&found[k * units + i % units]);
+    match_unit(unit_state, c, q, plan, records, dealt,
+               {bucket_first[p], bucket_first[p + 1], partner_from, bucket_first[partner + 1]},
+               takes[k]);
+  });
+  for (std::size_t k = 0; k < questions; ++k) {
+    state.aim(first + k);
+    for (std::size_t u = 0; u < units; ++u) state.add(found[k * units + u]);
+  }
+  return true;
 }
 
 // Moves the records of each subtree's pieces down to follow one another from
@@ -439,6 +569,38 @@ inline std::size_t questions_by_thread(std::size_t live, EdgeCount first, EdgeCo
   return direct >= static_cast<std::size_t>(search_threads) ? direct : 0;
 }
 
+// The questions by_length[first, last), which may all meet at centroid c,
+// a question at a time, each dealing the records into parts by its own keys
+// (those of one question asked counted as they were collected). `dealt`
+// has room for every record collected.
+template <class Value, class Code>
+void pair_by_parts(SplitTables<Value>& state, Vertex c, const TeamPlan& plan,
+                   TeamRecords<Code>& records, std::size_t first, std::size_t last,
+                   std::uint32_t* dealt) {
+  const std::vector<TeamSubtree>& subtrees = plan.subtrees;
+  const auto deepest = [&subtrees](std::size_t i) { return subtrees[i].deepest; };
+  // Subtrees that can neither meet an earlier one nor a later one are dealt
+  // all the same, and passed over. A byte a subtree: each part reads a few
+  // of a star's leaves, a cache miss apiece.
+  std::vector<std::uint8_t> takes;
+  std::vector<std::uint64_t> part_first;
+  std::vector<FoundPairs> part_found(plan.parts);
+  for (std::size_t k = first; k < last && !stop_asked(); ++k) {
+    const Question& q = question_list[by_length[k]];
+    if (!one_question) count_parts(plan, records, q);
+    choose_subtrees(subtrees.size(), deepest, q.NL, takes);
+    deal_on_team(plan, records, q, part_first, dealt);
+    std::fill(part_found.begin(), part_found.end(), FoundPairs{});
+    team_loop(plan.parts, [&](std::size_t p) {
+      ready_thread();
+      SplitTables<Value> part_state(&part_found[p]);
+      match_part(part_state, c, q, plan, records, dealt, part_first[p], part_first[p + 1], takes);
+    });
+    state.aim(k);
+    for (const FoundPairs& f : part_found) state.add(f);
+  }
+}
+
 // pair_through_on_threads with the records kept by `code`.
 template <class Value, class Code>
 void pair_team(SplitTables<Value>& state, Vertex c, VertexCount size, TeamPlan& plan,
@@ -462,38 +624,24 @@ void pair_team(SplitTables<Value>& state, Vertex c, VertexCount size, TeamPlan& 
   const std::size_t live = live_questions(size);
   const std::size_t by_thread = questions_by_thread(live, first, second);
   if (by_thread > 0) pair_by_question(state, c, plan, records, by_thread);
-  // Subtrees that can neither meet an earlier one nor a later one are dealt
-  // all the same, and passed over. A byte a subtree: each part reads a few
-  // of a star's leaves, a cache miss apiece.
-  std::vector<std::uint8_t> takes;
-  std::vector<std::uint64_t> part_first;
-  std::vector<FoundPairs> part_found(plan.parts);
+  std::size_t meeting = by_thread;
+  while (meeting < live && may_meet(question_list[by_length[meeting]].NL, first, second)) {
+    ++meeting;  // the longer ones cannot meet either
+  }
+  if (meeting == by_thread) return;
   std::size_t collected = 0;
   for (const TeamPiece& piece : plan.pieces) collected += piece.count;
   const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(collected);
-  for (std::size_t k = by_thread; k < live; ++k) {
-    const Question& q = question_list[by_length[k]];
-    if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
-    if (stop_asked()) break;
-    if (dealing == nullptr) count_parts(plan, records, q);
-    choose_subtrees(subtrees.size(), deepest, q.NL, takes);
-    deal_on_team(plan, records, q, part_first, dealt.get());
-    std::fill(part_found.begin(), part_found.end(), FoundPairs{});
-    team_loop(plan.parts, [&](std::size_t p) {
-      ready_thread();
-      SplitTables<Value> part_state(&part_found[p]);
-      match_part(part_state, c, q, plan, records, dealt.get(), part_first[p], part_first[p + 1],
-                 takes);
-    });
-    state.aim(k);
-    for (const FoundPairs& f : part_found) state.add(f);
+  // One question's parts were counted as its records were collected.
+  if (one_question || !pair_by_buckets(state, c, plan, records, by_thread, meeting, dealt.get())) {
+    pair_by_parts(state, c, plan, records, by_thread, meeting, dealt.get());
   }
 }
 
 // pair_through on every thread of the team: see the top of this file. The
-// records are collected once; each question that can meet at c deals them
-// into parts by its own keys, as a record's partners differ from question
-// to question.
+// records are collected once; with many questions, those not taken a
+// question a thread share one dealing into buckets by their sums
+// (pair_by_buckets); one question deals them into parts by its keys.
 template <class Value>
 void pair_through_on_threads(SplitTables<Value>& state, Vertex c, Vertex above, VertexCount size) {
   TeamPlan plan = plan_team_work(c, above, size);
