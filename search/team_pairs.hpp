@@ -455,48 +455,54 @@ bool deal_buckets(const TeamPlan& plan, TeamRecords<Code>& records, const SumBuc
   return true;
 }
 
-// The questions by_length[first, last), which may all meet at centroid c,
-// paired by the team from records dealt once into buckets for all of them
-// (sum_buckets.hpp): one loop of every question's units, the longest
-// questions' first, as theirs take the most records and the loop ends
-// with the shortest. Where every question dealt its records into parts
-// anew, the team made three passes a question (a count, a deal and the
-// match), waiting for its slowest thread at each. Returns false, having
-// paired none, when the buckets are too uneven (deal_buckets).
-template <class Value, class Code>
-bool pair_by_buckets(SplitTables<Value>& state, Vertex c, const TeamPlan& plan,
-                     TeamRecords<Code>& records, std::size_t first, std::size_t last,
-                     std::uint32_t* dealt) {
-  const SumBuckets buckets(2 * plan.parts);
+// What the units of the questions by_length[first, first + questions)
+// read: the records' buckets, where each starts in the list deal_buckets
+// made, and the subtrees each question takes (choose_subtrees).
+struct BucketUnits {
+  SumBuckets buckets;
   std::vector<std::uint64_t> bucket_first;
-  if (!deal_buckets(plan, records, buckets, bucket_first, dealt)) return false;
-  const std::size_t questions = last - first;
-  const std::size_t units = buckets.units();
+  std::vector<std::vector<std::uint8_t>> takes;
+  std::size_t first = 0;
+  std::size_t questions = 0;
+  std::size_t count() const { return questions * buckets.units(); }
+};
+
+// Deals the records once into buckets (sum_buckets.hpp) for all the
+// questions by_length[first, last), which may all meet at the centroid:
+// where each question dealt them into parts anew, the team made three
+// passes a question (a count, a deal and the match), waiting for its
+// slowest thread at each. nullopt, having dealt none, when the buckets are
+// too uneven (deal_buckets).
+template <class Code>
+std::optional<BucketUnits> deal_units(const TeamPlan& plan, TeamRecords<Code>& records,
+                                      std::size_t first, std::size_t last, std::uint32_t* dealt) {
+  BucketUnits units{SumBuckets(2 * plan.parts), {}, {}, first, last - first};
+  if (!deal_buckets(plan, records, units.buckets, units.bucket_first, dealt)) return std::nullopt;
   const std::vector<TeamSubtree>& subtrees = plan.subtrees;
-  std::vector<std::vector<std::uint8_t>> takes(questions);
-  for (std::size_t k = 0; k < questions; ++k) {
+  units.takes.resize(units.questions);
+  for (std::size_t k = 0; k < units.questions; ++k) {
     choose_subtrees(
         subtrees.size(), [&subtrees](std::size_t i) { return subtrees[i].deepest; },
-        question_list[by_length[first + k]].NL, takes[k]);
+        question_list[by_length[first + k]].NL, units.takes[k]);
   }
-  std::vector<FoundPairs> found(questions * units);
-  team_loop(questions * units, [&](std::size_t i) {
-    if (stop_asked()) return;
-    const std::size_t k = questions - 1 - i / units;
-    const Question& q = question_list[by_length[first + k]];
-    const auto [p, partner] = buckets.unit(q, i % units);
-    const std::uint64_t partner_from = bucket_first[p == partner ? partner + 1 : partner];
-    ready_thread();
-    SplitTables<Value> unit_state(&found[k * units + i % units]);
-    match_unit(unit_state, c, q, plan, records, dealt,
-               {bucket_first[p], bucket_first[p + 1], partner_from, bucket_first[partner + 1]},
-               takes[k]);
-  });
-  for (std::size_t k = 0; k < questions; ++k) {
-    state.aim(first + k);
-    for (std::size_t u = 0; u < units; ++u) state.add(found[k * units + u]);
-  }
-  return true;
+  return units;
+}
+
+// Pairs unit j of `units` at centroid c, the longest questions' units
+// first, into found[k * units + u] for unit u of its question k.
+template <class Value, class Code>
+void pair_unit(Vertex c, const TeamPlan& plan, const TeamRecords<Code>& records,
+               const BucketUnits& units, const std::uint32_t* dealt, std::size_t j,
+               FoundPairs* found) {
+  const std::size_t per = units.buckets.units();
+  const std::size_t k = units.questions - 1 - j / per;
+  const Question& q = question_list[by_length[units.first + k]];
+  const auto [p, partner] = units.buckets.unit(q, j % per);
+  const std::vector<std::uint64_t>& at = units.bucket_first;
+  SplitTables<Value> unit_state(&found[k * per + j % per]);
+  match_unit(unit_state, c, q, plan, records, dealt,
+             {at[p], at[p + 1], at[p == partner ? partner + 1 : partner], at[partner + 1]},
+             units.takes[k]);
 }
 
 // Moves the records of each subtree's pieces down to follow one another from
@@ -537,23 +543,44 @@ void match_question(SplitTables<Value>& state, Vertex c, const Question& q, cons
       });
 }
 
-// The first `questions` of by_length, matched at centroid c by the team a
-// question a thread, each over all the records, where dealing them into
-// parts again for every question made three passes over the records a
-// question (a count, a deal and the match) and kept the team in step, with
-// its waits, a question at a time. For questions whose tables are direct
+// The first `by_thread` live questions matched at centroid c a question a
+// thread, each over all the records, closed up (count[i] a subtree), and
+// the units of `units` (none for nullptr), in one loop of the team: the
+// questions first, longest first, then the units, whose small items fill
+// the gaps the last questions leave. For questions whose tables are direct
 // arrays: a thread's table is then the question's box, not room for the
 // records (choose_keys_box keeps the team's tables within one bound).
 template <class Value, class Code>
-void pair_by_question(SplitTables<Value>& state, Vertex c, TeamPlan& plan,
-                      TeamRecords<Code>& records, std::size_t questions) {
-  const std::vector<std::uint32_t> count = close_up_subtrees(plan, records);
-  pair_questions_on_team(state, questions, [&](SplitTables<Value>& question_state, std::size_t k) {
+void pair_on_team(SplitTables<Value>& state, Vertex c, const TeamPlan& plan,
+                  const TeamRecords<Code>& records, std::size_t by_thread,
+                  const std::vector<std::uint32_t>& count, const BucketUnits* units,
+                  const std::uint32_t* dealt) {
+  const std::size_t unit_count = units == nullptr ? 0 : units->count();
+  std::vector<FoundPairs> found(by_thread + unit_count);
+  team_loop(by_thread + unit_count, [&](std::size_t i) {
+    if (stop_asked()) return;
+    ready_thread();
+    if (i >= by_thread) {
+      pair_unit<Value>(c, plan, records, *units, dealt, i - by_thread, found.data() + by_thread);
+      return;
+    }
+    const std::size_t k = by_thread - 1 - i;
+    SplitTables<Value> question_state(&found[k]);
     match_question(question_state, c, question_list[by_length[k]], plan, records, count);
   });
+  for (std::size_t k = 0; k < by_thread; ++k) {
+    state.aim(k);
+    state.add(found[k]);
+  }
+  if (units == nullptr) return;
+  const std::size_t per = units->buckets.units();
+  for (std::size_t k = 0; k < units->questions; ++k) {
+    state.aim(units->first + k);
+    for (std::size_t u = 0; u < per; ++u) state.add(found[by_thread + k * per + u]);
+  }
 }
 
-// How many of the first live questions pair_by_question takes at a team's
+// How many of the first live questions pair_on_team takes at a team's
 // centroid whose subtrees reach `first` and `second` edges at most: those
 // that may meet there and whose keys the tables address directly, when
 // there are enough of them to keep every thread busy; else none, and every
@@ -623,17 +650,25 @@ void pair_team(SplitTables<Value>& state, Vertex c, VertexCount size, TeamPlan& 
   const auto [first, second] = two_deepest(subtrees.size(), deepest);
   const std::size_t live = live_questions(size);
   const std::size_t by_thread = questions_by_thread(live, first, second);
-  if (by_thread > 0) pair_by_question(state, c, plan, records, by_thread);
   std::size_t meeting = by_thread;
   while (meeting < live && may_meet(question_list[by_length[meeting]].NL, first, second)) {
     ++meeting;  // the longer ones cannot meet either
   }
-  if (meeting == by_thread) return;
-  std::size_t collected = 0;
-  for (const TeamPiece& piece : plan.pieces) collected += piece.count;
-  const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(collected);
+  std::vector<std::uint32_t> count;
+  if (by_thread > 0) count = close_up_subtrees(plan, records);
+  std::unique_ptr<std::uint32_t[]> dealt;
+  std::optional<BucketUnits> units;
+  if (meeting > by_thread) {
+    std::size_t collected = 0;
+    for (const TeamPiece& piece : plan.pieces) collected += piece.count;
+    dealt = std::make_unique_for_overwrite<std::uint32_t[]>(collected);
+    if (!one_question) units = deal_units(plan, records, by_thread, meeting, dealt.get());
+  }
+  if (by_thread > 0 || units) {
+    pair_on_team(state, c, plan, records, by_thread, count, units ? &*units : nullptr, dealt.get());
+  }
   // One question's parts were counted as its records were collected.
-  if (one_question || !pair_by_buckets(state, c, plan, records, by_thread, meeting, dealt.get())) {
+  if (meeting > by_thread && !units) {
     pair_by_parts(state, c, plan, records, by_thread, meeting, dealt.get());
   }
 }
@@ -641,7 +676,7 @@ void pair_team(SplitTables<Value>& state, Vertex c, VertexCount size, TeamPlan& 
 // pair_through on every thread of the team: see the top of this file. The
 // records are collected once; with many questions, those not taken a
 // question a thread share one dealing into buckets by their sums
-// (pair_by_buckets); one question deals them into parts by its keys.
+// (deal_units); one question deals them into parts by its keys.
 template <class Value>
 void pair_through_on_threads(SplitTables<Value>& state, Vertex c, Vertex above, VertexCount size) {
   TeamPlan plan = plan_team_work(c, above, size);
