@@ -314,11 +314,14 @@ void pair_question(SplitTables<Value>& state, Vertex c, const Question& q, const
 // pair(question_state, k) for each of the first `count` live questions, by
 // whichever thread of the team is free, each in that thread's own table and
 // into a find of its own; the finds are then added in question order, so
-// nothing depends on who paired which.
+// nothing depends on who paired which. The longest questions are taken
+// first: they meet the most records, and taken last, shortest first, they
+// kept the team waiting for the last few threads.
 template <class Value, class Pair>
 void pair_questions_on_team(SplitTables<Value>& state, std::size_t count, Pair&& pair) {
   std::vector<FoundPairs> found(count);
-  team_loop(count, [&](std::size_t k) {
+  team_loop(count, [&](std::size_t i) {
+    const std::size_t k = count - 1 - i;
     if (stop_asked()) return;
     ready_thread();
     SplitTables<Value> question_state(&found[k]);

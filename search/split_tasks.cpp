@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -256,12 +255,15 @@ void work_in_pool(const std::vector<Vertex>& first) {
   // A thread that could not get ready leaves the work to the others.
   pool_thread = ready;
   while (ready) {
+    // A loop whose items are all taken is passed over: its own thread takes
+    // it out once its last item is done.
+    std::erase_if(pool.loops, [](const SharedLoop* loop) { return !loop->has_items(); });
     if (!pool.loops.empty()) {
       SharedLoop* const loop = pool.loops.back();
       loop->helpers.fetch_add(1, std::memory_order_relaxed);
       hold.unlock();
       loop->work();
-      loop->helpers.fetch_sub(1, std::memory_order_release);
+      loop->leave();
       hold.lock();
       continue;
     }
@@ -370,10 +372,13 @@ void run_in_pool(SharedLoop& loop) {
   loop.work();
   {
     const std::lock_guard<std::mutex> hold(pool.lock);
-    pool.loops.erase(std::find(pool.loops.begin(), pool.loops.end(), &loop));
+    // A helper may have taken it out already, its items all taken.
+    const auto at = std::find(pool.loops.begin(), pool.loops.end(), &loop);
+    if (at != pool.loops.end()) pool.loops.erase(at);
   }
-  // No helper joins it now; those in it finish the item each has.
-  while (loop.helpers.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+  // No helper joins it now; those in it finish the item each has, while
+  // this thread sleeps: spinning, it took a processor from the team.
+  loop.wait_for_helpers();
 }
 
 // The first centroid is removed here, and a team of threads started only if

@@ -6,7 +6,6 @@
 
 #include "search/path_table.hpp"
 #include "search/record_codes.hpp"
-#include "search/walk.hpp"
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"
 #include "util/tuning.hpp"
@@ -102,26 +101,36 @@ void choose_keys_box() {
 std::uint64_t search_number = 0;
 thread_local std::uint64_t ready_for = 0;
 
-// The most edges of a path in the tree, by two walks: the vertex farthest
-// from any one is an end of a longest path. A question longer than that has
-// no answer, and would only make the walks and the key box as long as it.
+// The most edges of a path in the tree. A question longer than that has no
+// answer, and would only make the walks and the key box as long as it. One
+// pass up the numbering, children before their parents: each vertex's
+// height (the most edges down from it) is final once its children are
+// passed, and a path's two halves meet at its top. Two walks from ends
+// (the vertex farthest from any one is an end of a longest path) kept the
+// team waiting on one thread: 150 ms of 10^7 vertices' 100 questions.
+// The heights are kept in S, each vertex's size put back once its own
+// height is read: a vertex's first child met, its last, overwrites the
+// size, and a leaf's height is 0. Precondition: S holds the sizes, as
+// load_tree leaves them.
 EdgeCount longest_path() {
-  const auto farthest = [](Vertex from, EdgeCount& len) {
-    Vertex far = from;
-    len = 0;
-    walk_pre_order(scratch.walk_stack, from, 0, 0, -1,
-                   [&far, &len](Vertex v, PathSum, EdgeCount at) {
-                     if (at > len) {
-                       len = at;
-                       far = v;
-                     }
-                     return true;
-                   });
-    return far;
-  };
-  EdgeCount len = 0;
-  farthest(farthest(1, len), len);
-  return len;
+  EdgeCount longest = 0;
+  for (auto v = static_cast<Vertex>(n); v >= 2; --v) {
+    const Link& l = g.link(v);
+    const VertexCount size = g.subtree_size(v);
+    const EdgeCount height = size == 1 ? 0 : S[v];
+    S[v] = size;
+    const EdgeCount up = height + 1;  // from the parent down through v
+    VertexCount& at_parent = S[l.parent];
+    if (l.end == g.link(l.parent).end) {  // the parent's last child
+      at_parent = up;
+      longest = std::max(longest, up);
+    } else {
+      longest = std::max(longest, at_parent + up);
+      at_parent = std::max(at_parent, up);
+    }
+  }
+  S[1] = g.subtree_size(1);
+  return longest;
 }
 
 // by_length for `question_list`, answerable up to `longest` edges.

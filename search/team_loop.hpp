@@ -34,9 +34,29 @@ class SharedLoop {
 
   std::size_t size() const { return count_; }
 
+  // Whether an item is left to take. Once none is, a thread that joined
+  // would only leave again: those that did, taking the pool's lock each
+  // time, kept the free threads from the pieces waiting while the loop's
+  // last items ran.
+  bool has_items() const { return next_.load(std::memory_order_relaxed) < count_; }
+
   // Helpers inside work(), counted in by the pool under its lock while the
   // loop is open, and out once their last item is done.
   std::atomic<int> helpers{0};
+
+  // Counts a helper out; the last one wakes the thread whose loop it is,
+  // which may be waiting for it.
+  void leave() {
+    if (helpers.fetch_sub(1, std::memory_order_release) == 1) helpers.notify_all();
+  }
+
+  // Waits until no helper is inside work().
+  void wait_for_helpers() const {
+    for (int inside = helpers.load(std::memory_order_acquire); inside != 0;
+         inside = helpers.load(std::memory_order_acquire)) {
+      helpers.wait(inside, std::memory_order_acquire);
+    }
+  }
 
  private:
   std::atomic<std::size_t> next_{0};

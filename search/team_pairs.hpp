@@ -15,6 +15,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -29,6 +30,7 @@
 #include "search/decompose.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
+#include "search/sum_buckets.hpp"
 #include "search/team_loop.hpp"
 #include "tree/sum_width.hpp"
 #include "util/bucket_offsets.hpp"
@@ -284,11 +286,12 @@ void collect_on_team(TeamPlan& plan, Vertex c, EdgeCount limit, const Question* 
 
 // Calls visit(row, k) for the place k of every record collected, a run a
 // thread at a time, in the array's order within a run; row is the run's
-// row of the counts per part.
+// row of the counts per part, of which there are `parts`.
 template <class Code, class Visit>
-void for_each_record_by_run(const TeamPlan& plan, TeamRecords<Code>& records, Visit&& visit) {
+void for_each_record_by_run(const TeamPlan& plan, TeamRecords<Code>& records, std::size_t parts,
+                            Visit&& visit) {
   team_loop(plan.run_count(), [&](std::size_t r) {
-    std::uint64_t* const row = records.in_part.data() + r * plan.parts;
+    std::uint64_t* const row = records.in_part.data() + r * parts;
     for (std::size_t i = plan.runs[r]; i < plan.runs[r + 1]; ++i) {
       const TeamPiece& piece = plan.pieces[i];
       for (std::uint32_t k = piece.first; k < piece.first + piece.count; ++k) visit(row, k);
@@ -300,8 +303,8 @@ void for_each_record_by_run(const TeamPlan& plan, TeamRecords<Code>& records, Vi
 // q.NL edges (a longer one has no use).
 template <class Code>
 void count_parts(const TeamPlan& plan, TeamRecords<Code>& records, const Question& q) {
-  std::fill(records.in_part.begin(), records.in_part.end(), 0);
-  for_each_record_by_run(plan, records, [&](std::uint64_t* in_part, std::uint32_t k) {
+  records.in_part.assign(plan.run_count() * plan.parts, 0);
+  for_each_record_by_run(plan, records, plan.parts, [&](std::uint64_t* in_part, std::uint32_t k) {
     const path_rec r = records.at(k);
     if (r.len <= q.NL) ++in_part[part_of(plan.spread, plan.parts, r, q)];
   });
@@ -318,7 +321,7 @@ template <class Code>
 void deal_on_team(const TeamPlan& plan, TeamRecords<Code>& records, const Question& q,
                   std::vector<std::uint64_t>& part_first, std::uint32_t* dealt) {
   bucket_offsets(records.in_part, plan.run_count(), plan.parts, part_first);
-  for_each_record_by_run(plan, records, [&](std::uint64_t* next, std::uint32_t k) {
+  for_each_record_by_run(plan, records, plan.parts, [&](std::uint64_t* next, std::uint32_t k) {
     const path_rec r = records.at(k);
     if (r.len <= q.NL) dealt[next[part_of(plan.spread, plan.parts, r, q)]++] = k;
   });
@@ -368,6 +371,19 @@ template <class Value, class Code>
       });
 }
 
+// Record j of those listed in dealt[from, stop). They lie apart in the
+// array: each is asked for well ahead.
+template <class Code>
+auto dealt_records(const TeamRecords<Code>& records, const std::uint32_t* dealt,
+                   std::uint64_t from, std::uint64_t stop) {
+  return [&records, dealt, from, stop](std::size_t j) -> path_rec {
+    if (from + j + kRecordsAhead < stop) {
+      __builtin_prefetch(&records.records[dealt[from + j + kRecordsAhead]]);
+    }
+    return records.at(dealt[from + j]);
+  };
+}
+
 // Matches and merges the records dealt[from, end) of one part, subtree after
 // subtree, in the calling thread's table, for question `q` through
 // centroid c.
@@ -383,19 +399,139 @@ void match_part(SplitTables<Value>& state, Vertex c, const Question& q, const Te
     const std::uint32_t past = plan.subtrees[i].first + plan.subtrees[i].vertices;
     std::uint64_t stop = from + 1;
     while (stop < end && dealt[stop] < past) ++stop;
-    // The records lie apart in the array: each is asked for well ahead.
-    const auto record = [&records, dealt, from, stop](std::size_t j) -> path_rec {
-      if (from + j + kRecordsAhead < stop) {
-        __builtin_prefetch(&records.records[dealt[from + j + kRecordsAhead]]);
-      }
-      return records.at(dealt[from + j]);
-    };
+    const auto record = dealt_records(records, dealt, from, stop);
     const auto count = static_cast<std::size_t>(stop - from);
     const std::uint8_t left = left_after_listing(takes[i]);
     if (left != 0) take_records(state, c, q, left, count, record);
     from = stop;
   }
   done_with_table(state);
+}
+
+// Where the places of dealt[from, end), which ascend, pass those of the
+// subtree whose stretch ends before `past`.
+inline std::uint64_t stretch_end(const std::uint32_t* dealt, std::uint64_t from, std::uint64_t end,
+                                 std::uint32_t past) {
+  while (from < end && dealt[from] < past) ++from;
+  return from;
+}
+
+// Matches and merges for question `q` through centroid c the records of a
+// unit's two buckets, dealt[a, a_end) and dealt[b, b_end) in `ranges` (the
+// second empty for a bucket that is its own partner), in the calling
+// thread's table: subtree after subtree, as match_part does one part, each
+// subtree's records of both buckets matched before any of them is merged,
+// as a subtree's paths do not meet each other at the centroid.
+template <class Value, class Code>
+void match_unit(SplitTables<Value>& state, Vertex c, const Question& q, const TeamPlan& plan,
+                const TeamRecords<Code>& records, const std::uint32_t* dealt,
+                std::array<std::uint64_t, 4> ranges, const std::vector<std::uint8_t>& takes) {
+  auto [a, a_end, b, b_end] = ranges;
+  prepare_for(state.table, q.NL, static_cast<std::size_t>(a_end - a + b_end - b));
+  std::size_t i = 0;  // the subtree of the last record taken
+  while (a < a_end || b < b_end) {
+    const std::uint32_t next = std::min(a < a_end ? dealt[a] : UINT32_MAX,
+                                        b < b_end ? dealt[b] : UINT32_MAX);
+    i = subtree_holding(plan.subtrees, i, next);
+    const std::uint32_t past = plan.subtrees[i].first + plan.subtrees[i].vertices;
+    const std::uint64_t a_stop = stretch_end(dealt, a, a_end, past);
+    const std::uint64_t b_stop = stretch_end(dealt, b, b_end, past);
+    if (takes[i] != 0) {
+      const auto from_a = dealt_records(records, dealt, a, a_stop);
+      const auto from_b = dealt_records(records, dealt, b, b_stop);
+      const auto in_a = static_cast<std::size_t>(a_stop - a);
+      const auto in_b = static_cast<std::size_t>(b_stop - b);
+      const auto meet = static_cast<std::uint8_t>(takes[i] & (kReaches | kMatches));
+      const auto merge = static_cast<std::uint8_t>(takes[i] & kMerges);
+      take_records(state, c, q, meet, in_a, from_a);
+      take_records(state, c, q, meet, in_b, from_b);
+      take_records(state, c, q, merge, in_a, from_a);
+      take_records(state, c, q, merge, in_b, from_b);
+    }
+    a = a_stop;
+    b = b_stop;
+  }
+  done_with_table(state);
+}
+
+// Deals every record collected into `buckets` by run, as deal_on_team
+// deals a question's, its places listed bucket by bucket in the array's
+// order: bucket b's are dealt[bucket_first[b], bucket_first[b + 1]).
+// Returns false, having dealt none, when the largest bucket holds more than
+// tuning.bucket_spread times the mean and tuning.bucket_slack records more:
+// the sums of such a tree share a residue (its weights a factor with the
+// prime), and the few threads whose units held those buckets would work on
+// while the rest waited, each with a table as large as one thread's for all.
+template <class Code>
+bool deal_buckets(const TeamPlan& plan, TeamRecords<Code>& records, const SumBuckets& buckets,
+                  std::vector<std::uint64_t>& bucket_first, std::uint32_t* dealt) {
+  const std::size_t count = buckets.count();
+  records.in_part.assign(plan.run_count() * count, 0);
+  for_each_record_by_run(plan, records, count, [&](std::uint64_t* in_bucket, std::uint32_t k) {
+    ++in_bucket[buckets.of(records.at(k))];
+  });
+  bucket_offsets(records.in_part, plan.run_count(), count, bucket_first);
+  std::uint64_t largest = 0;
+  for (std::size_t b = 0; b < count; ++b) {
+    largest = std::max(largest, bucket_first[b + 1] - bucket_first[b]);
+  }
+  if (largest > tuning.bucket_spread * (bucket_first[count] / count) + tuning.bucket_slack) {
+    return false;
+  }
+  for_each_record_by_run(plan, records, count, [&](std::uint64_t* next, std::uint32_t k) {
+    dealt[next[buckets.of(records.at(k))]++] = k;
+  });
+  return true;
+}
+
+// What the units of the questions by_length[first, first + questions)
+// read: the records' buckets, where each starts in the list deal_buckets
+// made, and the subtrees each question takes (choose_subtrees).
+struct BucketUnits {
+  SumBuckets buckets;
+  std::vector<std::uint64_t> bucket_first;
+  std::vector<std::vector<std::uint8_t>> takes;
+  std::size_t first = 0;
+  std::size_t questions = 0;
+  std::size_t count() const { return questions * buckets.units(); }
+};
+
+// Deals the records once into buckets (sum_buckets.hpp) for all the
+// questions by_length[first, last), which may all meet at the centroid:
+// where each question dealt them into parts anew, the team made three
+// passes a question (a count, a deal and the match), waiting for its
+// slowest thread at each. nullopt, having dealt none, when the buckets are
+// too uneven (deal_buckets).
+template <class Code>
+std::optional<BucketUnits> deal_units(const TeamPlan& plan, TeamRecords<Code>& records,
+                                      std::size_t first, std::size_t last, std::uint32_t* dealt) {
+  BucketUnits units{SumBuckets(2 * plan.parts), {}, {}, first, last - first};
+  if (!deal_buckets(plan, records, units.buckets, units.bucket_first, dealt)) return std::nullopt;
+  const std::vector<TeamSubtree>& subtrees = plan.subtrees;
+  units.takes.resize(units.questions);
+  for (std::size_t k = 0; k < units.questions; ++k) {
+    choose_subtrees(
+        subtrees.size(), [&subtrees](std::size_t i) { return subtrees[i].deepest; },
+        question_list[by_length[first + k]].NL, units.takes[k]);
+  }
+  return units;
+}
+
+// Pairs unit j of `units` at centroid c, the longest questions' units
+// first, into found[k * units + u] for unit u of its question k.
+template <class Value, class Code>
+void pair_unit(Vertex c, const TeamPlan& plan, const TeamRecords<Code>& records,
+               const BucketUnits& units, const std::uint32_t* dealt, std::size_t j,
+               FoundPairs* found) {
+  const std::size_t per = units.buckets.units();
+  const std::size_t k = units.questions - 1 - j / per;
+  const Question& q = question_list[by_length[units.first + k]];
+  const auto [p, partner] = units.buckets.unit(q, j % per);
+  const std::vector<std::uint64_t>& at = units.bucket_first;
+  SplitTables<Value> unit_state(&found[k * per + j % per]);
+  match_unit(unit_state, c, q, plan, records, dealt,
+             {at[p], at[p + 1], at[p == partner ? partner + 1 : partner], at[partner + 1]},
+             units.takes[k]);
 }
 
 // Moves the records of each subtree's pieces down to follow one another from
@@ -439,23 +575,44 @@ void match_question(SplitTables<Value>& state, Vertex c, const Question& q, cons
       });
 }
 
-// The first `questions` of by_length, matched at centroid c by the team a
-// question a thread, each over all the records, where dealing them into
-// parts again for every question made three passes over the records a
-// question (a count, a deal and the match) and kept the team in step, with
-// its waits, a question at a time. For questions whose tables are direct
+// The first `by_thread` live questions matched at centroid c a question a
+// thread, each over all the records, closed up (count[i] a subtree), and
+// the units of `units` (none for nullptr), in one loop of the team: the
+// questions first, longest first, then the units, whose small items fill
+// the gaps the last questions leave. For questions whose tables are direct
 // arrays: a thread's table is then the question's box, not room for the
 // records (choose_keys_box keeps the team's tables within one bound).
 template <class Value, class Code>
-void pair_by_question(SplitTables<Value>& state, Vertex c, TeamPlan& plan,
-                      TeamRecords<Code>& records, std::size_t questions) {
-  const std::vector<std::uint32_t> count = close_up_subtrees(plan, records);
-  pair_questions_on_team(state, questions, [&](SplitTables<Value>& question_state, std::size_t k) {
+void pair_on_team(SplitTables<Value>& state, Vertex c, const TeamPlan& plan,
+                  const TeamRecords<Code>& records, std::size_t by_thread,
+                  const std::vector<std::uint32_t>& count, const BucketUnits* units,
+                  const std::uint32_t* dealt) {
+  const std::size_t unit_count = units == nullptr ? 0 : units->count();
+  std::vector<FoundPairs> found(by_thread + unit_count);
+  team_loop(by_thread + unit_count, [&](std::size_t i) {
+    if (stop_asked()) return;
+    ready_thread();
+    if (i >= by_thread) {
+      pair_unit<Value>(c, plan, records, *units, dealt, i - by_thread, found.data() + by_thread);
+      return;
+    }
+    const std::size_t k = by_thread - 1 - i;
+    SplitTables<Value> question_state(&found[k]);
     match_question(question_state, c, question_list[by_length[k]], plan, records, count);
   });
+  for (std::size_t k = 0; k < by_thread; ++k) {
+    state.aim(k);
+    state.add(found[k]);
+  }
+  if (units == nullptr) return;
+  const std::size_t per = units->buckets.units();
+  for (std::size_t k = 0; k < units->questions; ++k) {
+    state.aim(units->first + k);
+    for (std::size_t u = 0; u < per; ++u) state.add(found[by_thread + k * per + u]);
+  }
 }
 
-// How many of the first live questions pair_by_question takes at a team's
+// How many of the first live questions pair_on_team takes at a team's
 // centroid whose subtrees reach `first` and `second` edges at most: those
 // that may meet there and whose keys the tables address directly, when
 // there are enough of them to keep every thread busy; else none, and every
@@ -469,6 +626,38 @@ inline std::size_t questions_by_thread(std::size_t live, EdgeCount first, EdgeCo
     ++direct;
   }
   return direct >= static_cast<std::size_t>(search_threads) ? direct : 0;
+}
+
+// The questions by_length[first, last), which may all meet at centroid c,
+// a question at a time, each dealing the records into parts by its own keys
+// (those of one question asked counted as they were collected). `dealt`
+// has room for every record collected.
+template <class Value, class Code>
+void pair_by_parts(SplitTables<Value>& state, Vertex c, const TeamPlan& plan,
+                   TeamRecords<Code>& records, std::size_t first, std::size_t last,
+                   std::uint32_t* dealt) {
+  const std::vector<TeamSubtree>& subtrees = plan.subtrees;
+  const auto deepest = [&subtrees](std::size_t i) { return subtrees[i].deepest; };
+  // Subtrees that can neither meet an earlier one nor a later one are dealt
+  // all the same, and passed over. A byte a subtree: each part reads a few
+  // of a star's leaves, a cache miss apiece.
+  std::vector<std::uint8_t> takes;
+  std::vector<std::uint64_t> part_first;
+  std::vector<FoundPairs> part_found(plan.parts);
+  for (std::size_t k = first; k < last && !stop_asked(); ++k) {
+    const Question& q = question_list[by_length[k]];
+    if (!one_question) count_parts(plan, records, q);
+    choose_subtrees(subtrees.size(), deepest, q.NL, takes);
+    deal_on_team(plan, records, q, part_first, dealt);
+    std::fill(part_found.begin(), part_found.end(), FoundPairs{});
+    team_loop(plan.parts, [&](std::size_t p) {
+      ready_thread();
+      SplitTables<Value> part_state(&part_found[p]);
+      match_part(part_state, c, q, plan, records, dealt, part_first[p], part_first[p + 1], takes);
+    });
+    state.aim(k);
+    for (const FoundPairs& f : part_found) state.add(f);
+  }
 }
 
 // pair_through_on_threads with the records kept by `code`.
@@ -493,39 +682,37 @@ void pair_team(SplitTables<Value>& state, Vertex c, VertexCount size, TeamPlan& 
   const auto [first, second] = two_deepest(subtrees.size(), deepest);
   const std::size_t live = live_questions(size);
   const std::size_t by_thread = questions_by_thread(live, first, second);
-  if (by_thread > 0) pair_by_question(state, c, plan, records, by_thread);
-  // Subtrees that can neither meet an earlier one nor a later one are dealt
-  // all the same, and passed over. A byte a subtree: each part reads a few
-  // of a star's leaves, a cache miss apiece.
-  std::vector<std::uint8_t> takes;
-  std::vector<std::uint64_t> part_first;
-  std::vector<FoundPairs> part_found(plan.parts);
-  std::size_t collected = 0;
-  for (const TeamPiece& piece : plan.pieces) collected += piece.count;
-  const auto dealt = std::make_unique_for_overwrite<std::uint32_t[]>(collected);
-  for (std::size_t k = by_thread; k < live; ++k) {
-    const Question& q = question_list[by_length[k]];
-    if (!may_meet(q.NL, first, second)) break;  // nor can the longer ones
-    if (stop_asked()) break;
-    if (dealing == nullptr) count_parts(plan, records, q);
-    choose_subtrees(subtrees.size(), deepest, q.NL, takes);
-    deal_on_team(plan, records, q, part_first, dealt.get());
-    std::fill(part_found.begin(), part_found.end(), FoundPairs{});
-    team_loop(plan.parts, [&](std::size_t p) {
-      ready_thread();
-      SplitTables<Value> part_state(&part_found[p]);
-      match_part(part_state, c, q, plan, records, dealt.get(), part_first[p], part_first[p + 1],
-                 takes);
-    });
-    state.aim(k);
-    for (const FoundPairs& f : part_found) state.add(f);
+  std::size_t meeting = by_thread;
+  while (meeting < live && may_meet(question_list[by_length[meeting]].NL, first, second)) {
+    ++meeting;  // the longer ones cannot meet either
+  }
+  std::vector<std::uint32_t> count;
+  if (by_thread > 0) count = close_up_subtrees(plan, records);
+  std::unique_ptr<std::uint32_t[]> dealt;
+  std::optional<BucketUnits> units;
+  if (meeting > by_thread) {
+    std::size_t collected = 0;
+    for (const TeamPiece& piece : plan.pieces) collected += piece.count;
+    dealt = std::make_unique_for_overwrite<std::uint32_t[]>(collected);
+    // A listing question lists as its own parts are matched (match_part),
+    // which the buckets' units do not do.
+    if (!one_question && listed_most == 0) {
+      units = deal_units(plan, records, by_thread, meeting, dealt.get());
+    }
+  }
+  if (by_thread > 0 || units) {
+    pair_on_team(state, c, plan, records, by_thread, count, units ? &*units : nullptr, dealt.get());
+  }
+  // One question's parts were counted as its records were collected.
+  if (meeting > by_thread && !units) {
+    pair_by_parts(state, c, plan, records, by_thread, meeting, dealt.get());
   }
 }
 
 // pair_through on every thread of the team: see the top of this file. The
-// records are collected once; each question that can meet at c deals them
-// into parts by its own keys, as a record's partners differ from question
-// to question.
+// records are collected once; with many questions, those not taken a
+// question a thread share one dealing into buckets by their sums
+// (deal_units); one question deals them into parts by its keys.
 template <class Value>
 void pair_through_on_threads(SplitTables<Value>& state, Vertex c, Vertex above, VertexCount size) {
   TeamPlan plan = plan_team_work(c, above, size);

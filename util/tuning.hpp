@@ -84,6 +84,13 @@ struct Tuning {
   // is runs times parts, summed on one thread. [the team's shared pairs]
   std::size_t parts_per_thread = 4;
   std::size_t most_parts = 256;
+  // How uneven the buckets by sum that a team's many questions share may
+  // be: the largest at most this many times the mean, and this many records
+  // more; past that, each question deals the records into parts of its
+  // own, as a few threads would hold the largest buckets' units while the
+  // rest waited. [a team's questions in buckets]
+  std::size_t bucket_spread = 4;
+  std::size_t bucket_slack = 1024;
   // Vertices of a component from which a task keeps its centroid's records
   // in eight bytes where their keys fit, not sixteen: from there the
   // records take 8 MiB and more. [packed records]

@@ -169,6 +169,21 @@ TEST(VORLIN_WIDTH_SUITE(Differential), MidSizeTreesWithLargeComponentsSharedByTh
   }
 }
 
+// Many questions at the team's components: those not taken a question a
+// thread share one dealing of the records into buckets by their sums, or,
+// where a bucket is too large (here every one), each question deals them
+// into parts of its own.
+TEST(VORLIN_WIDTH_SUITE(Differential), ManyQuestionsSharedByTheTeamInPartsOfTheirOwn) {
+  const test::TuningOverride shared = test::shared_by_the_team(4);
+  const test::TuningOverride uneven([](Tuning& t) {
+    t.bucket_spread = 0;
+    t.bucket_slack = 0;
+  });
+  for (std::uint64_t seed = 3100; seed < 3124; seed += 2) {
+    check_questions(seed, gen::kAllShapes[seed % std::size(gen::kAllShapes)], 200);
+  }
+}
+
 TEST(VORLIN_WIDTH_SUITE(Differential), SmallTreesOfEveryShape) {
   for (std::uint64_t seed = 0; seed < 480; ++seed) {
     const gen::Shape shape = gen::kAllShapes[seed % std::size(gen::kAllShapes)];
