@@ -24,7 +24,7 @@
 #include "app/large_blocks.hpp"
 #include "lib/heap_warmup.hpp"
 #include "lib/search_tree.hpp"
-#include "app/write_answer.hpp"
+#include "app/answer_text.hpp"
 #include "read/read_input.hpp"
 #include "util/failure.hpp"
 #include "util/kept_pages.hpp"

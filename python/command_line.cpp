@@ -15,7 +15,7 @@
 #include "app/asked_questions.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
-#include "app/write_answer.hpp"
+#include "app/answer_text.hpp"
 #include "util/failure.hpp"
 #include "vorlin/vorlin.hpp"
 

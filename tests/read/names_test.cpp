@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/write_answer.hpp"
+#include "app/answer_text.hpp"
 #include "built_trees.hpp"
 #include "lib/solve.hpp"
 #include "read/read_names.hpp"
