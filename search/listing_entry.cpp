@@ -1,3 +1,5 @@
+// Kept apart from the split, as measured in listing_entry.hpp, so that the
+// one-thread walks stay inlined.
 #include "search/listing_entry.hpp"
 
 #include "search/centroid_listing.hpp"

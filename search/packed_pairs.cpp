@@ -1,3 +1,5 @@
+// Only instantiates: kept apart from the split, as measured in
+// packed_pairs_entry.hpp, so that the one-thread walks stay inlined.
 #include "search/centroid_pairs.hpp"
 #include "search/packed_pairs_entry.hpp"
 #include "tree/sum_width.hpp"

@@ -1,3 +1,5 @@
+// Only instantiates: kept apart from the split, as measured in
+// team_pairs_entry.hpp, so that the one-thread walks stay inlined.
 #include "search/team_pairs.hpp"
 
 #include "search/team_pairs_entry.hpp"
