@@ -56,9 +56,8 @@ inline constexpr std::size_t kOwnRoomShare = 4;
 // groups from tuning.grouped_sort_edges edges on: tuning.sort_groups groups
 // of about equal ends, so that the room takes a group's share, or the
 // largest bucket's.
-template <class Begin, class Entries, class Make>
-void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, Make make,
-                int threads) {
+template <class Edges, class Begin, class Entries, class Make>
+void by_buckets(const Edges& edges, Begin& begin, Entries& entries, Make make, int threads) {
   using Entry = typename Entries::value_type;
   static_assert(kMaxBucketShift <= 16, "a vertex's place in its bucket takes two bytes");
   static_assert(sizeof(Vertex) == 4, "a vertex's bucket and place are found from its 32 bits");
@@ -127,8 +126,9 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
       const auto [first, last] = share_of(edges.size(), static_cast<std::size_t>(r), runs);
       std::size_t* const mine = &cursor[static_cast<std::size_t>(r) * buckets];
       for (std::size_t i = first; i < last; ++i) {
-        ++mine[static_cast<std::uint32_t>(edges[i].u) >> shift];
-        ++mine[static_cast<std::uint32_t>(edges[i].v) >> shift];
+        const Edge e = edges[i];
+        ++mine[static_cast<std::uint32_t>(e.u) >> shift];
+        ++mine[static_cast<std::uint32_t>(e.v) >> shift];
       }
     }  // the loop's barrier: every run is counted
 #pragma omp single
@@ -171,7 +171,7 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
       const auto [first, last] = share_of(edges.size(), static_cast<std::size_t>(r), runs);
       std::size_t* const mine = &cursor[static_cast<std::size_t>(r) * buckets];
       for (std::size_t i = first; i < last; ++i) {
-        const Edge& e = edges[i];
+        const Edge e = edges[i];
         const auto u = static_cast<std::uint32_t>(e.u);
         const auto v = static_cast<std::uint32_t>(e.v);
         const std::size_t at_u = mine[u >> shift]++;
@@ -215,9 +215,11 @@ void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, 
 // to first, which leaves it in input order. From tuning.parallel_sort_edges
 // edges on several threads, or tuning.buckets_alone_edges on one, the edges
 // are sorted by buckets of vertices; the result is the same, with no atomics.
-template <class Begin, class Entries, class Make>
-void sort_by_end(VertexCount vertex_count, const std::vector<Edge>& edges, Begin& begin,
-                 Entries& entries, Make make, int threads = 1) {
+// `edges` is an EdgeList's, or any sequence whose size() edges its [i]
+// gives (tree/edge_columns.hpp).
+template <class Edges, class Begin, class Entries, class Make>
+void sort_by_end(VertexCount vertex_count, const Edges& edges, Begin& begin, Entries& entries,
+                 Make make, int threads = 1) {
   // Both sorts sum the slices' starts in 32 bits unsigned: 2 (n - 1) ends
   // fit them while n < 2^31.
   static_assert(sizeof(VertexCount) == 4, "the slices' starts are summed in 32 bits");
@@ -231,16 +233,18 @@ void sort_by_end(VertexCount vertex_count, const std::vector<Edge>& edges, Begin
     return;
   }
   begin.assign(slots, 0);
-  for (const Edge& e : edges) {
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const Edge e = edges[i];
     ++begin[e.u];
     ++begin[e.v];
   }
   std::uint32_t total = 0;
   for (std::uint32_t& at : begin) at = total += at;  // one past each slice
   entries.resize(2 * edges.size());
-  for (auto e = edges.rbegin(); e != edges.rend(); ++e) {
-    entries[--begin[e->v]] = make(e->u, e->w);
-    entries[--begin[e->u]] = make(e->v, e->w);
+  for (std::size_t i = edges.size(); i-- > 0;) {
+    const Edge e = edges[i];
+    entries[--begin[e.v]] = make(e.u, e.w);
+    entries[--begin[e.u]] = make(e.v, e.w);
   }
 }
 
