@@ -24,6 +24,9 @@ namespace sort_detail {
 // Buckets span at most 2^kMaxBucketShift vertices.
 inline constexpr unsigned kMaxBucketShift = 14;
 
+static_assert(kMaxBucketShift <= 16, "a vertex's place in its bucket takes two bytes");
+static_assert(sizeof(Vertex) == 4, "a vertex's bucket and place are found from its 32 bits");
+
 // Runs of the edges, and pieces of the buckets, for each thread: the
 // threads take them as they come, so that one held up on a busy machine
 // leaves its share to the others rather than keeping every barrier waiting.
@@ -33,6 +36,111 @@ inline constexpr std::size_t kPiecesPerThread = 4;
 // A thread's own room for the buckets it sorts holds up to this part (a
 // quarter) of its share of the ends.
 inline constexpr std::size_t kOwnRoomShare = 4;
+
+// Eight buckets or more for each thread keep the runs of the last pass
+// even, and buckets of at most 2^14 vertices keep its scattered writes, a
+// bucket at a time, within the processor's cache: the bucket of vertex v is
+// v >> bucket_shift.
+inline unsigned bucket_shift(std::size_t slots, int threads) {
+  unsigned shift = 0;
+  while (shift < kMaxBucketShift && (slots >> shift) > 8 * static_cast<std::size_t>(threads)) {
+    ++shift;
+  }
+  return shift;
+}
+
+// The buckets too large for a thread's own room, in order, and where each
+// group of them starts in that list, the list's end last.
+struct LargeBuckets {
+  std::vector<std::size_t> large;
+  std::vector<std::size_t> large_at;  // where each one's copies start in the shared room
+  std::vector<std::size_t> group_first;
+  std::size_t room = 0;      // entries of the shared room
+  std::size_t own_room = 0;  // entries of each thread's own room
+};
+
+// The buckets of more than `own_most` ends, from where each bucket starts
+// (its end the next one's start), in groups of consecutive ones, each of
+// about a group's share of all `ends`, or one bucket; every other bucket
+// goes to a thread's own room, sized for the largest of them.
+inline LargeBuckets plan_large_buckets(const std::vector<std::size_t>& bucket_start,
+                                       std::size_t own_most, std::size_t ends,
+                                       std::size_t groups) {
+  LargeBuckets plan;
+  std::size_t largest = 0;
+  for (std::size_t b = 0; b + 1 < bucket_start.size(); ++b) {
+    const std::size_t size = bucket_start[b + 1] - bucket_start[b];
+    if (size <= own_most) {
+      plan.own_room = std::max(plan.own_room, size);
+      continue;
+    }
+    plan.large.push_back(b);
+    largest = std::max(largest, size);
+  }
+  const std::size_t share = std::max(ends / groups, largest);
+  std::size_t in_group = 0;
+  for (std::size_t k = 0; k < plan.large.size(); ++k) {
+    const std::size_t size = bucket_start[plan.large[k] + 1] - bucket_start[plan.large[k]];
+    if (k == 0 || in_group + size > share) {
+      plan.group_first.push_back(k);
+      in_group = 0;
+    }
+    plan.large_at.push_back(in_group);
+    in_group += size;
+    plan.room = std::max(plan.room, in_group);
+  }
+  plan.group_first.push_back(plan.large.size());
+  return plan;
+}
+
+// Counts the ends of edges `first` to `last` - 1 into `counts`, by bucket.
+template <class Edges>
+void count_ends(const Edges& edges, std::size_t first, std::size_t last, unsigned shift,
+                std::size_t* counts) {
+  for (std::size_t i = first; i < last; ++i) {
+    const Edge e = edges[i];
+    ++counts[static_cast<std::uint32_t>(e.u) >> shift];
+    ++counts[static_cast<std::uint32_t>(e.v) >> shift];
+  }
+}
+
+// Writes the ends of edges `first` to `last` - 1 where `cursor` says for
+// their buckets, each with its vertex's place in its bucket.
+template <class Edges, class Entry, class Make>
+void deal_ends(const Edges& edges, std::size_t first, std::size_t last, unsigned shift,
+               std::size_t* cursor, Entry* out, std::uint16_t* place, Make& make) {
+  const std::uint32_t in_bucket = (std::uint32_t{1} << shift) - 1;
+  for (std::size_t i = first; i < last; ++i) {
+    const Edge e = edges[i];
+    const auto u = static_cast<std::uint32_t>(e.u);
+    const auto v = static_cast<std::uint32_t>(e.v);
+    const std::size_t at_u = cursor[u >> shift]++;
+    out[at_u] = make(e.v, e.w);
+    place[at_u] = static_cast<std::uint16_t>(u & in_bucket);
+    const std::size_t at_v = cursor[v >> shift]++;
+    out[at_v] = make(e.u, e.w);
+    place[at_v] = static_cast<std::uint16_t>(v & in_bucket);
+  }
+}
+
+// Sorts the entries `from` to `to` - 1 of the bucket of vertices `v0` to
+// `v1` - 1 into their slices, through `room`, which holds them all; the
+// bucket's slice starts are zeroed here, by the thread that counts into
+// them.
+template <class Begin, class Entry>
+void sort_in_slices(Begin& begin, Entry* out, const std::uint16_t* place, std::size_t from,
+                    std::size_t to, std::size_t v0, std::size_t v1, Entry* room) {
+  std::fill(begin.begin() + static_cast<std::ptrdiff_t>(v0),
+            begin.begin() + static_cast<std::ptrdiff_t>(v1), 0);
+  std::copy(out + from, out + to, room);
+  auto* const counts = &begin[v0];
+  for (std::size_t c = from; c < to; ++c) ++counts[place[c]];
+  // The bucket's ends are the entries of the vertices before it: its
+  // slices start where they end.
+  auto sum = static_cast<std::uint32_t>(from);
+  for (std::size_t v = 0; v < v1 - v0; ++v) counts[v] = sum += counts[v];
+  for (std::size_t c = to; c-- > from;) out[--counts[place[c]]] = room[c - from];
+}
 
 // The sort of many edges, on `threads` threads, in three passes. The edges
 // are cut into runs, a few a thread; a thread takes a run and counts its
@@ -59,18 +167,9 @@ inline constexpr std::size_t kOwnRoomShare = 4;
 template <class Edges, class Begin, class Entries, class Make>
 void by_buckets(const Edges& edges, Begin& begin, Entries& entries, Make make, int threads) {
   using Entry = typename Entries::value_type;
-  static_assert(kMaxBucketShift <= 16, "a vertex's place in its bucket takes two bytes");
-  static_assert(sizeof(Vertex) == 4, "a vertex's bucket and place are found from its 32 bits");
   const std::size_t slots = begin.size();
   const std::size_t ends = 2 * edges.size();
-  // Eight buckets or more for each thread keep the runs of the last pass
-  // even, and buckets of at most 2^14 vertices keep its scattered writes, a
-  // bucket at a time, within the processor's cache.
-  unsigned shift = 0;
-  while (shift < kMaxBucketShift && (slots >> shift) > 8 * static_cast<std::size_t>(threads)) {
-    ++shift;
-  }
-  const std::uint32_t in_bucket = (std::uint32_t{1} << shift) - 1;
+  const unsigned shift = bucket_shift(slots, threads);
   const std::size_t buckets = ((slots - 1) >> shift) + 1;
   const std::size_t runs = kRunsPerThread * static_cast<std::size_t>(threads);
   // cursor[r * buckets + b]: run r's count of ends in bucket b, then where
@@ -84,13 +183,8 @@ void by_buckets(const Edges& edges, Begin& begin, Entries& entries, Make make, i
       tuning.sort_own_room_ends, ends / (kOwnRoomShare * static_cast<std::size_t>(threads)));
   const std::size_t groups =
       edges.size() >= tuning.grouped_sort_edges ? std::max<std::size_t>(tuning.sort_groups, 1) : 1;
-  // The buckets too large for a thread's own room, in order, and where each
-  // group of them starts in that list; the list's end last.
-  std::vector<std::size_t> large;
-  std::vector<std::size_t> large_at;  // where each one's copies start in the room
-  std::vector<std::size_t> group_first;
+  LargeBuckets plan;
   std::unique_ptr<Entry[]> shared_room;  // every slot is written before it is read
-  std::size_t own_room = 0;              // entries of each thread's own room
   std::unique_ptr<Entry[]> own_rooms;
   entries.resize(ends);
   // place[c]: the place of entry c's vertex in its bucket. Made after the
@@ -99,24 +193,10 @@ void by_buckets(const Edges& edges, Begin& begin, Entries& entries, Make make, i
   // scattered ids peaked 40 MiB higher.
   std::unique_ptr<std::uint16_t[]> place(new std::uint16_t[ends]);
   Entry* const out = entries.data();
-  // Sorts bucket b's entries into their slices, through `room`, which
-  // holds them all; the bucket's slice starts are zeroed here, by the
-  // thread that counts into them.
   const auto sort_bucket = [&](std::size_t b, Entry* room) {
-    const std::size_t from = bucket_start[b];
-    const std::size_t to = bucket_start[b + 1];
     const std::size_t v0 = b << shift;
-    const std::size_t v1 = std::min(v0 + in_bucket + 1, slots);
-    std::fill(begin.begin() + static_cast<std::ptrdiff_t>(v0),
-              begin.begin() + static_cast<std::ptrdiff_t>(v1), 0);
-    std::copy(out + from, out + to, room);
-    auto* const counts = &begin[v0];
-    for (std::size_t c = from; c < to; ++c) ++counts[place[c]];
-    // The bucket's ends are the entries of the vertices before it: its
-    // slices start where they end.
-    auto sum = static_cast<std::uint32_t>(from);
-    for (std::size_t v = 0; v < v1 - v0; ++v) counts[v] = sum += counts[v];
-    for (std::size_t c = to; c-- > from;) out[--counts[place[c]]] = room[c - from];
+    sort_in_slices(begin, out, place.get(), bucket_start[b], bucket_start[b + 1], v0,
+                   std::min(v0 + (std::size_t{1} << shift), slots), room);
   };
   const auto run_count = static_cast<std::int64_t>(runs);
 #pragma omp parallel num_threads(threads)
@@ -124,83 +204,43 @@ void by_buckets(const Edges& edges, Begin& begin, Entries& entries, Make make, i
 #pragma omp for schedule(dynamic, 1)
     for (std::int64_t r = 0; r < run_count; ++r) {
       const auto [first, last] = share_of(edges.size(), static_cast<std::size_t>(r), runs);
-      std::size_t* const mine = &cursor[static_cast<std::size_t>(r) * buckets];
-      for (std::size_t i = first; i < last; ++i) {
-        const Edge e = edges[i];
-        ++mine[static_cast<std::uint32_t>(e.u) >> shift];
-        ++mine[static_cast<std::uint32_t>(e.v) >> shift];
-      }
+      count_ends(edges, first, last, shift, &cursor[static_cast<std::size_t>(r) * buckets]);
     }  // the loop's barrier: every run is counted
 #pragma omp single
     {
       bucket_offsets(cursor, runs, buckets, bucket_start);
-      std::size_t largest = 0;
-      for (std::size_t b = 0; b < buckets; ++b) {
-        const std::size_t size = bucket_start[b + 1] - bucket_start[b];
-        if (size <= own_most) {
-          own_room = std::max(own_room, size);
-          continue;
-        }
-        large.push_back(b);
-        largest = std::max(largest, size);
-      }
-      // Groups of consecutive large buckets, each of about a group's share
-      // of all ends, or one bucket.
-      const std::size_t share = std::max(ends / groups, largest);
-      std::size_t room = 0;
-      std::size_t in_group = 0;
-      for (std::size_t k = 0; k < large.size(); ++k) {
-        const std::size_t size = bucket_start[large[k] + 1] - bucket_start[large[k]];
-        if (k == 0 || in_group + size > share) {
-          group_first.push_back(k);
-          in_group = 0;
-        }
-        large_at.push_back(in_group);
-        in_group += size;
-        room = std::max(room, in_group);
-      }
-      group_first.push_back(large.size());
-      if (room > 0) shared_room.reset(new Entry[room]);
+      plan = plan_large_buckets(bucket_start, own_most, ends, groups);
+      if (plan.room > 0) shared_room.reset(new Entry[plan.room]);
       // Made once for all: rooms that each thread grew as it went were
       // strewn over the heap, whose free room no longer held the walk's
       // tables (10^8 vertices: 76 MiB more at the walk).
-      own_rooms.reset(new Entry[own_room * static_cast<std::size_t>(omp_get_num_threads())]);
+      own_rooms.reset(new Entry[plan.own_room * static_cast<std::size_t>(omp_get_num_threads())]);
     }
 #pragma omp for schedule(dynamic, 1)
     for (std::int64_t r = 0; r < run_count; ++r) {
       const auto [first, last] = share_of(edges.size(), static_cast<std::size_t>(r), runs);
-      std::size_t* const mine = &cursor[static_cast<std::size_t>(r) * buckets];
-      for (std::size_t i = first; i < last; ++i) {
-        const Edge e = edges[i];
-        const auto u = static_cast<std::uint32_t>(e.u);
-        const auto v = static_cast<std::uint32_t>(e.v);
-        const std::size_t at_u = mine[u >> shift]++;
-        out[at_u] = make(e.v, e.w);
-        place[at_u] = static_cast<std::uint16_t>(u & in_bucket);
-        const std::size_t at_v = mine[v >> shift]++;
-        out[at_v] = make(e.u, e.w);
-        place[at_v] = static_cast<std::uint16_t>(v & in_bucket);
-      }
+      deal_ends(edges, first, last, shift, &cursor[static_cast<std::size_t>(r) * buckets], out,
+                place.get(), make);
     }  // the loop's barrier: every end is in its bucket
     const auto pieces = static_cast<std::int64_t>(kPiecesPerThread) *
                         static_cast<std::int64_t>(omp_get_num_threads());
-    Entry* const own = own_rooms.get() + own_room * static_cast<std::size_t>(omp_get_thread_num());
+    Entry* const own =
+        own_rooms.get() + plan.own_room * static_cast<std::size_t>(omp_get_thread_num());
 #pragma omp for schedule(dynamic, 1)
     for (std::int64_t p = 0; p < pieces; ++p) {
       const auto [b0, b1] =
           share_of(buckets, static_cast<std::size_t>(p), static_cast<std::size_t>(pieces));
       for (std::size_t b = b0; b < b1; ++b) {
-        const std::size_t size = bucket_start[b + 1] - bucket_start[b];
-        if (size <= own_most) sort_bucket(b, own);
+        if (bucket_start[b + 1] - bucket_start[b] <= own_most) sort_bucket(b, own);
       }
     }
-    for (std::size_t g = 0; g + 1 < group_first.size(); ++g) {
-      const auto k0 = static_cast<std::int64_t>(group_first[g]);
-      const auto k1 = static_cast<std::int64_t>(group_first[g + 1]);
+    for (std::size_t g = 0; g + 1 < plan.group_first.size(); ++g) {
+      const auto k0 = static_cast<std::int64_t>(plan.group_first[g]);
+      const auto k1 = static_cast<std::int64_t>(plan.group_first[g + 1]);
 #pragma omp for schedule(dynamic, 1)
       for (std::int64_t k = k0; k < k1; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        sort_bucket(large[i], shared_room.get() + large_at[i]);
+        sort_bucket(plan.large[i], shared_room.get() + plan.large_at[i]);
       }  // the loop's barrier: the next group's copies take the same room
     }
   }
