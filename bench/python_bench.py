@@ -4,13 +4,16 @@ vorlin.Tree.from_edges of NumPy int32 arrays and one answer(), against the
 program reading the same tree as text and answering its header's question.
 
     cmake --preset release -DVORLIN_PYTHON=ON && cmake --build --preset release -j
-    bench/python_bench.py [--edges N] [--rounds R] [--threads T] [--build DIR]
+    bench/python_bench.py [--edges N | --file PATH] [--rounds R] [--threads T] [--build DIR]
 
 The tree is a random one (each vertex's parent drawn from those before it,
 ids shuffled, edges in random order, weights 1 to 100, as vorlin-gen's
 random shape), its question planted on the path between two random
-vertices. Its text is written once to bench/out/python/. Rounds alternate
-the two, after one of each to warm up; the figures are medians.
+vertices. Its text is written once to bench/out/python/. --file takes a
+tree file with a header instead (/tmp/perf/r7.in), its question the
+header's. Rounds alternate the two, after one of each to warm up; the
+figures are medians. A second answer on the same tree is timed too, as
+the tree's later questions cost.
 """
 import argparse
 import os
@@ -68,6 +71,15 @@ def write_text(path, u, v, w, question):
             out.write(("%d %d %d\n" * len(chunk)) % tuple(chunk.ravel().tolist()))
 
 
+def read_text(path):
+    """The columns and header question of a tree file: ids int32, weights
+    int64 until main gives them --weights' dtype."""
+    numbers = np.fromfile(path, dtype=np.int64, sep=" ")
+    table = numbers[3:].reshape(-1, 3)
+    return (np.ascontiguousarray(table[:, 0], np.int32), np.ascontiguousarray(table[:, 1], np.int32),
+            table[:, 2].copy(), (int(numbers[1]), int(numbers[2])))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--edges", type=int, default=10_000_000)
@@ -75,6 +87,9 @@ def main():
     parser.add_argument("--threads", type=int, default=None,
                         help="for both (default: one per processor)")
     parser.add_argument("--seed", type=int, default=19)
+    parser.add_argument("--file", help="a tree file with a header, in place of the random tree")
+    parser.add_argument("--weights", choices=("int32", "int64"), default="int32",
+                        help="the weight column's dtype (int64 is read in place)")
     parser.add_argument("--build", default=str(ROOT / "build" / "release"))
     args = parser.parse_args()
     load = os.getloadavg()
@@ -86,11 +101,16 @@ def main():
     program = build / "vorlin"
     out_dir = ROOT / "bench" / "out" / "python"
     out_dir.mkdir(parents=True, exist_ok=True)
-    u, v, w, question = random_tree(args.edges, args.seed)
-    text = out_dir / f"random_{args.edges}_{args.seed}.in"
-    if not text.exists():
-        write_text(text.with_suffix(".part"), u, v, w, question)
-        text.with_suffix(".part").rename(text)
+    if args.file:
+        text = pathlib.Path(args.file).resolve()
+        u, v, w, question = read_text(text)
+    else:
+        u, v, w, question = random_tree(args.edges, args.seed)
+        text = out_dir / f"random_{args.edges}_{args.seed}.in"
+        if not text.exists():
+            write_text(text.with_suffix(".part"), u, v, w, question)
+            text.with_suffix(".part").rename(text)
+    w = np.ascontiguousarray(w, np.dtype(args.weights))
     answer_file = out_dir / "answer.out"
 
     command = [str(program), "-q", str(text), str(answer_file)]
@@ -108,31 +128,40 @@ def main():
         built = time.perf_counter()
         (a,) = tree.answer([question], threads=args.threads)
         end = time.perf_counter()
-        return end - start, built - start, a.pair
+        (again,) = tree.answer([question], threads=args.threads)
+        if again != a:
+            sys.exit(f"python_bench.py: a second answer {again} differs from the first {a}")
+        return end - start, built - start, a.pair, time.perf_counter() - end
 
     run_program()
-    _, _, pair = run_module()
+    _, _, pair, _ = run_module()
     shown = answer_file.read_text().split()
     if tuple(map(int, shown)) != (pair or (0, 0)):
         sys.exit(f"python_bench.py: the program answered {shown}, the module {pair}")
 
-    program_times, module_times, build_times = [], [], []
+    program_times, module_times, build_times, again_times = [], [], [], []
     for _ in range(args.rounds):
         program_times.append(run_program())
-        total, built, _ = run_module()
+        total, built, _, again = run_module()
         module_times.append(total)
         build_times.append(built)
+        again_times.append(again)
 
     p = statistics.median(program_times)
     m = statistics.median(module_times)
     b = statistics.median(build_times)
-    print(f"tree: {args.edges} edges, random, question {question}, answer {pair}")
+    a = statistics.median(again_times)
+    shape = text if args.file else "random"
+    print(f"tree: {len(u)} edges, {shape}, weights {args.weights}, question {question}, "
+          f"answer {pair}")
     print(f"threads: {args.threads or 'one per processor'}; nproc {len(os.sched_getaffinity(0))}; "
           f"load at the start {' '.join(f'{x:.2f}' for x in load)}")
     print(f"command line (read text, build, search): {p:.3f} s median of {args.rounds}")
     print(f"NumPy from_edges + answer:               {m:.3f} s "
           f"(from_edges {b:.3f} s, answer {m - b:.3f} s)")
-    print(f"ratio: {m / p:.2f} (limit 1.20)")
+    print(f"second answer on the same tree:          {a:.3f} s "
+          f"({a / m:.2f} of from_edges + answer)")
+    print(f"ratio: {m / p:.2f}")
 
 
 if __name__ == "__main__":

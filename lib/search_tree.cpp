@@ -76,4 +76,8 @@ std::unique_ptr<SearchTree> build_search_tree(EdgeList edges, const std::string&
   return build_search_tree(ShallowOrWide{}, std::move(edges), name, threads, span.heaviest);
 }
 
+std::unique_ptr<SearchTree> build_narrow_tree(const EdgeColumns& edges, int threads) {
+  return build_search_tree(NarrowSums{}, edges, threads);
+}
+
 }  // namespace vorlin::internal

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lib/outcome.hpp"
+#include "tree/edge_columns.hpp"
 #include "tree/fill_vector.hpp"
 #include "tree/edge_list.hpp"
 #include "util/end_set.hpp"
@@ -54,6 +55,11 @@ class SearchTree {
 std::unique_ptr<SearchTree> build_search_tree(EdgeList edges, const std::string& name,
                                               int threads);
 
+// The tree of `edges` (tree/edge_columns.hpp) read where they lie, its
+// weights in 32 bits, every one of which must fit them: null when the edges
+// are no tree, whose fault an EdgeList of them then names.
+std::unique_ptr<SearchTree> build_narrow_tree(const EdgeColumns& edges, int threads);
+
 // Each width's builder, defined by its copy of lib/width_tree.cpp.
 struct NarrowSums {};
 struct LongWeights {};
@@ -64,6 +70,9 @@ std::unique_ptr<SearchTree> build_search_tree(LongWeights, EdgeList edges, const
                                               int threads);
 std::unique_ptr<SearchTree> build_search_tree(WideSums, EdgeList edges, const std::string& name,
                                               int threads);
+std::unique_ptr<SearchTree> build_search_tree(NarrowSums, const EdgeColumns& edges, int threads);
+std::unique_ptr<SearchTree> build_search_tree(LongWeights, const EdgeColumns& edges, int threads);
+std::unique_ptr<SearchTree> build_search_tree(WideSums, const EdgeColumns& edges, int threads);
 
 // Built with 64-bit weights, then searched in 64-bit sums when twice the
 // tree's height times `heaviest`, the largest magnitude of a weight, is less

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "lib/memory_edges.hpp"
+#include "lib/plain_columns.hpp"
 #include "lib/search_tree.hpp"
 #include "read/read_input.hpp"
 #include "search/stop_request.hpp"
@@ -39,6 +40,11 @@ namespace {
 std::shared_ptr<const TreeData> tree_from_columns(IdColumn u, IdColumn v, WeightColumn w,
                                                   std::size_t count, int threads) {
   auto data = std::make_shared<TreeData>();
+  const EdgeColumns edges{u, v, w, count};
+  if (plain_columns(edges, threads)) {
+    data->tree = build_narrow_tree(edges, threads);
+    if (data->tree != nullptr) return data;
+  }
   try {
     data->tree = build_search_tree(numbered_edges(u, v, w, count, threads), kEdges, threads);
   } catch (const Failure& failure) {

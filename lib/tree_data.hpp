@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/column.hpp"
 #include "util/end_set.hpp"
 #include "util/quantities.hpp"
 
@@ -24,18 +25,9 @@ namespace vorlin::detail {
 // A built tree, and the question of the header it was read with, if any.
 struct TreeData;
 
-// Values of type T `stride` bytes apart from `data` on: a column of an array
-// of edges, or an array of its own.
+// A column of an array of edges, or an array of its own (util/column.hpp).
 template <class T>
-struct Column {
-  const char* data;
-  std::ptrdiff_t stride;
-  T operator[](std::size_t i) const {
-    T value;
-    __builtin_memcpy(&value, data + static_cast<std::ptrdiff_t>(i) * stride, sizeof value);
-    return value;
-  }
-};
+using Column = internal::Column<T>;
 
 // The public API's ids, weights and names: ids of 32 bits, weights and sums
 // of 64, as the layers take them.

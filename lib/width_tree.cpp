@@ -9,6 +9,7 @@
 #include "lib/search_tree.hpp"
 #include "lib/solve.hpp"
 #include "tree/build_tree.hpp"
+#include "tree/relabel.hpp"
 #include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
 
@@ -44,6 +45,12 @@ using ThisWidth = std::conditional_t<kWideSums, WideSums,
 std::unique_ptr<SearchTree> build_search_tree(ThisWidth, EdgeList edges, const std::string& name,
                                               int threads) {
   return std::make_unique<WidthTree>(build_tree(std::move(edges), name, threads));
+}
+
+std::unique_ptr<SearchTree> build_search_tree(ThisWidth, const EdgeColumns& edges, int threads) {
+  BuiltTree tree;
+  if (!relabel_preorder(edges, tree, threads)) return nullptr;
+  return std::make_unique<WidthTree>(std::move(tree));
 }
 
 #if defined(VORLIN_LONG_WEIGHTS)

@@ -71,6 +71,19 @@ void prepare_heap_for(std::size_t edges) {
   }
 }
 
+// prepare_heap_for the edges of the column `u`, as many as its length, before
+// any column is read: a column copied (int32 weights widened to 64 bits,
+// 80 MB at 10^7 edges) then lies in the prepared heap too, rather than in
+// fresh pages of its own, unmapped again once the tree is built.
+void prepare_heap_for_column(py::handle u) {
+  const Py_ssize_t length = PyObject_Length(u.ptr());
+  if (length < 0) {
+    PyErr_Clear();  // no length: the column's reading says what it is
+    return;
+  }
+  prepare_heap_for(static_cast<std::size_t>(length));
+}
+
 // The edges of a file, as far as its size tells; 0 where it has none.
 std::size_t edges_in_file(const std::filesystem::path& file) {
   std::error_code error;
@@ -195,16 +208,15 @@ py::list answers_to(const vorlin::Tree& tree, py::handle asked, bool path, bool 
 
 // Tree.from_edges(u, v, w): ids or names.
 vorlin::Tree tree_of_columns(py::handle u, py::handle v, py::handle w, int team) {
+  prepare_heap_for_column(u);
   if (std::optional<NameColumn> from = names_of("u", u)) {
     const NameColumn to = name_column_of("v", v);
     const auto weights = weight_column_of("w", w);
     const py::gil_scoped_release unlocked;
-    prepare_heap_for(from->views.size());
     return vorlin::Tree::from_names(from->span(), to.span(), weights.span(), team);
   }
   EdgeColumns columns{id_column_of("u", u), id_column_of("v", v), weight_column_of("w", w)};
   const py::gil_scoped_release unlocked;
-  prepare_heap_for(columns.u.span().size());
   return vorlin::Tree::from_edges(columns.u.span(), columns.v.span(), columns.w.span(), team);
 }
 
@@ -220,9 +232,9 @@ void bind_tree(py::module_& m) {
                   "from_edges: expected the columns u, v and w, or one array of edges");
             }
             if (!v.is_none()) return tree_of_columns(u, v, w, team);
+            prepare_heap_for_column(u);
             const EdgeColumns columns = edge_columns_of(u);
             const py::gil_scoped_release unlocked;
-            prepare_heap_for(columns.u.span().size());
             return vorlin::Tree::from_edges(columns.u.span(), columns.v.span(), columns.w.span(),
                                             team);
           },

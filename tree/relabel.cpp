@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tree/adjacency.hpp"
+#include "tree/edge_columns.hpp"
 #include "tree/level_walk.hpp"
 #include "tree/sort_by_end.hpp"
 #include "tree/sum_width.hpp"
@@ -61,45 +62,47 @@ EdgeCount walk_height(const LevelWalk& walk) {
   return height;
 }
 
-}  // namespace
-
-bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
-  const VertexCount n = list.vertex_count();
+// The breadth-first walk of the tree of `edges` on the vertices 1 to n from
+// `start`, with the weight up to each place's parent: false when the edges
+// do not connect every vertex to the start. `spent` is called once the walk
+// needs the edges no more, which may then be freed.
+template <class Edges, class Spent>
+bool walk_edges(const Edges& edges, VertexCount n, Vertex start, int threads, LevelWalk& walk,
+                Spent spent) {
   const auto count = static_cast<std::size_t>(n);
-  // A smaller tree is renumbered on the calling thread alone: waking a team
-  // for a star's one wide level costs more than the level.
-  if (count < tuning.parallel_vertices) threads = 1;
-  const bool parallel = threads > 1;
-  LevelWalk walk;
   // The walk meets each edge up as it skips it, but a table of its weights
   // beside the walk's would lie beside the edges and both lists too, the
   // run's peak: a large tree's are found after the walk, once the edges
   // are freed. [weights after the walk]
   const bool weights_apart = count >= tuning.weights_apart_vertices;
-  {
-    FillVector<std::uint32_t> begin;
-    FillVector<Adjacency> lists;
-    sort_by_end(
-        n, list.edges, begin, lists,
-        [](Vertex v, LinkWeight w) {
-          return Adjacency{v, w};
-        },
-        threads);
-    // A depth-first walk would follow one cache miss after another. Breadth
-    // first, the vertices to expand are known ahead and their lists can be
-    // fetched early; each vertex's children then lie together in the order,
-    // in list order, and the pre-order numbers follow from the subtree
-    // sizes, in passes that read the order from one end to the other.
-    if (!walk_levels(list.search_start, count, begin, lists, threads, tuning.wide_level,
-                     !weights_apart, walk)) {
-      return false;
-    }
-    // A tree now: the lists hold every edge, and no fault is left to place.
-    std::vector<Edge>().swap(list.edges);
-    list.lines = LineSteps{};
-    if (weights_apart) walk.weight = weights_up(walk, begin, lists, threads, parallel);
-  }  // the lists are spent: the tables below take their room
+  FillVector<std::uint32_t> begin;
+  FillVector<Adjacency> lists;
+  sort_by_end(
+      n, edges, begin, lists,
+      [](Vertex v, LinkWeight w) {
+        return Adjacency{v, w};
+      },
+      threads);
+  // A depth-first walk would follow one cache miss after another. Breadth
+  // first, the vertices to expand are known ahead and their lists can be
+  // fetched early; each vertex's children then lie together in the order,
+  // in list order, and the pre-order numbers follow from the subtree
+  // sizes, in passes that read the order from one end to the other.
+  if (!walk_levels(start, count, begin, lists, threads, tuning.wide_level, !weights_apart, walk)) {
+    return false;
+  }
+  spent();
+  if (weights_apart) walk.weight = weights_up(walk, begin, lists, threads, threads > 1);
+  return true;
+}  // the lists are spent: the tables made next take their room
+
+// The tree of the walk as links to parents in pre-order, with each
+// vertex's id: `input_id`'s of its dense index, or that index itself for
+// none.
+void link_walk(LevelWalk& walk, const VertexId* input_id, BuiltTree& tree, int threads) {
   const EdgeCount height = walk_height(walk);
+  const std::size_t count = walk.order.size();
+  const bool parallel = threads > 1;
   const std::vector<VertexCount> size = subtree_sizes(walk, threads);
   FillVector<Vertex> parent_number(count);
   number_preorder(walk, size, threads, &parent_number);
@@ -116,7 +119,6 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
   FillVector<VertexId> id_of(count + 1);
   id_of[0] = 0;
   // Each lookup of an id is a cache miss; ids that are indices need none.
-  const VertexId* const input_id = list.ids_are_indices ? nullptr : list.id_of.data();
 #pragma omp parallel for num_threads(threads) if (parallel) schedule(static)
   for (std::size_t at = 0; at < count; ++at) {
     if (at + kAhead < count) {
@@ -133,9 +135,39 @@ bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
     id_of[x] = input_id == nullptr ? u : input_id[u];
   }
   tree.id_of = std::move(id_of);
-  FillVector<VertexId>().swap(list.id_of);
   tree.links = PreorderLinks(std::move(links));
   tree.height = height;
+}
+
+// A smaller tree is renumbered on the calling thread alone: waking a team
+// for a star's one wide level costs more than the level.
+int renumbering_threads(VertexCount n, int threads) {
+  return static_cast<std::size_t>(n) < tuning.parallel_vertices ? 1 : threads;
+}
+
+}  // namespace
+
+bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads) {
+  const VertexCount n = list.vertex_count();
+  threads = renumbering_threads(n, threads);
+  LevelWalk walk;
+  const auto spent = [&list] {
+    // A tree now: the lists hold every edge, and no fault is left to place.
+    std::vector<Edge>().swap(list.edges);
+    list.lines = LineSteps{};
+  };
+  if (!walk_edges(list.edges, n, list.search_start, threads, walk, spent)) return false;
+  link_walk(walk, list.ids_are_indices ? nullptr : list.id_of.data(), tree, threads);
+  FillVector<VertexId>().swap(list.id_of);
+  return true;
+}
+
+bool relabel_preorder(const EdgeColumns& edges, BuiltTree& tree, int threads) {
+  const auto n = static_cast<VertexCount>(edges.size() + 1);
+  threads = renumbering_threads(n, threads);
+  LevelWalk walk;
+  if (!walk_edges(edges, n, 1, threads, walk, [] {})) return false;
+  link_walk(walk, nullptr, tree, threads);
   return true;
 }
 

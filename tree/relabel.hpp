@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "tree/edge_columns.hpp"
 #include "tree/edge_list.hpp"
 #include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
@@ -23,5 +24,11 @@ namespace vorlin::internal::inline VORLIN_SUMS {
 // `threads` threads when the tree is large (util/tuning.hpp); the result is
 // the same for any number.
 bool relabel_preorder(EdgeList& list, BuiltTree& tree, int threads = 1);
+
+// The same for the edges of `edges` on the vertices 1 to edges.size() + 1,
+// their ids the indices, from vertex 1: false when they are no tree, which
+// is all it says (an EdgeList of them names the fault). The columns are
+// read in place, never copied, and not changed.
+bool relabel_preorder(const EdgeColumns& edges, BuiltTree& tree, int threads = 1);
 
 }  // namespace vorlin::internal::VORLIN_SUMS

@@ -107,15 +107,14 @@ inline std::size_t group_large(LargeBuckets& large, const std::vector<std::size_
 
 // One sort's state, shared by the team; each pass is a member the team's
 // threads call for the runs, buckets or pieces they take.
-template <class Begin, class Entries, class Make>
+template <class Edges, class Begin, class Entries, class Make>
 class BucketSort {
  public:
   using Entry = typename Entries::value_type;
   static_assert(kMaxBucketShift <= 16, "a vertex's place in its bucket takes two bytes");
   static_assert(sizeof(Vertex) == 4, "a vertex's bucket and place are found from its 32 bits");
 
-  BucketSort(const std::vector<Edge>& edges, Begin& begin, Entries& entries, Make make,
-             int threads)
+  BucketSort(const Edges& edges, Begin& begin, Entries& entries, Make make, int threads)
       : edges_(edges),
         begin_(begin),
         make_(make),
@@ -146,11 +145,11 @@ class BucketSort {
   void count_run(std::size_t r) {
     const Share run = share_of(edges_.size(), r, runs_);
     const unsigned shift = shape_.shift;
-    const Edge* const edge = edges_.data();
     std::size_t* const mine = &cursor_[r * shape_.buckets];
     for (std::size_t i = run.first; i < run.last; ++i) {
-      ++mine[static_cast<std::uint32_t>(edge[i].u) >> shift];
-      ++mine[static_cast<std::uint32_t>(edge[i].v) >> shift];
+      const Edge e = edges_[i];
+      ++mine[static_cast<std::uint32_t>(e.u) >> shift];
+      ++mine[static_cast<std::uint32_t>(e.v) >> shift];
     }
   }
 
@@ -182,12 +181,11 @@ class BucketSort {
     const Share run = share_of(edges_.size(), r, runs_);
     const unsigned shift = shape_.shift;
     const std::uint32_t in_bucket = shape_.in_bucket;
-    const Edge* const edge = edges_.data();
     Entry* const out = out_;
     std::uint16_t* const place = place_.get();
     std::size_t* const mine = &cursor_[r * shape_.buckets];
     for (std::size_t i = run.first; i < run.last; ++i) {
-      const Edge& e = edge[i];
+      const Edge e = edges_[i];
       const auto u = static_cast<std::uint32_t>(e.u);
       const auto v = static_cast<std::uint32_t>(e.v);
       const std::size_t at_u = mine[u >> shift]++;
@@ -237,7 +235,7 @@ class BucketSort {
     for (std::size_t c = to; c-- > from;) out[--counts[place[c]]] = room[c - from];
   }
 
-  const std::vector<Edge>& edges_;
+  const Edges& edges_;  // an EdgeList's, or any whose size() edges [i] gives
   Begin& begin_;
   Make make_;
   const std::size_t slots_;
@@ -264,10 +262,9 @@ class BucketSort {
 
 // The team's parallel region: each pass a loop of dynamic turns over its
 // runs, pieces or buckets, the loops' barriers between the passes.
-template <class Begin, class Entries, class Make>
-void by_buckets(const std::vector<Edge>& edges, Begin& begin, Entries& entries, Make make,
-                int threads) {
-  BucketSort<Begin, Entries, Make> sort(edges, begin, entries, make, threads);
+template <class Edges, class Begin, class Entries, class Make>
+void by_buckets(const Edges& edges, Begin& begin, Entries& entries, Make make, int threads) {
+  BucketSort<Edges, Begin, Entries, Make> sort(edges, begin, entries, make, threads);
   const auto runs = static_cast<std::int64_t>(sort.runs());
 #pragma omp parallel num_threads(threads)
   {

@@ -23,9 +23,11 @@ namespace vorlin::internal::inline VORLIN_SUMS {
 // to first, which leaves it in input order. From tuning.parallel_sort_edges
 // edges on several threads, or tuning.buckets_alone_edges on one, the edges
 // are sorted by buckets of vertices; the result is the same, with no atomics.
-template <class Begin, class Entries, class Make>
-void sort_by_end(VertexCount vertex_count, const std::vector<Edge>& edges, Begin& begin,
-                 Entries& entries, Make make, int threads = 1) {
+// `edges` is an EdgeList's, or any sequence whose size() edges its [i]
+// gives (tree/edge_columns.hpp).
+template <class Edges, class Begin, class Entries, class Make>
+void sort_by_end(VertexCount vertex_count, const Edges& edges, Begin& begin, Entries& entries,
+                 Make make, int threads = 1) {
   // Both sorts sum the slices' starts in 32 bits unsigned: 2 (n - 1) ends
   // fit them while n < 2^31.
   static_assert(sizeof(VertexCount) == 4, "the slices' starts are summed in 32 bits");
@@ -39,16 +41,18 @@ void sort_by_end(VertexCount vertex_count, const std::vector<Edge>& edges, Begin
     return;
   }
   begin.assign(slots, 0);
-  for (const Edge& e : edges) {
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const Edge e = edges[i];
     ++begin[e.u];
     ++begin[e.v];
   }
   std::uint32_t total = 0;
   for (std::uint32_t& at : begin) at = total += at;  // one past each slice
   entries.resize(2 * edges.size());
-  for (auto e = edges.rbegin(); e != edges.rend(); ++e) {
-    entries[--begin[e->v]] = make(e->u, e->w);
-    entries[--begin[e->u]] = make(e->v, e->w);
+  for (std::size_t i = edges.size(); i-- > 0;) {
+    const Edge e = edges[i];
+    entries[--begin[e.v]] = make(e.u, e.w);
+    entries[--begin[e.u]] = make(e.v, e.w);
   }
 }
 

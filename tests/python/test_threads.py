@@ -59,3 +59,17 @@ def test_calls_at_once_get_their_own_answers(large, examples):
                                                           threads=2), jobs))
     assert at_once == alone
     assert alone[1][0].pair == (3, 5)
+
+
+def test_later_answers_equal_those_of_fresh_trees(large_columns, large):
+    """The main thread's long answers run one after another on the thread
+    kept for them, whose team keeps its tables from one search to the next:
+    each later answer, of other questions, options and thread counts, is
+    the first answer of a tree built afresh."""
+    rounds = [([(7, 5), (3, 9)], dict(path=True, count=True, threads=2)),
+              ([(0, 0), (12, 40), (7, 5)], dict(threads=1)),
+              ([(5, 3)], dict(count=True, threads=3)),
+              ([(7, 5)], dict(path=True, ends="leaves", threads=2))]
+    fresh = [vorlin.Tree.from_edges(*large_columns, threads=2).answer(q, **o) for q, o in rounds]
+    for _ in range(2):
+        assert [large.answer(q, **o) for q, o in rounds] == fresh

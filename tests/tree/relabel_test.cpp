@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -57,11 +58,29 @@ constexpr Setting kSettings[] = {
     {1, false},   {1, true},    {1, true, 1, true}, {2, true},  {2, true, 64}, {7, true},
     {7, true, 3}, {8, true, 1, true}, {15, true},   {15, true, 4}, {15, true, 1, true}};
 
-bool relabel_as(const Setting& run, EdgeList& list, BuiltTree& tree) {
-  if (!run.shared_from_few) return relabel_preorder(list, tree, run.threads);
+// `edges`: an EdgeList, or the columns of one (columns_of).
+template <class Edges>
+bool relabel_as(const Setting& run, Edges&& edges, BuiltTree& tree) {
+  if (!run.shared_from_few) return relabel_preorder(edges, tree, run.threads);
   const test::TuningOverride shared(
       [&run](Tuning& t) { share_from_few_vertices(t, run.sort_groups, run.weights_apart); });
-  return relabel_preorder(list, tree, run.threads);
+  return relabel_preorder(edges, tree, run.threads);
+}
+
+// The edges as columns read where they lie, as the library takes arrays.
+EdgeColumns columns_of(const std::vector<Edge>& edges) {
+  const char* const at = reinterpret_cast<const char*>(edges.data());
+  constexpr auto stride = static_cast<std::ptrdiff_t>(sizeof(Edge));
+  return {{at + offsetof(Edge, u), stride}, {at + offsetof(Edge, v), stride},
+          {at + offsetof(Edge, w), stride}, edges.size()};
+}
+
+// How the edges are handed over: a list with ids to look up, a list whose
+// ids are the indices, or columns, whose ids are too.
+enum class Way { list, ids_are_indices, columns };
+
+std::string way_name(Way way) {
+  return way == Way::list ? "" : way == Way::ids_are_indices ? ", ids are indices" : ", columns";
 }
 
 std::string run_name(const Setting& run) {
@@ -108,13 +127,17 @@ void expect_recursive_preorder(std::int32_t n,
 
   for (const Setting& run : kSettings) {
     // Ids that are the indices take the renumbering's shortcut.
-    for (const bool ids_are_indices : {false, true}) {
-      SCOPED_TRACE(run_name(run) + (ids_are_indices ? ", ids are indices" : ""));
+    for (const Way way : {Way::list, Way::ids_are_indices, Way::columns}) {
+      SCOPED_TRACE(run_name(run) + way_name(way));
       EdgeList list = input;
-      list.ids_are_indices = ids_are_indices;
+      list.ids_are_indices = way != Way::list;
       BuiltTree tree;
-      ASSERT_TRUE(relabel_as(run, list, tree));
-      EXPECT_TRUE(list.edges.empty());
+      if (way == Way::columns) {
+        ASSERT_TRUE(relabel_as(run, columns_of(input.edges), tree));
+      } else {
+        ASSERT_TRUE(relabel_as(run, list, tree));
+        EXPECT_TRUE(list.edges.empty());
+      }
       ASSERT_EQ(tree.vertex_count(), n);
       ASSERT_EQ(tree.links.vertex_count(), n);
       for (std::int32_t u = 1; u <= n; ++u) {
@@ -214,6 +237,9 @@ void expect_refused(const Setting& run, EdgeList list) {
     EXPECT_EQ(list.edges[i].w, given[i].w);
   }
   EXPECT_EQ(list.id_of, ids);
+  EXPECT_TRUE(tree.links.links().empty());
+  // The same edges as columns, whose ids the list's are.
+  EXPECT_FALSE(relabel_as(run, columns_of(given), tree));
   EXPECT_TRUE(tree.links.links().empty());
 }
 
