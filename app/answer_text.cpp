@@ -86,8 +86,7 @@ void append_json(std::string& text, const Question& question, const Outcome& out
 }  // namespace
 
 std::string answers_text(std::span<const Question> questions, std::span<const Outcome> outcomes,
-                         bool path, bool count, bool json, const VertexNames* names,
-                         bool listed) {
+                         bool path, bool count, bool json, const VertexNames* names, bool listed) {
   std::string text;
   for (std::size_t i = 0; i < questions.size() && i < outcomes.size(); ++i) {
     const Outcome& outcome = outcomes[i];

@@ -11,8 +11,8 @@
 
 #include "lib/solve.hpp"
 #include "tree/vertex_names.hpp"
-#include "util/question.hpp"
 #include "util/quantities.hpp"
+#include "util/question.hpp"
 
 namespace vorlin::internal {
 

@@ -293,8 +293,8 @@ std::optional<CommandLine> take_option(int code, CommandLine& result,
       if (std::optional<CommandLine> error = take_pairs(optarg, result.options)) return *error;
       break;
     default:
-      if (const option* meant = code == '?' && optopt == 0 ? old_abbreviation(args[optind - 1])
-                                                           : nullptr) {
+      if (const option* meant =
+              code == '?' && optopt == 0 ? old_abbreviation(args[optind - 1]) : nullptr) {
         if (std::string_view(args[optind - 1]).find('=') != std::string_view::npos) {
           return usage_error("option '--" + std::string(meant->name) +
                              "' doesn't allow an argument");
@@ -388,7 +388,8 @@ in the command line.
 // GNU's layout: name and version alone on the first line, which scripts read,
 // then who holds the copyright and under which licence.
 std::string version_text() {
-  return "vorlin " VORLIN_VERSION "\n"
+  return "vorlin " VORLIN_VERSION
+         "\n"
          "Copyright (C) 2026 the vorlin authors.\n"
          "License MIT: <https://opensource.org/licenses/MIT>.\n";
 }

@@ -43,7 +43,8 @@
 #endif
 #endif
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(VORLIN_UNDER_SANITIZER)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(VORLIN_UNDER_SANITIZER)
 
 // The test builds this file with smaller sizes, so as to touch megabytes
 // rather than gigabytes; the program takes these.
@@ -112,8 +113,8 @@ bool move_pages(std::uintptr_t from, std::size_t length, std::uintptr_t to) {
   }
   munmap(address(from), length);
   // A failed move may have unmapped `to` already.
-  if (mmap(address(to), length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
-           -1, 0) == MAP_FAILED) {
+  if (mmap(address(to), length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+           0) == MAP_FAILED) {
     return false;
   }
   madvise(address(to), length, MADV_HUGEPAGE);
@@ -160,7 +161,8 @@ class LargeBlocks {
         give_back_kept();
         return nullptr;
       }
-      if (start < low_.load(std::memory_order_relaxed)) low_.store(start, std::memory_order_relaxed);
+      if (start < low_.load(std::memory_order_relaxed))
+        low_.store(start, std::memory_order_relaxed);
       if (start + length > high_.load(std::memory_order_relaxed)) {
         high_.store(start + length, std::memory_order_relaxed);
       }

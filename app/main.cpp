@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/answer_text.hpp"
 #include "app/asked_ends.hpp"
 #include "app/asked_questions.hpp"
 #include "app/command_line.hpp"
@@ -24,7 +25,6 @@
 #include "app/large_blocks.hpp"
 #include "lib/heap_warmup.hpp"
 #include "lib/search_tree.hpp"
-#include "app/answer_text.hpp"
 #include "read/read_input.hpp"
 #include "util/failure.hpp"
 #include "util/kept_pages.hpp"
@@ -55,7 +55,6 @@ class WarmAsRead {
  private:
   std::uint64_t warmed_for_ = 0;
 };
-
 
 // The stack of each thread of the team but the calling one. Every walk is
 // iterative; what nests is the split of a piece inside the split of the
@@ -112,8 +111,7 @@ int secure_threads(int threads) {
   const int had = vorlin::internal::threads_to_be_had(threads, worker_stack_bytes());
   if (had > 1) {
 #pragma omp parallel num_threads(had)
-    {
-    }
+    {}
   }
   return had;
 }
@@ -128,10 +126,10 @@ int run(const vorlin::internal::Options& options) {
   const vorlin::internal::NameRules name_rules{json, options.threads};
   const vorlin::internal::NameRules* const names = options.names ? &name_rules : nullptr;
   vorlin::internal::EdgeList edges =
-      from_stdin ? vorlin::internal::read_input_fd(STDIN_FILENO, input_name, WarmAsRead(), options.threads,
-                                         options.header, names)
+      from_stdin ? vorlin::internal::read_input_fd(STDIN_FILENO, input_name, WarmAsRead(),
+                                                   options.threads, options.header, names)
                  : vorlin::internal::read_input_file(input_name, WarmAsRead(), options.threads,
-                                           options.header, names);
+                                                     options.header, names);
   if (options.questions.empty()) questions.push_back({edges.NS, edges.NL});
   // The names go on to the answer; the tree holds their ids.
   const std::shared_ptr<const vorlin::internal::VertexNames> vertex_names = edges.names;
@@ -151,10 +149,12 @@ int run(const vorlin::internal::Options& options) {
   } catch (const vorlin::internal::UnknownEnd& unknown) {
     vorlin::internal::fail_unknown_end(ends, unknown);
   }
-  std::string text = vorlin::internal::answers_text(questions, outcomes, options.path, options.count,
-                                                    json, vertex_names.get(), options.pairs != 0);
-  const bool searched = std::any_of(outcomes.begin(), outcomes.end(),
-                                    [](const vorlin::internal::Outcome& outcome) { return outcome.searched; });
+  std::string text =
+      vorlin::internal::answers_text(questions, outcomes, options.path, options.count, json,
+                                     vertex_names.get(), options.pairs != 0);
+  const bool searched =
+      std::any_of(outcomes.begin(), outcomes.end(),
+                  [](const vorlin::internal::Outcome& outcome) { return outcome.searched; });
   vorlin::internal::finish_run(options, std::move(text), searched);
   return 0;
 }

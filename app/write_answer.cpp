@@ -137,8 +137,8 @@ class RemoveOnSignal {
     for (std::size_t i = 0; i < signals.count; ++i) {
       struct sigaction& before = saved_->before[i];
       saved_->taken[i] = ::sigaction(signals.numbers[i], nullptr, &before) == 0 &&
-                  (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_DFL &&
-                  ::sigaction(signals.numbers[i], &handler, nullptr) == 0;
+                         (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_DFL &&
+                         ::sigaction(signals.numbers[i], &handler, nullptr) == 0;
     }
   }
   RemoveOnSignal(const RemoveOnSignal&) = delete;
@@ -155,7 +155,7 @@ class RemoveOnSignal {
   // What each signal had before, kept on the heap: 65 sigactions are 10 KiB,
   // more than half of a 16 KiB main stack (ulimit -s 16).
   struct Saved {
-    struct sigaction before[_NSIG]{};
+    struct sigaction before[_NSIG] {};
     bool taken[_NSIG]{};
   };
   std::unique_ptr<Saved> saved_ = std::make_unique<Saved>();

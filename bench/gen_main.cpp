@@ -6,20 +6,19 @@
 // Without --query the query is planted on the path between two random
 // vertices. --questions writes K questions of the same tree to FILE, one
 // "NS NL" a line for vorlin --queries: every other one planted on a random
-// path, the rest random (NL from 1 to 64, NS within NL times the weights). SHAPE is one of: random path star caterpillar binary broom deep
-// short_paths. --names names each vertex "v" and its id (vorlin --names).
-// MIN and MAX are any 64-bit numbers. A planted or random NS stays within
-// 32 bits while both do, as it always has, and within 64 bits otherwise: a
-// path whose sum leaves that range is not planted, and another is drawn.
-// N runs from 1 to 2147483647: the tree is written as it is
+// path, the rest random (NL from 1 to 64, NS within NL times the weights). SHAPE is one of: random
+// path star caterpillar binary broom deep short_paths. --names names each vertex "v" and its id
+// (vorlin --names). MIN and MAX are any 64-bit numbers. A planted or random NS stays within 32 bits
+// while both do, as it always has, and within 64 bits otherwise: a path whose sum leaves that range
+// is not planted, and another is drawn. N runs from 1 to 2147483647: the tree is written as it is
 // made, in memory that does not grow with N, on T threads (default: 4, or
 // fewer processors); the text is the same on any number.
 #include <omp.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <random>

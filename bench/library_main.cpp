@@ -8,14 +8,13 @@
 // THREADS: 0 (the default) for one per processor. --prepare-heap calls
 // vorlin::prepare_heap first, as the program sets its own heap up. A later
 // answer that differs from the first is a fault (status 1).
-#include <vorlin/vorlin.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+#include <vorlin/vorlin.hpp>
 
 namespace {
 
@@ -35,7 +34,8 @@ std::vector<long long> numbers_of(const char* path) {
   if (file == nullptr) return numbers;
   std::string text;
   char block[1 << 16];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+    text.append(block, got);
   std::fclose(file);
   for (std::size_t i = 0; i < text.size();) {
     while (i < text.size() && text[i] != '-' && (text[i] < '0' || text[i] > '9')) ++i;
@@ -43,7 +43,8 @@ std::vector<long long> numbers_of(const char* path) {
     const bool negative = text[i] == '-';
     if (negative) ++i;
     long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = 10 * value + (text[i] - '0');
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      value = 10 * value + (text[i] - '0');
     numbers.push_back(negative ? -value : value);
   }
   return numbers;
@@ -73,7 +74,8 @@ double ms_since(Clock::time_point start) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: vorlin-library-bench FILE [THREADS] [--prepare-heap] [--again N]\n");
+    std::fprintf(stderr,
+                 "usage: vorlin-library-bench FILE [THREADS] [--prepare-heap] [--again N]\n");
     return 2;
   }
   Columns columns;

@@ -478,9 +478,9 @@ std::int64_t StreamedTree::weight_from(std::int32_t i, std::uint64_t h) const {
   } else {
     const std::uint64_t wide = hash(weight_key_, static_cast<std::uint64_t>(i));
     __extension__ using Bits = unsigned __int128;
-    offset = wspan_ == ~std::uint64_t{0} ? wide
-                                          : static_cast<std::uint64_t>(
-                                                (Bits{wide} * (Bits{wspan_} + 1)) >> 64);
+    offset = wspan_ == ~std::uint64_t{0}
+                 ? wide
+                 : static_cast<std::uint64_t>((Bits{wide} * (Bits{wspan_} + 1)) >> 64);
   }
   // Modulo 2^64, where wmin + offset <= wmax lands on the weight itself.
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(wmin_) + offset);

@@ -76,7 +76,6 @@ GenTree make_tree(Shape shape, std::int32_t n, std::int64_t wmin, std::int64_t w
 // as vertex 1 so that the tree still contains it.
 void scatter_ids(GenTree& tree, std::mt19937_64& rng);
 
-
 // The tree rooted at its first edge's first end, walked breadth first, for
 // drawing random paths. Building it takes no draws, and the ids do not
 // change it: one built before scatter_ids serves the scattered tree too.
@@ -197,8 +196,8 @@ class StreamedTree {
   std::uint64_t wspan_;  // wmax - wmin, up to 2^64 - 1
   bool scatter_;
   std::uint64_t vertex_key_, query_key_, weight_key_;
-  Permutation places_;    // scrambles to the edges' child ends, less one
-  Permutation ids_;       // vertex index -> id - 1, before vertex `keep_` takes 0
+  Permutation places_;     // scrambles to the edges' child ends, less one
+  Permutation ids_;        // vertex index -> id - 1, before vertex `keep_` takes 0
   std::uint64_t kept_id_;  // what ids_ gives `keep_`, handed to the vertex ids_ gives 0
   std::int32_t keep_;
 };

@@ -84,8 +84,7 @@ class NamedVertices {
   ~NamedVertices() { index_.release(); }
 
   // Readies the lookups of edges `first` to `last` - 1.
-  void look_ahead(detail::NameColumn u, detail::NameColumn v, std::size_t first,
-                  std::size_t last) {
+  void look_ahead(detail::NameColumn u, detail::NameColumn v, std::size_t first, std::size_t last) {
     hashes_.clear();
     hash_key_ = index_.key();
     for (std::size_t i = first; i < last; ++i) {

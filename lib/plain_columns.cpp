@@ -24,8 +24,8 @@ bool plain_columns(const EdgeColumns& edges, int threads) {
     if (threads > 1 && count >= tuning.parallel_scan_vertices)
   for (std::int64_t i = 0; i < last; ++i) {
     const Edge e = edges[static_cast<std::size_t>(i)];
-    plain &= static_cast<int>((e.u >= 1) & (e.v >= 1) & (e.u <= top) & (e.v <= top) &
-                              (e.u != e.v) & fits_32_bits(e.w));
+    plain &= static_cast<int>((e.u >= 1) & (e.v >= 1) & (e.u <= top) & (e.v <= top) & (e.u != e.v) &
+                              fits_32_bits(e.w));
   }
   return plain != 0;
 }

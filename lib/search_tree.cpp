@@ -1,7 +1,7 @@
 #include "lib/search_tree.hpp"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -48,10 +48,12 @@ WeightSpan weight_span(const EdgeList& edges, int threads) {
 #pragma omp parallel for num_threads(parts) schedule(static, 1)
   for (int p = 0; p < parts; ++p) {
     const std::size_t first = count * static_cast<std::size_t>(p) / static_cast<std::size_t>(parts);
-    const std::size_t last = count * static_cast<std::size_t>(p + 1) / static_cast<std::size_t>(parts);
+    const std::size_t last =
+        count * static_cast<std::size_t>(p + 1) / static_cast<std::size_t>(parts);
     bool fit = true;
-    totals[static_cast<std::size_t>(p)] = magnitudes(edges.edges.data() + first, last - first,
-                                                     kLimit, fit, heaviest[static_cast<std::size_t>(p)]);
+    totals[static_cast<std::size_t>(p)] =
+        magnitudes(edges.edges.data() + first, last - first, kLimit, fit,
+                   heaviest[static_cast<std::size_t>(p)]);
     fits[static_cast<std::size_t>(p)] = fit;
   }
   WeightSpan span{true, true, 0};

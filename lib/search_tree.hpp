@@ -13,11 +13,11 @@
 
 #include "lib/outcome.hpp"
 #include "tree/edge_columns.hpp"
-#include "tree/fill_vector.hpp"
 #include "tree/edge_list.hpp"
+#include "tree/fill_vector.hpp"
 #include "util/end_set.hpp"
-#include "util/question.hpp"
 #include "util/quantities.hpp"
+#include "util/question.hpp"
 
 namespace vorlin::internal {
 
@@ -31,8 +31,8 @@ class SearchTree {
   // As solve (lib/solve.hpp) answers them; one call at a time in the whole
   // process, as the search's state is global.
   virtual std::vector<Outcome> solve(std::span<const Question> questions, bool count, bool paths,
-                                     int threads, const std::atomic<bool>* stop,
-                                     const EndSet& ends, PairCount listed) const = 0;
+                                     int threads, const std::atomic<bool>* stop, const EndSet& ends,
+                                     PairCount listed) const = 0;
   // The same listing no pairs.
   std::vector<Outcome> solve(std::span<const Question> questions, bool count, bool paths,
                              int threads, const std::atomic<bool>* stop, const EndSet& ends) const {
@@ -52,8 +52,7 @@ class SearchTree {
 // magnitude (the weights' magnitudes add up to less, or twice the tree's
 // height from vertex 1 times the largest magnitude is less), else 64-bit
 // weights with 128-bit sums.
-std::unique_ptr<SearchTree> build_search_tree(EdgeList edges, const std::string& name,
-                                              int threads);
+std::unique_ptr<SearchTree> build_search_tree(EdgeList edges, const std::string& name, int threads);
 
 // The tree of `edges` (tree/edge_columns.hpp) read where they lie, its
 // weights in 32 bits, every one of which must fit them: null when the edges

@@ -4,8 +4,8 @@
 #include <type_traits>
 
 #include "lib/listed_outcomes.hpp"
-#include "search/listed_pairs.hpp"
 #include "lib/range_answers.hpp"
+#include "search/listed_pairs.hpp"
 #include "search/state.hpp"
 #include "search/stop_request.hpp"
 #include "tree/end_flags.hpp"

@@ -12,8 +12,8 @@
 #include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
 #include "util/end_set.hpp"
-#include "util/question.hpp"
 #include "util/quantities.hpp"
+#include "util/question.hpp"
 
 namespace vorlin::internal::inline VORLIN_SUMS {
 

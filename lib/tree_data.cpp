@@ -69,8 +69,7 @@ std::shared_ptr<const TreeData> tree_from_named_columns(NameColumn u, NameColumn
 std::shared_ptr<const TreeData> tree_from_file(const std::string& path, const FileRules& rules,
                                                int threads) {
   const NameRules names{rules.utf8_names, threads};
-  EdgeList edges =
-      read_input_file(path, {}, threads, rules.header, rules.names ? &names : nullptr);
+  EdgeList edges = read_input_file(path, {}, threads, rules.header, rules.names ? &names : nullptr);
   auto data = std::make_shared<TreeData>();
   data->has_question = rules.header;
   data->NS = edges.NS;

@@ -23,8 +23,8 @@ class WidthTree final : public SearchTree {
   VertexCount vertex_count() const override { return tree_.vertex_count(); }
   bool wide() const override { return kWideSums; }
   std::vector<Outcome> solve(std::span<const Question> questions, bool count, bool paths,
-                             int threads, const std::atomic<bool>* stop,
-                             const EndSet& ends, PairCount listed) const override {
+                             int threads, const std::atomic<bool>* stop, const EndSet& ends,
+                             PairCount listed) const override {
     return internal::VORLIN_SUMS::solve(tree_, questions, count, paths, threads, stop, ends,
                                         listed);
   }
@@ -38,9 +38,9 @@ class WidthTree final : public SearchTree {
 
 namespace vorlin::internal {
 
-using ThisWidth = std::conditional_t<kWideSums, WideSums,
-                                     std::conditional_t<sizeof(LinkWeight) == 8, LongWeights,
-                                                        NarrowSums>>;
+using ThisWidth =
+    std::conditional_t<kWideSums, WideSums,
+                       std::conditional_t<sizeof(LinkWeight) == 8, LongWeights, NarrowSums>>;
 
 std::unique_ptr<SearchTree> build_search_tree(ThisWidth, EdgeList edges, const std::string& name,
                                               int threads) {

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "app/answer_text.hpp"
 #include "app/asked_ends.hpp"
 #include "app/asked_questions.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
-#include "app/answer_text.hpp"
 #include "util/failure.hpp"
 #include "vorlin/vorlin.hpp"
 
@@ -131,9 +131,9 @@ int run(const Options& options) {
     asked[i] = {questions[i].NS, questions[i].NL};
   }
   vorlin::Options library_options{.threads = options.threads,
-                                        .path = options.path,
-                                        .count = options.count,
-                                        .ends = library_ends(asked_end_set)};
+                                  .path = options.path,
+                                  .count = options.count,
+                                  .ends = library_ends(asked_end_set)};
   if (options.pairs != 0) library_options.pairs = options.pairs;
   std::vector<vorlin::Answer> answers;
   try {

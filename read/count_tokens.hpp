@@ -57,7 +57,8 @@ inline void space_bits_64(const char* p, std::uint64_t& spaces, std::uint64_t& n
 #endif
 
 // The tokens and line breaks in [p, end), a token that starts at p counted.
-inline void count_range(const char* p, const char* const end, std::int64_t& tokens, long& newlines) {
+inline void count_range(const char* p, const char* const end, std::int64_t& tokens,
+                        long& newlines) {
   std::int64_t found = 0;
   long breaks = 0;
   bool in_token = false;

@@ -73,9 +73,7 @@ class EdgeBatch {
     return name;
   }
 
-  void stopped(int names, const TokenScanner::Number& token) {
-    stop_ = {names, token};
-  }
+  void stopped(int names, const TokenScanner::Number& token) { stop_ = {names, token}; }
 
   std::string bytes_;  // the names, one after another
   std::vector<PendingEdge> edges_;

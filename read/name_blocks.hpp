@@ -20,9 +20,10 @@ namespace vorlin::internal {
 class NameBlocks {
  public:
   static constexpr unsigned kOffsetBits = 22;
-  static constexpr std::size_t kBlock = std::size_t{1} << kOffsetBits;  // 4 MiB, above the longest name
-  static constexpr std::size_t kMostBlocks = std::size_t{1} << 18;      // 1 TiB of names
-  static constexpr std::size_t kHead = 8;                               // the id and the length
+  static constexpr std::size_t kBlock = std::size_t{1}
+                                        << kOffsetBits;             // 4 MiB, above the longest name
+  static constexpr std::size_t kMostBlocks = std::size_t{1} << 18;  // 1 TiB of names
+  static constexpr std::size_t kHead = 8;                           // the id and the length
 
   NameBlocks()
       : blocks_(new char*[kMostBlocks]()),
@@ -65,7 +66,9 @@ class NameBlocks {
   std::uint32_t used(std::size_t block) const { return used_[block]; }
   std::uint32_t records(std::size_t block) const { return records_[block]; }
   char* block(std::size_t b) const { return blocks_[b]; }
-  static std::size_t record_size(std::size_t length) { return (kHead + length + 3) & ~std::size_t{3}; }
+  static std::size_t record_size(std::size_t length) {
+    return (kHead + length + 3) & ~std::size_t{3};
+  }
 
   // One thread's pen: writes a name, which is not yet known to others, and
   // can take the last one back until the next.

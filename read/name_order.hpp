@@ -5,9 +5,9 @@
 #pragma once
 
 #include <algorithm>
-#include <parallel/algorithm>
 #include <cstdint>
 #include <cstring>
+#include <parallel/algorithm>
 #include <string_view>
 
 #include "read/prefix_radix_sort.hpp"

@@ -39,8 +39,8 @@ static_assert(std::numeric_limits<VertexCount>::max() <= INT32_MAX,
               "an end's place, and the ends before a bucket, fit 32 bits");
 
 // The ids of one bucket and the number of each within it, from 0 in the
-// order they come, on one thread: open addressing, kept at most half full. The hash's low bits pick the slot; its
-// high bits picked the bucket.
+// order they come, on one thread: open addressing, kept at most half full. The hash's low bits pick
+// the slot; its high bits picked the bucket.
 class BucketIds {
  public:
   explicit BucketIds(std::uint64_t key) : key_(key) {}
@@ -266,11 +266,10 @@ bool number_ids_parallel(EdgeList& list, int threads, std::uint64_t seed) {
     numbers.first_number[b + 1] = static_cast<std::uint32_t>(count);
   }
   FillVector<VertexId> id_of = write_numbers(list.edges, dealt, numbers, count, threads);
-  const Vertex start =
-      numbers.start_bucket == buckets.count()
-          ? 0
-          : static_cast<Vertex>(numbers.first_number[numbers.start_bucket] + 1 +
-                                numbers.start_number);
+  const Vertex start = numbers.start_bucket == buckets.count()
+                           ? 0
+                           : static_cast<Vertex>(numbers.first_number[numbers.start_bucket] + 1 +
+                                                 numbers.start_number);
   list.id_of = std::move(id_of);
   list.search_start = start;
   list.ids_are_indices = false;

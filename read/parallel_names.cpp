@@ -199,8 +199,7 @@ class NamedReader {
   bool resolve(const Pending* batch, std::size_t count, Pen& pen);
   bool rank();
   FillVector<NameOrder> distinct_names();
-  std::shared_ptr<VertexNames> sorted_names(const NameOrder* order, std::size_t size,
-                                            Vertex* rank);
+  std::shared_ptr<VertexNames> sorted_names(const NameOrder* order, std::size_t size, Vertex* rank);
   bool renumber(const Vertex* rank);
 
   const int fd_;
@@ -216,13 +215,13 @@ class NamedReader {
   std::unique_ptr<SharedNameIndex::Slot[]> room_;  // the index's slots, then the sort's scratch
   std::size_t room_size_ = 0;
   std::optional<SharedNameIndex> index_;
-  std::vector<Pen> pens_;              // one for each thread of the team
-  std::unique_ptr<char[]> buffer_;     // the window, a NUL and plain::kReadAhead bytes
-  std::int64_t needed_ = 0;            // tokens the header and the edges take
-  std::int64_t tokens_before_ = 0;     // tokens before the window
-  long line_ = 1;                      // line of the window's first byte
-  std::uint64_t start_ = 0;            // offset the input starts at
-  std::uint64_t offset_ = 0;           // of the window
+  std::vector<Pen> pens_;           // one for each thread of the team
+  std::unique_ptr<char[]> buffer_;  // the window, a NUL and plain::kReadAhead bytes
+  std::int64_t needed_ = 0;         // tokens the header and the edges take
+  std::int64_t tokens_before_ = 0;  // tokens before the window
+  long line_ = 1;                   // line of the window's first byte
+  std::uint64_t start_ = 0;         // offset the input starts at
+  std::uint64_t offset_ = 0;        // of the window
 };
 
 // The index, the edges' room and the threads' pens; false when the names
@@ -492,7 +491,8 @@ std::shared_ptr<VertexNames> NamedReader::sorted_names(const NameOrder* order, s
     std::uint64_t sum = 0;
     for (std::size_t i = share.first; i < share.last; ++i) sum += key_length(order[i].key);
     before[t + 1] = sum;
-    once_all_arrive([&] { running_sums(before.data(), static_cast<std::size_t>(omp_get_num_threads())); });
+    once_all_arrive(
+        [&] { running_sums(before.data(), static_cast<std::size_t>(omp_get_num_threads())); });
     sum = before[t];
     for (std::size_t i = share.first; i < share.last; ++i) {
       sum += key_length(order[i].key);
@@ -510,8 +510,8 @@ std::shared_ptr<VertexNames> NamedReader::sorted_names(const NameOrder* order, s
     const NameOrder& entry = order[i];
     char bytes[8];
     sorted->place(static_cast<VertexId>(i + 1), name_of(entry, *names_, bytes));
-    const std::size_t id = (entry.key & kShortKey) != 0 ? (entry.key & 0xffffffff) + 1
-                                                        : names_->id(entry.key & kRef);
+    const std::size_t id =
+        (entry.key & kShortKey) != 0 ? (entry.key & 0xffffffff) + 1 : names_->id(entry.key & kRef);
     rank[id] = static_cast<Vertex>(i + 1);
   }
   return sorted;
@@ -526,7 +526,8 @@ bool NamedReader::rank() {
   // The names are at most two thirds of the slots, as n is, and the room
   // holds them and the ranks.
   if (distinct > static_cast<std::size_t>(list_.n) ||
-      (room_size_ - std::min(room_size_, distinct)) * sizeof(NameOrder) < (slots + 1) * sizeof(Vertex)) {
+      (room_size_ - std::min(room_size_, distinct)) * sizeof(NameOrder) <
+          (slots + 1) * sizeof(Vertex)) {
     return false;
   }
   index_.reset();
@@ -546,7 +547,8 @@ bool NamedReader::rank() {
   // in the room past the sorted order: (slots + 1) ranks of 4 bytes fit in
   // the third of the slots no name takes.
   Vertex* const rank = reinterpret_cast<Vertex*>(
-      sorted == scratch ? scratch + distinct : std::launder(reinterpret_cast<NameOrder*>(room_.get())));
+      sorted == scratch ? scratch + distinct
+                        : std::launder(reinterpret_cast<NameOrder*>(room_.get())));
   std::uninitialized_default_construct_n(rank, slots + 1);
   list_.names = sorted_names(sorted, distinct, rank);
   FillVector<NameOrder>().swap(order);

@@ -3,10 +3,10 @@
 // least 1, no edge from a vertex to itself, all n - 1 edges present, and no
 // more than n vertices named. Ids from 1 to n serve as dense indices as they
 // are; when any lies past n, the team numbers them (parallel_ids.hpp), not
-// always as the sequential reader would, but to the same tree. Anything else, among the tokens the edges need,
-// makes it give up, and the caller reads the file again from the start one
-// token at a time (read_input.cpp), which names the first fault as it always
-// has: the messages are the sequential reader's by construction.
+// always as the sequential reader would, but to the same tree. Anything else, among the tokens the
+// edges need, makes it give up, and the caller reads the file again from the start one token at a
+// time (read_input.cpp), which names the first fault as it always has: the messages are the
+// sequential reader's by construction.
 //
 // The file is read with pread(2) in windows of a few slices per thread, the
 // threads reading the slices, each window while the one before is parsed;

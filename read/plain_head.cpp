@@ -28,7 +28,8 @@ std::optional<PlainHead> read_plain_head(int fd, std::uint64_t offset) {
     if (at == start || (at == got && !whole_file)) return std::nullopt;
     const std::string_view token(head.data() + start, at - start);
     std::int32_t narrow = 0;
-    const Parsed parsed = k == 1 ? parse_int64(token, header.values[k]) : parse_int32(token, narrow);
+    const Parsed parsed =
+        k == 1 ? parse_int64(token, header.values[k]) : parse_int32(token, narrow);
     if (parsed != Parsed::ok) return std::nullopt;
     if (k != 1) header.values[k] = narrow;
   }

@@ -49,7 +49,7 @@ Entry* radix_sort_by_prefix(Entry* entries, Entry* scratch, std::size_t size, in
   for (unsigned shift = differing_from(0); shift < 64; shift = differing_from(shift + kBits)) {
     const Entry* const from = entries;
     Entry* const to = scratch;
-#pragma omp parallel num_threads(static_cast<int>(team))
+#pragma omp parallel num_threads(static_cast <int>(team))
     {
       const auto t = static_cast<std::size_t>(omp_get_thread_num());
       const Share run = share_of(size, t, team);

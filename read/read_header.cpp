@@ -11,8 +11,7 @@ namespace vorlin::internal {
 namespace {
 
 // The number's value; any other token, or the end, fails as not `what`.
-std::int64_t number(const std::string& name, const TokenScanner::Number& number,
-                    const char* what) {
+std::int64_t number(const std::string& name, const TokenScanner::Number& number, const char* what) {
   if (number.status != TokenScanner::Number::Status::ok) fail_number(name, number, what);
   return number.value;
 }

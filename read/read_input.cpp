@@ -36,8 +36,9 @@ void fail_number(const std::string& name, const TokenScanner::Number& number, co
       fail_at(name, number.line, expected + ", found " + quoted_token(number.text));
     case Status::out_of_range:
       fail_at(name, number.line,
-              expected + (number.bits == 32 ? " from -2147483648 to 2147483647"
-                                            : " from -9223372036854775808 to 9223372036854775807") +
+              expected +
+                  (number.bits == 32 ? " from -2147483648 to 2147483647"
+                                     : " from -9223372036854775808 to 9223372036854775807") +
                   ", found " + quoted_token(number.text));
     case Status::too_long:
       fail_at(name, number.line,
@@ -203,8 +204,8 @@ class Reader {
   TokenScanner& scanner_;
   const std::string& name_;
   EdgeList list_;
-  long last_ = 1;      // line of the last number read one by one
-  bool by_id_ = true;  // dense index = input id, while ids stay within 1..n
+  long last_ = 1;              // line of the last number read one by one
+  bool by_id_ = true;          // dense index = input id, while ids stay within 1..n
   bool long_weights_ = false;  // a weight needs more than 32 bits
   IdIndex index_of_{0};
 };

@@ -64,7 +64,8 @@ class NamesReader {
     list_.edges.reserve(room);
     list_.lines.reserve(room);
     // n = edges + 1 must be a 32-bit vertex count.
-    constexpr auto kMostEdges = static_cast<std::size_t>(std::numeric_limits<VertexCount>::max() - 1);
+    constexpr auto kMostEdges =
+        static_cast<std::size_t>(std::numeric_limits<VertexCount>::max() - 1);
     while (batch(EdgeBatch::kMost)) {
       if (list_.edges.size() > kMostEdges) {
         fail(scanner_.line(), "expected at most 2147483646 edges, found more");

@@ -16,10 +16,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <bit>
 #include <thread>
 
 #include "read/name_blocks.hpp"
@@ -34,7 +34,7 @@ class SharedNameIndex {
     std::uint64_t mark;  // 0: free, kBusy, else the hash's upper half, the length and a 1
     std::uint64_t name;  // a short name's bytes, zeros after it, or a long one's reference
   };
-  static constexpr std::size_t kShortest = 8;  // the longest name a slot holds
+  static constexpr std::size_t kShortest = 8;                      // the longest name a slot holds
   static constexpr std::size_t kMostSlots = std::size_t{1} << 30;  // ids below 2^31
 
   // The slots that `most` names take.
@@ -59,8 +59,12 @@ class SharedNameIndex {
     }
   }
 
-  std::size_t capacity() const { return mask_ + 1; }
-  std::uint64_t hash(std::string_view name) const { return name_hash(key_, name); }
+  std::size_t capacity() const {
+    return mask_ + 1;
+  }
+  std::uint64_t hash(std::string_view name) const {
+    return name_hash(key_, name);
+  }
 
   // Asks for the home slot of a name of hash `h`, to be written (a new
   // name's compare-and-swap otherwise waits for the line a second time);
@@ -77,10 +81,12 @@ class SharedNameIndex {
     for (std::size_t at = home; at < home + kPrefetchProbe; ++at) {
       Slot& slot = slots_[at & mask_];
       // Acquired, as a lookup does: the record's block was made before.
-      const std::uint64_t seen = std::atomic_ref<std::uint64_t>(slot.mark).load(std::memory_order_acquire);
+      const std::uint64_t seen =
+          std::atomic_ref<std::uint64_t>(slot.mark).load(std::memory_order_acquire);
       if (seen == 0) return;
       if (seen == mark) {
-        __builtin_prefetch(names.record(std::atomic_ref<std::uint64_t>(slot.name).load(std::memory_order_relaxed)));
+        __builtin_prefetch(names.record(
+            std::atomic_ref<std::uint64_t>(slot.name).load(std::memory_order_relaxed)));
         return;
       }
     }
@@ -120,7 +126,8 @@ class SharedNameIndex {
         if (++spins > kSpins) std::this_thread::yield();
       }
       if (seen == mark) {
-        const std::uint64_t held = std::atomic_ref<std::uint64_t>(slot.name).load(std::memory_order_relaxed);
+        const std::uint64_t held =
+            std::atomic_ref<std::uint64_t>(slot.name).load(std::memory_order_relaxed);
         if (inline_name ? held == word : names.holds(held, name)) {
           if (record != 0) pen.undo();
           return id;
@@ -132,12 +139,17 @@ class SharedNameIndex {
 
   // Once every thread is done: the length of the name in slot `at`, 0 when
   // it is free, and what it holds of the name.
-  std::size_t length(std::size_t at) const { return (slots_[at].mark & 0xffffffff) >> 1; }
-  std::uint64_t held(std::size_t at) const { return slots_[at].name; }
+  std::size_t length(std::size_t at) const {
+    return (slots_[at].mark & 0xffffffff) >> 1;
+  }
+  std::uint64_t held(std::size_t at) const {
+    return slots_[at].name;
+  }
 
   // A short name's bytes as a slot holds them: the first in the lowest byte.
   static std::uint64_t word_of(std::string_view name) {
-    static_assert(std::endian::native == std::endian::little, "a slot holds a name's bytes in order");
+    static_assert(std::endian::native == std::endian::little,
+                  "a slot holds a name's bytes in order");
     std::uint64_t word = 0;
     std::memcpy(&word, name.data(), std::min(name.size(), kShortest));
     return word;

@@ -123,8 +123,8 @@ void match_records(SplitTables<Value>& state, const Question& q, std::size_t cou
   const HaveTable<Value>& in = state.table;
   // A partner's path has at least one edge and at most have_max_len.
   const EdgeCount longest = state.scratch.have_max_len;
-  const auto may_have_partner = [longest, edges = q.NL, all_below = one_question](
-                                    const path_rec& r) {
+  const auto may_have_partner = [longest, edges = q.NL,
+                                 all_below = one_question](const path_rec& r) {
     return (all_below || r.len < edges) && edges - r.len <= longest;
   };
   for (std::size_t i = 0; i < count; ++i) {
@@ -247,8 +247,8 @@ void collect_subtrees(SplitTables<Value>& state, Vertex c, VertexCount size, Edg
     // up to a question's NL - 1 when the walk reached NL.
     up_to.resize(levels + 1 + static_cast<std::size_t>(state.scratch.deepest_recorded), 0);
     for (std::size_t at = levels + 1; at < up_to.size(); ++at) up_to[at] += up_to[at - 1];
-    segments.push_back({static_cast<std::uint32_t>(records.size()),
-                        state.scratch.deepest_recorded, levels});
+    segments.push_back(
+        {static_cast<std::uint32_t>(records.size()), state.scratch.deepest_recorded, levels});
   }
 }
 

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "search/split_state.hpp"
-
 #include "search/split_tasks.hpp"
 #include "tree/sum_width.hpp"
 #include "util/quantities.hpp"

@@ -114,8 +114,8 @@ template <bool kEnds, class Keep>
 // vertices recorded outside a walk.
 template <class Keep>
 [[gnu::always_inline]] inline bool record_any_vertex(SplitState& state, EdgeCount& deepest,
-                                                     Vertex c, Vertex v, PathSum sum,
-                                                     EdgeCount len, EdgeCount limit, Keep& keep) {
+                                                     Vertex c, Vertex v, PathSum sum, EdgeCount len,
+                                                     EdgeCount limit, Keep& keep) {
   if (is_end.empty()) return record_vertex<false>(state, deepest, c, v, sum, len, limit, keep);
   return record_vertex<true>(state, deepest, c, v, sum, len, limit, keep);
 }
@@ -127,9 +127,8 @@ template <bool kEnds, class Keep>
                                                   EdgeCount limit, Keep& keep) {
   EdgeCount& deepest = state.scratch.deepest_recorded;
   // Inlined into the walk's loop: a call a vertex was a tenth of the walk.
-  const auto enter = [c, limit, &state, &keep, &deepest](
-                         Vertex v, PathSum path_sum,
-                         EdgeCount path_len) __attribute__((always_inline)) {
+  const auto enter = [ c, limit, &state, &keep, &deepest ](
+      Vertex v, PathSum path_sum, EdgeCount path_len) __attribute__((always_inline)) {
     return record_vertex<kEnds>(state, deepest, c, v, path_sum, path_len, limit, keep);
   };
   walk_runs(state.scratch.walk_stack, u, sum, len, from, enter);

@@ -97,8 +97,7 @@ inline bool list_pair(std::vector<ListedPair>& listed, ListedPair pair) {
 
 // The same with a list no longer needed, which the longer of the two keeps:
 // with --pairs=all no list is held twice.
-[[gnu::noinline]] void merge_listed(std::vector<ListedPair>& into,
-                                    std::vector<ListedPair>&& other);
+[[gnu::noinline]] void merge_listed(std::vector<ListedPair>& into, std::vector<ListedPair>&& other);
 
 // The listed pairs in increasing order.
 inline std::vector<ListedPair> listed_in_order(std::vector<ListedPair> listed) {

@@ -23,8 +23,8 @@ namespace vorlin::internal::inline VORLIN_SUMS {
 // their records kept as `code` keeps them in `records`.
 template <class Value, class Code>
 void list_question(SplitTables<Value>& state, const Question& q, const Code& code,
-                   const std::vector<typename Code::Stored>& records,
-                   const SplitScratch& collected, const std::vector<std::uint8_t>& takes);
+                   const std::vector<typename Code::Stored>& records, const SplitScratch& collected,
+                   const std::vector<std::uint8_t>& takes);
 
 extern template void list_question<SmallestVertex, WideRecords>(
     SplitTables<SmallestVertex>&, const Question&, const WideRecords&,

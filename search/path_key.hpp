@@ -33,9 +33,8 @@ struct KeyBox {
     // fit 64.
     const SumBits rows = static_cast<SumBits>(sum_hi) - static_cast<SumBits>(sum_lo);
     std::uint64_t cells = 0;
-    if (rows >= UINT64_MAX ||
-        __builtin_mul_overflow(static_cast<std::uint64_t>(rows) + 1,
-                               static_cast<std::uint64_t>(max_len), &cells)) {
+    if (rows >= UINT64_MAX || __builtin_mul_overflow(static_cast<std::uint64_t>(rows) + 1,
+                                                     static_cast<std::uint64_t>(max_len), &cells)) {
       return std::nullopt;
     }
     return cells;

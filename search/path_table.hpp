@@ -300,9 +300,8 @@ class PathTableOf {
     const SumBits row = static_cast<SumBits>(key.sum) - static_cast<SumBits>(box_.sum_lo);
     const std::uint32_t column = static_cast<std::uint32_t>(key.len) - 1;
     if (row >= rows_ || column >= static_cast<std::uint32_t>(box_.max_len)) return kOutside;
-    return static_cast<std::size_t>(static_cast<std::uint64_t>(row) *
-                                        static_cast<std::uint64_t>(box_.max_len) +
-                                    column);
+    return static_cast<std::size_t>(
+        static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(box_.max_len) + column);
   }
 
   std::size_t capacity() const { return places() ? place_slots_.size() : slots_.size(); }
@@ -404,7 +403,7 @@ class PathTableOf {
   std::uint64_t rows_ = 0;
   std::vector<Value> cells_;  // direct addressing: empty is free
   std::vector<std::uint32_t> filled_;
-  std::vector<Slot> moving_;   // grow's scratch, kept for its capacity
+  std::vector<Slot> moving_;  // grow's scratch, kept for its capacity
   // The slots while keys are kept as places (expect_hashed_keys), in place
   // of slots_, and the box the places are in.
   bool places_ = false;
@@ -414,10 +413,10 @@ class PathTableOf {
   SumBits places_span_ = 0;
   EdgeCount places_len_ = 0;
   unsigned len_bits_ = 0;
-  std::size_t used_ = 0;       // slots in play, a power of two
+  std::size_t used_ = 0;        // slots in play, a power of two
   std::size_t fill_limit_ = 0;  // keys past which it grows: half of used_, or two thirds
-  unsigned shift_ = 64;        // a hash's bits past the slot's
-  std::size_t most_keys_ = 0;  // prepare's second hint
+  unsigned shift_ = 64;         // a hash's bits past the slot's
+  std::size_t most_keys_ = 0;   // prepare's second hint
 };
 
 }  // namespace vorlin::internal::VORLIN_SUMS

@@ -34,10 +34,10 @@ struct PackedRecordsIn {
   unsigned len_bits;
 
   Stored encode(const path_rec& r) const {
-    return {static_cast<Key>(
-                (static_cast<SumBits>(r.sum) - static_cast<SumBits>(sum_lo)) << len_bits |
-                static_cast<Key>(static_cast<std::uint32_t>(r.len - 1))),
-            r.vertex};
+    return {
+        static_cast<Key>((static_cast<SumBits>(r.sum) - static_cast<SumBits>(sum_lo)) << len_bits |
+                         static_cast<Key>(static_cast<std::uint32_t>(r.len - 1))),
+        r.vertex};
   }
   path_rec decode(Stored s) const {
     const Key key = s.key;

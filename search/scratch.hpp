@@ -29,7 +29,7 @@ struct WalkFrame {
 struct Segment {
   // No more records than the component's vertices: 32 bits hold them.
   static_assert(sizeof(VertexCount) <= sizeof(std::uint32_t), "a vertex count is 32 bits");
-  std::uint32_t last;    // one past its last record
+  std::uint32_t last;  // one past its last record
   // Most edges of a path walked: the walk's limit where it went no deeper,
   // though with one question no record that far is kept.
   EdgeCount deepest;

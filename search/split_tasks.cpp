@@ -358,7 +358,9 @@ void split_pieces_on_team(SplitTables<Value>& state, const std::vector<Vertex>& 
 
 }  // namespace
 
-bool in_search_pool() { return pool_thread; }
+bool in_search_pool() {
+  return pool_thread;
+}
 
 void run_in_pool(SharedLoop& loop) {
   {
@@ -366,7 +368,8 @@ void run_in_pool(SharedLoop& loop) {
     pool.loops.push_back(&loop);
   }
   // As many helpers woken as could take an item beside this thread's.
-  for (std::size_t i = 1; i < std::min(loop.size(), static_cast<std::size_t>(search_threads)); ++i) {
+  for (std::size_t i = 1; i < std::min(loop.size(), static_cast<std::size_t>(search_threads));
+       ++i) {
     pool.wake.notify_one();
   }
   loop.work();

@@ -57,10 +57,10 @@ KeyBox record_keys(EdgeCount asked, PathSum lightest, PathSum heaviest) {
   __extension__ typedef __int128 Product;
   static_assert(sizeof(LinkWeight) + sizeof(EdgeCount) <= sizeof(Product),
                 "a weight times an edge count is exact");
-  const Product low = std::max(std::min(Product{lightest}, Product{lightest} * longest),
-                               -Product{kMostPathSum});
-  const Product high = std::min(std::max(Product{heaviest}, Product{heaviest} * longest),
-                                Product{kMostPathSum});
+  const Product low =
+      std::max(std::min(Product{lightest}, Product{lightest} * longest), -Product{kMostPathSum});
+  const Product high =
+      std::min(std::max(Product{heaviest}, Product{heaviest} * longest), Product{kMostPathSum});
   return {static_cast<PathSum>(low), static_cast<PathSum>(high), static_cast<EdgeCount>(longest)};
 }
 
@@ -169,8 +169,10 @@ void load_tree(const BuiltTree& tree, int thread_count) {
   // 16 bytes, which clang's OpenMP leaves to libatomic.
   LinkWeight low = n >= 2 ? links[2].weight : 0;
   LinkWeight high = low;
-#pragma omp parallel for num_threads(search_threads) reduction(min : low) reduction(max : high) \
-    if (vertices >= tuning.parallel_scan_vertices)
+#pragma omp parallel for num_threads(search_threads) reduction(min    \
+                                                               : low) \
+    reduction(max                                                     \
+              : high) if (vertices >= tuning.parallel_scan_vertices)
   for (std::size_t x = 2; x < vertices; ++x) {
     S[x] = g.subtree_size(static_cast<Vertex>(x));
     del[x] = 0;
@@ -192,7 +194,9 @@ void start(bool count) {
 
 }  // namespace
 
-KeyBox question_keys(EdgeCount edges) { return record_keys(edges, lightest, heaviest); }
+KeyBox question_keys(EdgeCount edges) {
+  return record_keys(edges, lightest, heaviest);
+}
 
 void load(const BuiltTree& tree, RequiredSum required_sum, EdgeCount required_len, bool count,
           int thread_count, std::span<const std::uint8_t> ends) {

@@ -33,9 +33,9 @@
 namespace vorlin::internal::inline VORLIN_SUMS {
 
 struct alignas(8) path_rec {
-  VORLIN_PACKED_SUM PathSum sum;      // total weight from the centroid to `vertex`
-  EdgeCount len;    // edges from the centroid to `vertex`, at least 1
-  VertexId vertex;  // input id
+  VORLIN_PACKED_SUM PathSum sum;  // total weight from the centroid to `vertex`
+  EdgeCount len;                  // edges from the centroid to `vertex`, at least 1
+  VertexId vertex;                // input id
 };
 static_assert(sizeof(path_rec) == sizeof(PathSum) + 8, "a record pads nothing");
 // The walks add up to n - 1 weights into a sum, exact within kMostPathSum
@@ -90,7 +90,7 @@ extern thread_local HaveTable<VertexAndCount> have_counted;
 extern thread_local std::vector<path_rec> nw;
 extern constinit thread_local PairCount pairs;  // qualifying pairs counted so far, when counting
 extern thread_local SplitScratch scratch;
-extern bool counting;       // whether the search counts the qualifying pairs
+extern bool counting;  // whether the search counts the qualifying pairs
 // How many of the smallest qualifying pairs each question lists (listed_pairs.hpp);
 // 0 when only the best is looked for, the search's usual way.
 extern PairCount listed_most;

@@ -55,14 +55,14 @@ inline constexpr std::size_t kRecordsAhead = 32;
 
 // The part of `parts` that `r` is dealt to for question `q`.
 [[gnu::always_inline]] inline std::uint16_t part_of(const PathKeyHash& spread, std::size_t parts,
-                                                   const path_rec& r, const Question& q) {
+                                                    const path_rec& r, const Question& q) {
   return static_cast<std::uint16_t>(((spread(shared_key(r, q)) >> 32) * parts) >> 32);
 }
 
 // A subtree of the centroid and its stretch of the records' array.
 struct TeamSubtree {
   Vertex top;
-  LinkWeight weight;           // of the edge from the centroid
+  LinkWeight weight;       // of the edge from the centroid
   std::uint32_t first;     // where its stretch starts
   std::uint32_t vertices;  // the stretch's length: no more records than vertices
   EdgeCount deepest = 0;   // most edges of a path walked
@@ -348,9 +348,11 @@ inline std::size_t subtree_holding(const std::vector<TeamSubtree>& subtrees, std
 // Lists the pairs between subtrees among the records dealt[from, end) of
 // one part (centroid_listing.hpp): each subtree's records are a run there.
 template <class Value, class Code>
-[[gnu::cold, gnu::noinline]] void list_part(SplitTables<Value>& state, const Question& q, const TeamPlan& plan,
-               const TeamRecords<Code>& records, const std::uint32_t* dealt, std::uint64_t from,
-               std::uint64_t end, const std::vector<std::uint8_t>& takes) {
+[[gnu::cold, gnu::noinline]] void list_part(SplitTables<Value>& state, const Question& q,
+                                            const TeamPlan& plan, const TeamRecords<Code>& records,
+                                            const std::uint32_t* dealt, std::uint64_t from,
+                                            std::uint64_t end,
+                                            const std::vector<std::uint8_t>& takes) {
   std::vector<std::uint64_t> run_first;
   std::vector<std::uint8_t> run_takes;
   for (std::size_t i = 0; from < end;) {
@@ -374,8 +376,8 @@ template <class Value, class Code>
 // Record j of those listed in dealt[from, stop). They lie apart in the
 // array: each is asked for well ahead.
 template <class Code>
-auto dealt_records(const TeamRecords<Code>& records, const std::uint32_t* dealt,
-                   std::uint64_t from, std::uint64_t stop) {
+auto dealt_records(const TeamRecords<Code>& records, const std::uint32_t* dealt, std::uint64_t from,
+                   std::uint64_t stop) {
   return [&records, dealt, from, stop](std::size_t j) -> path_rec {
     if (from + j + kRecordsAhead < stop) {
       __builtin_prefetch(&records.records[dealt[from + j + kRecordsAhead]]);
@@ -430,8 +432,8 @@ void match_unit(SplitTables<Value>& state, Vertex c, const Question& q, const Te
   prepare_for(state.table, q.NL, static_cast<std::size_t>(a_end - a + b_end - b));
   std::size_t i = 0;  // the subtree of the last record taken
   while (a < a_end || b < b_end) {
-    const std::uint32_t next = std::min(a < a_end ? dealt[a] : UINT32_MAX,
-                                        b < b_end ? dealt[b] : UINT32_MAX);
+    const std::uint32_t next =
+        std::min(a < a_end ? dealt[a] : UINT32_MAX, b < b_end ? dealt[b] : UINT32_MAX);
     i = subtree_holding(plan.subtrees, i, next);
     const std::uint32_t past = plan.subtrees[i].first + plan.subtrees[i].vertices;
     const std::uint64_t a_stop = stretch_end(dealt, a, a_end, past);
@@ -570,7 +572,8 @@ void match_question(SplitTables<Value>& state, Vertex c, const Question& q, cons
   };
   pair_subtrees(
       state, c, q, subtrees.size(), [&subtrees](std::size_t i) { return subtrees[i].deepest; },
-      records_in, records_in, records_of, [&](const std::vector<std::uint8_t>& takes) {
+      records_in, records_in, records_of,
+      [&](const std::vector<std::uint8_t>& takes) {
         list_subtrees(state, q, subtrees.size(), takes, records_in, records_of);
       });
 }

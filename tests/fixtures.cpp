@@ -65,7 +65,9 @@ InputFile::InputFile(std::string_view text) : path_(dir_ / "vorlin.in") {
   fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
-InputFile::~InputFile() { ::close(fd_); }
+InputFile::~InputFile() {
+  ::close(fd_);
+}
 
 namespace {
 
@@ -95,8 +97,8 @@ struct Pipe {
 // default SIGPIPE, an 8 MiB stack, the limits asked for, the pipes as its
 // standard streams and `where` as its directory; exits 126 when one cannot
 // be had, 127 when the program cannot be run.
-[[noreturn]] void exec_child(char* const* argv, const char* where, int input, int output,
-                             int error, const RunLimits& limits) {
+[[noreturn]] void exec_child(char* const* argv, const char* where, int input, int output, int error,
+                             const RunLimits& limits) {
   struct sigaction restore {};
   restore.sa_handler = SIG_DFL;
   ::sigaction(SIGPIPE, &restore, nullptr);

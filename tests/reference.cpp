@@ -17,7 +17,8 @@ void keep_smaller(Pair& best, std::int32_t a, std::int32_t b) {
   if (best.first == 0 || p < best) best = p;
 }
 
-using Adjacent = std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::int64_t>>>;
+using Adjacent =
+    std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, std::int64_t>>>;
 
 Adjacent adjacent_of(const gen::GenTree& tree) {
   Adjacent adj;

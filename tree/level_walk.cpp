@@ -197,8 +197,7 @@ class Expander {
 
 template <bool kWeights>
 bool walk_with(std::size_t count, std::span<const std::uint32_t> begin,
-               const FillVector<Adjacency>& lists, int threads, std::size_t wide,
-               LevelWalk& walk) {
+               const FillVector<Adjacency>& lists, int threads, std::size_t wide, LevelWalk& walk) {
   Expander<kWeights> expand(count, begin, lists, walk);
   std::size_t reached = 1;
   std::size_t lo = 0;

@@ -5,11 +5,10 @@
 // ends: the neighbours of a vertex are its parent and those children, and a
 // walk over a whole subtree reads the links from one end to the other.
 //
-// Twelve bytes a vertex (sixteen with 64-bit weights), against sixteen for both ends' entries of every
-// edge and four for where each list starts, and the tree is made by
-// writing each vertex's link once, where lists are gathered in the new
-// order (bench/HISTORY.md, "The tree as links to parents, fourth scaling
-// round").
+// Twelve bytes a vertex (sixteen with 64-bit weights), against sixteen for both ends' entries of
+// every edge and four for where each list starts, and the tree is made by writing each vertex's
+// link once, where lists are gathered in the new order (bench/HISTORY.md, "The tree as links to
+// parents, fourth scaling round").
 //
 // Neighbours are visited through a cursor: each child in turn, then, at the
 // end of the subtree, the parent. The parent comes last: a centroid's

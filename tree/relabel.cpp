@@ -25,7 +25,7 @@ constexpr std::size_t kAhead = 16;
 // in the place's own list, for a walk that did not keep them. Place 0, the
 // start, has none.
 FillVector<LinkWeight> weights_up(const LevelWalk& walk, const FillVector<std::uint32_t>& begin,
-                              const FillVector<Adjacency>& lists, int threads, bool parallel) {
+                                  const FillVector<Adjacency>& lists, int threads, bool parallel) {
   const FillVector<Vertex>& order = walk.order;
   const FillVector<Vertex>& above = walk.above;
   const std::size_t count = order.size();

@@ -87,10 +87,9 @@ static_assert(kMostPathSum <= (PathSum{1} << (8 * sizeof(PathSum) - 2)),
 inline bool sum_reachable(std::int64_t sum, std::int32_t vertices) {
   if constexpr (kWideSums) return true;
   // Narrow: (n - 1) * 2^31, and a tree of one vertex searched as one of two.
-  const std::int64_t most =
-      VORLIN_LINK_WEIGHT_BITS == 32
-          ? std::max(std::int64_t{vertices} - 1, std::int64_t{1}) << 31
-          : static_cast<std::int64_t>(kMostPathSum);
+  const std::int64_t most = VORLIN_LINK_WEIGHT_BITS == 32
+                                ? std::max(std::int64_t{vertices} - 1, std::int64_t{1}) << 31
+                                : static_cast<std::int64_t>(kMostPathSum);
   return sum >= -most && sum <= most;
 }
 

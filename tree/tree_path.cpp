@@ -1,7 +1,8 @@
 #include "tree/tree_path.hpp"
-#include "tree/sum_width.hpp"
 
 #include <algorithm>
+
+#include "tree/sum_width.hpp"
 
 namespace vorlin::internal::inline VORLIN_SUMS {
 

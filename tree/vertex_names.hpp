@@ -50,7 +50,9 @@ class VertexNames {
   }
 
   // Asks for the memory that tells where vertex `id`'s name lies.
-  void prefetch_start(VertexId id) const { __builtin_prefetch(&start_[static_cast<std::size_t>(id)]); }
+  void prefetch_start(VertexId id) const {
+    __builtin_prefetch(&start_[static_cast<std::size_t>(id)]);
+  }
 
   // Drops the table's pages, before it is freed into a heap that keeps them
   // (util/room_to_grow.hpp); it reads as empty names after.

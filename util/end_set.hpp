@@ -64,7 +64,7 @@ void set_end_bits(EndSet& ends, VertexId most, std::size_t count, std::size_t pa
   const std::size_t room = std::max<std::size_t>(count / (2 * words), 1);
   const std::size_t teams = std::min({parts, room, static_cast<std::size_t>(std::max(threads, 1))});
   std::vector<std::vector<std::uint64_t>> own(teams);
-#pragma omp parallel num_threads(static_cast<int>(teams))
+#pragma omp parallel num_threads(static_cast <int>(teams))
   {
     const auto team = static_cast<std::size_t>(omp_get_thread_num());
     std::vector<std::uint64_t>& bits = teams == 1 ? ends.bits : own[team];

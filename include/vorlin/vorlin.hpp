@@ -156,7 +156,7 @@ struct Answer {
   // where the program writes "0 0". For edges = 0 and sum = 0 it is the
   // smallest id with itself (its path that vertex alone, its count the
   // vertex count); for edges = 0 and any other sum there is none.
-  std::optional<std::pair<VertexId, VertexId>> pair;
+  std::optional<std::pair<VertexId, VertexId> > pair;
   // With Options::path: the ids on the pair's path from pair->first to
   // pair->second; empty when there is no pair.
   std::vector<VertexId> path;
@@ -166,10 +166,10 @@ struct Answer {
   // With Options::pairs: the smallest qualifying pairs, as many as asked for
   // or as there are, in increasing order (each smaller id first; pair is the
   // first); for edges = 0 and sum = 0, the smallest ids each with itself.
-  std::vector<std::pair<VertexId, VertexId>> pairs;
+  std::vector<std::pair<VertexId, VertexId> > pairs;
   // With Options::pairs and Options::path: the path of each of `pairs`, in
   // their order.
-  std::vector<std::vector<VertexId>> paths;
+  std::vector<std::vector<VertexId> > paths;
 };
 
 class VORLIN_API Error : public std::runtime_error {

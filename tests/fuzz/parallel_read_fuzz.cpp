@@ -3,8 +3,8 @@
 // header and numbering of the ids, or both refuse it (the parallel reader by
 // giving up, for the sequential one to name the fault). Slices of a few bytes,
 // varying with the input, put every token near a range or window boundary.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>

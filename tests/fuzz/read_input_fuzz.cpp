@@ -1,9 +1,8 @@
 // libFuzzer target: any bytes as vorlin.in, as a tree without its header,
-// as a tree of named vertices, and as a question file. The readers must either accept them or fail with
-// a Failure; an accepted small tree must get the brute force's answers from
-// the search in the width its weights need (weights and sums of 64 bits
-// too), and accepted questions must be those a plain line-by-line reading
-// of the rules finds.
+// as a tree of named vertices, and as a question file. The readers must either accept them or fail
+// with a Failure; an accepted small tree must get the brute force's answers from the search in the
+// width its weights need (weights and sums of 64 bits too), and accepted questions must be those a
+// plain line-by-line reading of the rules finds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +56,8 @@ std::optional<Accepted> accept(std::string_view text, std::size_t chunk, bool he
 
 // The questions answered at once, each as the brute force answers it (the
 // pair of NL = 0 and NS = 0 being `smallest` with itself).
-void check_answers(const Accepted& accepted, const std::vector<vorlin::internal::Question>& questions,
+void check_answers(const Accepted& accepted,
+                   const std::vector<vorlin::internal::Question>& questions,
                    std::int32_t smallest) {
   const std::vector<vorlin::internal::Outcome> outcomes =
       accepted.search->solve(questions, true, false, 1, nullptr);
@@ -100,7 +100,8 @@ std::optional<std::vector<vorlin::internal::Question>> plain_questions(std::stri
     }
     if (tokens.empty() || tokens[0].front() == '#') continue;
     vorlin::internal::Question question;
-    if (tokens.size() != 2 || vorlin::internal::parse_int64(tokens[0], question.NS) != vorlin::internal::Parsed::ok ||
+    if (tokens.size() != 2 ||
+        vorlin::internal::parse_int64(tokens[0], question.NS) != vorlin::internal::Parsed::ok ||
         vorlin::internal::parse_int32(tokens[1], question.NL) != vorlin::internal::Parsed::ok) {
       return std::nullopt;
     }
@@ -130,7 +131,11 @@ void check_without_header(std::string_view text, std::size_t chunk) {
   for (const auto& e : tree.edges) smallest = std::min({smallest, e.u, e.v});
   const std::int64_t w = tree.edges.front().w;
   check_answers(*accepted,
-                {{w, 1}, {0, 0}, {w, 2}, {twice(w), 2}, {0, 2},
+                {{w, 1},
+                 {0, 0},
+                 {w, 2},
+                 {twice(w), 2},
+                 {0, 2},
                  {static_cast<std::int32_t>(tree.edges.size() % 7), 3}},
                 smallest);
 }

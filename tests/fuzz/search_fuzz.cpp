@@ -40,8 +40,8 @@ struct Weights {
   bool wide() const { return kind >= 4; }
   std::int64_t operator()() const {
     static constexpr std::int32_t kLimits[] = {kMin, kMax, 0, -1, 1, kMin + 1, kMax - 1};
-    static constexpr std::int64_t kLimits64[] = {kMin64,     kMax64,     kMin64 + 1, kMax64 - 1,
-                                                 1LL << 62,  -(1LL << 62), 0,        -1, 1, kMax};
+    static constexpr std::int64_t kLimits64[] = {
+        kMin64, kMax64, kMin64 + 1, kMax64 - 1, 1LL << 62, -(1LL << 62), 0, -1, 1, kMax};
     std::mt19937_64& r = *rng;
     switch (kind) {
       case 0:
@@ -90,8 +90,8 @@ struct Drawn {
 };
 
 // A small random tree, answered by the quadratic brute force.
-Drawn random_tree(FuzzedDataProvider& in, const Weights& weight, int id_style,
-                  int question_count, std::mt19937_64& rng) {
+Drawn random_tree(FuzzedDataProvider& in, const Weights& weight, int id_style, int question_count,
+                  std::mt19937_64& rng) {
   Drawn drawn;
   const auto n = in.ConsumeIntegralInRange<std::int32_t>(1, 120);
   drawn.tree.n = n;
@@ -103,7 +103,8 @@ Drawn random_tree(FuzzedDataProvider& in, const Weights& weight, int id_style,
   }
   for (int k = 0; k < question_count; ++k) {
     const std::int32_t NL = pick_length(in, n - 1);
-    const std::int64_t NS = in.ConsumeBool() ? weight.any_sum(in) : in.ConsumeIntegralInRange(-6, 6);
+    const std::int64_t NS =
+        in.ConsumeBool() ? weight.any_sum(in) : in.ConsumeIntegralInRange(-6, 6);
     drawn.questions.push_back({NS, NL});
     drawn.expected.push_back(vorlin::internal::test::brute_force(drawn.tree, NS, NL));
   }

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <limits>
 #include <map>
-#include <random>
 #include <numeric>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,8 +35,8 @@ constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 ::testing::AssertionResult same_text(const std::string& a, const std::string& b) {
   if (a == b) return ::testing::AssertionSuccess();
   const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
-  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size()
-                                       << ", first apart at byte " << at;
+  return ::testing::AssertionFailure()
+         << "sizes " << a.size() << " and " << b.size() << ", first apart at byte " << at;
 }
 
 std::string streamed(const gen::GenTree& tree, gen::Query query) {
@@ -92,8 +92,8 @@ TEST(TreeGenText, WriteInputStreamsExactlyTheRenderedText) {
 TEST(TreeGenSampler, BuiltBeforeScatteringDrawsAsAfter) {
   for (const gen::Shape shape : gen::kAllShapes) {
     for (const std::int32_t n : {1, 2, 3, 9, 500}) {
-      for (const auto& [wmin, wmax] : {std::pair<std::int64_t, std::int64_t>{-5, 5},
-                                       {kMax - 1, kMax}, {kMin64, kMax64}}) {
+      for (const auto& [wmin, wmax] :
+           {std::pair<std::int64_t, std::int64_t>{-5, 5}, {kMax - 1, kMax}, {kMin64, kMax64}}) {
         SCOPED_TRACE(std::string(gen::shape_name(shape)) + " " + std::to_string(n) + " " +
                      std::to_string(wmin));
         std::mt19937_64 rng(static_cast<std::uint64_t>(n) * 31 + static_cast<std::uint64_t>(shape));
@@ -185,8 +185,8 @@ TEST(TreeGenSampler, DrawsPathsTheTreeHas) {
 // network over its whole domain, at sizes around powers of two where the
 // halves' widths change.
 TEST(TreeGenPermutation, IsABijection) {
-  for (const std::uint64_t m : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 100, 255, 256, 257,
-                                1000, 4095, 4096, 4097}) {
+  for (const std::uint64_t m : {1,  2,  3,  4,   5,   7,   8,   9,    15,   16,   17,
+                                31, 32, 33, 100, 255, 256, 257, 1000, 4095, 4096, 4097}) {
     for (const std::uint64_t key : {0ull, 1ull, 0xDEADBEEFCAFEull}) {
       SCOPED_TRACE(std::to_string(m) + " " + std::to_string(key));
       const gen::Permutation perm(m, key);
@@ -278,7 +278,8 @@ ParsedInput parse(const std::string& text) {
   };
   for (const gen::GenEdge& e : in.edges) {
     const std::int32_t a = find(index[e.u]), b = find(index[e.v]);
-    if (a == b) return ::testing::AssertionFailure() << "edge " << e.u << "-" << e.v << " closes a cycle";
+    if (a == b)
+      return ::testing::AssertionFailure() << "edge " << e.u << "-" << e.v << " closes a cycle";
     root[a] = b;
   }
   return ::testing::AssertionSuccess();
@@ -349,8 +350,8 @@ TEST(TreeGenStreamed, HasTheShapesStructure) {
        [](std::int32_t v, std::int32_t p, std::int32_t h) { return p == (v <= h ? v - 1 : h); }},
       {gen::Shape::deep,
        [](std::int32_t v, std::int32_t p, std::int32_t) { return p < v && p >= v - 5; }},
-      {gen::Shape::short_paths,
-       [](std::int32_t v, std::int32_t p, std::int32_t) { return p == ((v - 2) % 4 == 0 ? 1 : v - 1); }},
+      {gen::Shape::short_paths, [](std::int32_t v, std::int32_t p,
+                                   std::int32_t) { return p == ((v - 2) % 4 == 0 ? 1 : v - 1); }},
   };
   for (const auto& [shape, rule] : rules) {
     for (const std::int32_t n : {2, 3, 10, 4097}) {
@@ -483,9 +484,8 @@ TEST(TreeGenStreamed, SameSeedSameBytesOnAnyThreads) {
   }
   EXPECT_TRUE(low && high);
   // Over the whole 64-bit range each weight is drawn from 64 bits of its own.
-  const ParsedInput wide =
-      parse(gen::render(gen::StreamedTree(gen::Shape::random, 3000, kMin64, kMax64, 5, true),
-                        {kMin64, 1}));
+  const ParsedInput wide = parse(gen::render(
+      gen::StreamedTree(gen::Shape::random, 3000, kMin64, kMax64, 5, true), {kMin64, 1}));
   EXPECT_TRUE(is_tree(wide));
   EXPECT_EQ(wide.query.NS, kMin64);
   std::set<std::int64_t> weights;
@@ -523,17 +523,23 @@ std::map<std::int32_t, std::pair<gen::Sum, std::int32_t>> walk_from(const Parsed
 // sums leave 32 bits (64 for 64-bit weights), where path() may stop early
 // but only then: weights of both signs can take a sum out and back in.
 TEST(TreeGenStreamed, PathsAndPlantedQuestionAreTheTreesOwn) {
-  const std::pair<std::int64_t, std::int64_t> weights[] = {
-      {-5, 5},          {0, 100},         {kMax - 3, kMax},       {kMin, kMin + 3},
-      {0, 0},           {kMin, kMax},     {kMax64 - 3, kMax64},   {kMin64, kMin64 + 3},
-      {kMin64, kMax64}, {1LL << 62, 1LL << 62}, {-(1LL << 40), 1LL << 40}};
+  const std::pair<std::int64_t, std::int64_t> weights[] = {{-5, 5},
+                                                           {0, 100},
+                                                           {kMax - 3, kMax},
+                                                           {kMin, kMin + 3},
+                                                           {0, 0},
+                                                           {kMin, kMax},
+                                                           {kMax64 - 3, kMax64},
+                                                           {kMin64, kMin64 + 3},
+                                                           {kMin64, kMax64},
+                                                           {1LL << 62, 1LL << 62},
+                                                           {-(1LL << 40), 1LL << 40}};
   for (const gen::Shape shape : gen::kAllShapes) {
     for (const std::int32_t n : {2, 3, 30}) {
       for (const auto& [wmin, wmax] : weights) {
         SCOPED_TRACE(std::string(gen::shape_name(shape)) + " " + std::to_string(n) + " " +
                      std::to_string(wmin));
-        const gen::StreamedTree tree(shape, n, wmin, wmax, kSeed + static_cast<unsigned>(n),
-                                     true);
+        const gen::StreamedTree tree(shape, n, wmin, wmax, kSeed + static_cast<unsigned>(n), true);
         const ParsedInput in = parse(gen::render(tree, {0, 1}));
         ASSERT_TRUE(is_tree(in));
         std::set<std::pair<gen::Sum, std::int32_t>> paths;

@@ -20,11 +20,13 @@ struct EdgesCase {
   const char* name;
   std::vector<VertexId> u, v;
   std::vector<Weight> w;
-  const char* fault;  // nullptr for none
+  const char* fault;   // nullptr for none
   bool plain = false;  // built where they lie (plain_columns)
 };
 
-void PrintTo(const EdgesCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EdgesCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 template <class T>
 Column<T> column(const std::vector<T>& values) {
@@ -33,7 +35,8 @@ Column<T> column(const std::vector<T>& values) {
 
 std::string list_or_fault(const EdgesCase& c, int threads) {
   try {
-    const EdgeList list = numbered_edges(column(c.u), column(c.v), column(c.w), c.u.size(), threads);
+    const EdgeList list =
+        numbered_edges(column(c.u), column(c.v), column(c.w), c.u.size(), threads);
     std::string text = list.ids_are_indices ? "indices" : "numbered";
     LineSteps::Cursor lines(list.lines);
     for (const Edge& e : list.edges) {
@@ -91,13 +94,22 @@ INSTANTIATE_TEST_SUITE_P(
         EdgesCase{"weight_below_32_bits", {1, 2}, {2, 3}, {kLeast32 - 1, 1}, nullptr},
         EdgesCase{"id_past_n_late", {1, 2, 3}, {2, 3, 5}, {1, 1, 1}, nullptr},
         EdgesCase{"none", {}, {}, {}, "edges: expected at least one edge, found none"},
-        EdgesCase{"id_below_one_late", {1, 2, 3, 4}, {2, 3, 0, 5}, {1, 1, 1, 1},
+        EdgesCase{"id_below_one_late",
+                  {1, 2, 3, 4},
+                  {2, 3, 0, 5},
+                  {1, 1, 1, 1},
                   "edges:2: expected a vertex id of at least 1, found \"0\""},
-        EdgesCase{"negative_id_first", {-4, 2}, {2, 3}, {1, 1},
+        EdgesCase{"negative_id_first",
+                  {-4, 2},
+                  {2, 3},
+                  {1, 1},
                   "edges:0: expected a vertex id of at least 1, found \"-4\""},
-        EdgesCase{"loop", {1, 2, 3}, {2, 3, 3}, {1, 1, 1},
-                  "edges:2: edge 3-3 joins a vertex to itself"},
-        EdgesCase{"loop_before_bad_id", {1, 2, 2}, {2, 2, 0}, {1, 1, 1},
+        EdgesCase{
+            "loop", {1, 2, 3}, {2, 3, 3}, {1, 1, 1}, "edges:2: edge 3-3 joins a vertex to itself"},
+        EdgesCase{"loop_before_bad_id",
+                  {1, 2, 2},
+                  {2, 2, 0},
+                  {1, 1, 1},
                   "edges:1: edge 2-2 joins a vertex to itself"}),
     [](const testing::TestParamInfo<EdgesCase>& edges) { return std::string(edges.param.name); });
 

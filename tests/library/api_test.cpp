@@ -3,7 +3,6 @@
 // brute force of its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <vorlin/vorlin.hpp>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <vorlin/vorlin.hpp>
 
 #include "same_answers.hpp"
 #include "tree_gen.hpp"
@@ -138,7 +138,9 @@ struct BadEdges {
   const char* message;
 };
 
-void PrintTo(const BadEdges& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadEdges& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FromEdgesFault : public testing::TestWithParam<BadEdges> {};
 
@@ -296,7 +298,9 @@ struct BadFile {
   const char* fault;  // after "FILE:"
 };
 
-void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadFile& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReadFault : public TreeFile, public testing::WithParamInterface<BadFile> {};
 
@@ -362,8 +366,8 @@ TEST_F(TreeFile, HeaderQuestionAndVertexCount) {
 }
 
 // The leaves of the tree of `edges`, and some of its ids, a few listed twice.
-std::pair<std::set<std::int32_t>, std::vector<std::int32_t>> ends_of(
-    const std::vector<Edge>& edges, std::mt19937_64& rng) {
+std::pair<std::set<std::int32_t>, std::vector<std::int32_t>> ends_of(const std::vector<Edge>& edges,
+                                                                     std::mt19937_64& rng) {
   std::map<std::int32_t, int> degree;
   for (const Edge& e : edges) {
     ++degree[e.u];
@@ -442,7 +446,8 @@ TEST(ManyQuestions, ListTheSmallestPairs) {
     const std::vector<Question> questions = questions_for(generated, rng);
     SCOPED_TRACE("round " + std::to_string(round));
     const vorlin::Tree tree = vorlin::Tree::from_edges(edges);
-    for (const vorlin::PairCount most : {vorlin::PairCount{1}, vorlin::PairCount{3}, vorlin::all_pairs}) {
+    for (const vorlin::PairCount most :
+         {vorlin::PairCount{1}, vorlin::PairCount{3}, vorlin::all_pairs}) {
       vorlin::Options options{.threads = 1 + round % 3, .path = true, .count = true};
       options.pairs = most;
       const std::vector<Answer> answers = vorlin::answer(tree, questions, options);
@@ -631,10 +636,9 @@ TEST(Threads, CallersAtOnceGetRightAnswers) {
       callers.emplace_back([&, i] {
         const int which = shared ? 0 : i;
         for (int round = 0; round < 5; ++round) {
-          right[i] +=
-              same(vorlin::answer(trees[which], questions[which],
-                                  {.threads = kCallerThreads, .count = true}),
-                   expected[which]);
+          right[i] += same(vorlin::answer(trees[which], questions[which],
+                                          {.threads = kCallerThreads, .count = true}),
+                           expected[which]);
         }
       });
     }
@@ -660,8 +664,8 @@ TEST(Threads, BuildWhileAnswering) {
     threads.emplace_back([&, i] {
       for (int round = 0; round < 3; ++round) {
         const vorlin::Tree built = i == 0 ? tree : vorlin::Tree::from_edges(edges, kCallerThreads);
-        right[i] += same(vorlin::answer(built, questions, {.threads = kCallerThreads, .count = true}),
-                         expected);
+        right[i] += same(
+            vorlin::answer(built, questions, {.threads = kCallerThreads, .count = true}), expected);
       }
     });
   }

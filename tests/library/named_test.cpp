@@ -61,7 +61,9 @@ struct BadNames {
   const char* message;
 };
 
-void PrintTo(const BadNames& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadNames& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FromNamesFault : public testing::TestWithParam<BadNames> {};
 
@@ -199,8 +201,8 @@ TEST(FromNames, AnswersAsTheTreeNumberedByRank) {
     by_rank.ends = vorlin::Ends{.ids = ranks};
     const std::vector<vorlin::Answer> named_ends = vorlin::answer(tree, questions, by_name);
     EXPECT_TRUE(same(named_ends, vorlin::answer(tree, questions, by_rank)));
-    EXPECT_TRUE(same(named_ends,
-                     vorlin::answer(vorlin::Tree::from_edges(ranked), questions, by_rank)));
+    EXPECT_TRUE(
+        same(named_ends, vorlin::answer(vorlin::Tree::from_edges(ranked), questions, by_rank)));
   }
 }
 

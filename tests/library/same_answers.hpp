@@ -2,9 +2,8 @@
 // Answer has no == of its own.
 #pragma once
 
-#include <vorlin/vorlin.hpp>
-
 #include <vector>
+#include <vorlin/vorlin.hpp>
 
 inline bool same(const std::vector<vorlin::Answer>& a, const std::vector<vorlin::Answer>& b) {
   if (a.size() != b.size()) return false;

@@ -2,14 +2,14 @@
 // clusters of short ones, `--`, operands and the faults, with their messages.
 #include "app/command_line.hpp"
 
-#include "lib/outcome.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "lib/outcome.hpp"
 
 namespace vorlin::internal {
 namespace {
@@ -103,6 +103,8 @@ TEST_P(ParseTest, GivesTheActionAndOptions) {
   EXPECT_EQ(argv, before);
 }
 
+// A table of cases, one a line or two, kept as laid out.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ParseTest,
     ::testing::Values(
@@ -341,6 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "extra operand '-q'"}),
     [](const auto& param) { return param.param.name; });
+// clang-format on
 
 // getopt keeps its place in globals; a parse must not start where a faulty
 // one, stopped inside a cluster, left off.
@@ -357,9 +360,9 @@ TEST(Parse, StartsAfreshAfterAFaultInACluster) {
 TEST(Parse, HelpShowsTheSynopsisAndEveryOption) {
   const std::string help = help_text();
   EXPECT_TRUE(help.starts_with("Usage: vorlin [OPTION]... [INPUT [OUTPUT]]\n"));
-  for (const char* option : {"-h, --help", "--version", "-q, --quiet", "--path", "--count",
-                             "-Q, --query=NS,NL", "--queries=FILE", "--no-header", "--format=",
-                             "--pairs=K"}) {
+  for (const char* option :
+       {"-h, --help", "--version", "-q, --quiet", "--path", "--count", "-Q, --query=NS,NL",
+        "--queries=FILE", "--no-header", "--format=", "--pairs=K"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_TRUE(help.ends_with("\n"));

@@ -98,7 +98,8 @@ std::string run_alone(std::string (*scenario)()) {
   close(pipe_ends[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) faults += "the case's process ended abnormally\n";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    faults += "the case's process ended abnormally\n";
   return faults;
 }
 
@@ -166,7 +167,9 @@ TEST_P(LargeBlockReuse, KeepsWorking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LargeBlockReuse, testing::ValuesIn(kReuses),
-                         [](const testing::TestParamInfo<Reuse>& test) { return std::string(test.param.name); });
+                         [](const testing::TestParamInfo<Reuse>& test) {
+                           return std::string(test.param.name);
+                         });
 
 // Three blocks freed, the middle one last, then one block as large as all
 // three: it holds every page of each, once, whether they were joined where
@@ -189,8 +192,8 @@ std::string gather_scenario() {
   for (std::uint32_t i = 0; i < 3; ++i) {
     for (std::size_t page = 0; page * kPage < sizes[i]; ++page) {
       if (seen[mark_of(10 + i, page)] != 1) {
-        faults += "page " + std::to_string(page) + " of block " + std::to_string(i) +
-                  " seen " + std::to_string(seen[mark_of(10 + i, page)]) + " times\n";
+        faults += "page " + std::to_string(page) + " of block " + std::to_string(i) + " seen " +
+                  std::to_string(seen[mark_of(10 + i, page)]) + " times\n";
         return faults;
       }
     }
@@ -276,7 +279,8 @@ std::string threads_scenario() {
   std::vector<std::string> faults(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([t, &faults] { faults[t] = churn(static_cast<std::uint32_t>(t + 2), 200); });
+    threads.emplace_back(
+        [t, &faults] { faults[t] = churn(static_cast<std::uint32_t>(t + 2), 200); });
   }
   for (std::thread& thread : threads) thread.join();
   std::string all;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -55,7 +55,8 @@ const LimitCase kLimitCases[] = {
 };
 
 TEST(Limits, RunsOnTheThreadsItCanHaveOrIsOutOfMemory) {
-  if (test::kUnderThreadSanitizer) GTEST_SKIP() << "the thread sanitizer's runtime needs threads of its own";
+  if (test::kUnderThreadSanitizer)
+    GTEST_SKIP() << "the thread sanitizer's runtime needs threads of its own";
   if (kSanitized) ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   const test::ScratchDir dir;
   test::write_file(dir / "vorlin.in", threaded_tree());

@@ -19,7 +19,9 @@ struct NamesRun {
   std::string err;
 };
 
-void PrintTo(const NamesRun& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NamesRun& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NamesRunTest : public testing::TestWithParam<NamesRun> {};
 
@@ -49,12 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "007 007\n7 v9\n0 0\n",
                  ""},
-        NamesRun{"json",
-                 {"--format=json", "--path"},
-                 kPath,
-                 0,
-                 "{\"sum\":5,\"edges\":2,\"pair\":[\"007\",\"v9\"],\"path\":[\"007\",\"7\",\"v9\"]}\n",
-                 ""},
+        NamesRun{
+            "json",
+            {"--format=json", "--path"},
+            kPath,
+            0,
+            "{\"sum\":5,\"edges\":2,\"pair\":[\"007\",\"v9\"],\"path\":[\"007\",\"7\",\"v9\"]}\n",
+            ""},
         NamesRun{"no_header", {"--no-header", "-Q", "2,1"}, "b a 2\n", 0, "a b\n", ""},
         NamesRun{"not_utf8_as_text", {}, kNotUtf8, 0, "v9 \xe9t\xe9\n", ""},
         NamesRun{"not_utf8_in_json",

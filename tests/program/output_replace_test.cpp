@@ -79,9 +79,9 @@ struct Child {
   std::optional<rlim_t> file_size_limit;
   bool ignore_file_size_signal = false;
   mode_t umask = 022;
-  bool as_nobody = false;    // drops root, so that permissions apply
-  bool traced = false;       // stops at its exec for a ptrace tracer
-  int ignored_signal = 0;    // ignored from the start, as nohup leaves SIGHUP
+  bool as_nobody = false;  // drops root, so that permissions apply
+  bool traced = false;     // stops at its exec for a ptrace tracer
+  int ignored_signal = 0;  // ignored from the start, as nohup leaves SIGHUP
 };
 
 Child size_limited(bool ignore_file_size_signal) {

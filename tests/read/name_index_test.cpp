@@ -1,12 +1,12 @@
 // Names chosen to share one home slot, as someone who knew the key could
 // choose them: the index draws a new key once a probe runs past its bound,
 // and still finds every name as the vertex it was given.
+#include "read/name_index.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "read/name_index.hpp"
 
 namespace vorlin::internal {
 namespace {

@@ -27,8 +27,8 @@ namespace {
 // another, punctuation and quotes, multi-byte UTF-8, and bytes that are not
 // UTF-8 (text output only).
 const std::vector<std::string> kStems = {
-    "7",  "007", "07", "70", "a",  "ab", "abc", "b",     "B",   "-",     "#", "\"q\"",
-    "x\\y", "é", "日本", "ü1", "Z",  "é0", "a.b", "{}",    "[1]", "\x7f",  "\x01", "a\x1f"};
+    "7",    "007", "07",   "70", "a", "ab", "abc", "b",  "B",   "-",    "#",    "\"q\"",
+    "x\\y", "é",   "日本", "ü1", "Z", "é0", "a.b", "{}", "[1]", "\x7f", "\x01", "a\x1f"};
 const std::vector<std::string> kNotUtf8 = {"\xff", "a\xc3", "\xc0\xaf", "\xed\xa0\x80"};
 
 // Distinct names for n vertices, drawn from the stems with a number after
@@ -158,7 +158,9 @@ struct FaultCase {
   std::string message;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NamesFaultTest : public testing::TestWithParam<FaultCase> {};
 
@@ -191,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"more_names_than_n", "3 0 1\na b 1\nc d 1\n", true, false,
                   "t.in:3: the edges name more than the 3 vertices the header gives, so they "
                   "cannot form one tree"},
-        FaultCase{"edges_missing", "3 0 1\na b 1\n", true, false, "t.in:2: expected 2 edges, found 1"},
+        FaultCase{"edges_missing", "3 0 1\na b 1\n", true, false,
+                  "t.in:2: expected 2 edges, found 1"},
         FaultCase{"weight", "2 0 1\na b x\n", true, false,
                   "t.in:2: expected an edge weight, found \"x\""},
         FaultCase{"second_name_missing", "2 0 1\na", true, false,
@@ -202,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "t.in:1: expected the vertex count, found \"x\""},
         FaultCase{"too_long", "2 0 1\n" + kLongName + " b 1\n", true, false,
                   "t.in:2: expected a vertex name of at most 1048576 bytes, found a token of "
-                  "more than 1048576 bytes starting \"" + std::string(40, 'n') + "...\""},
+                  "more than 1048576 bytes starting \"" +
+                      std::string(40, 'n') + "...\""},
         FaultCase{"no_header_empty", "\n", false, false,
                   "t.in:1: expected at least one edge, found end of file"},
         FaultCase{"no_header_forest", "a b 1\nc d 1\n", false, false,

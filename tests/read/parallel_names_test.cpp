@@ -32,7 +32,6 @@
 namespace vorlin::internal {
 namespace {
 
-
 std::vector<std::string> names_of(const EdgeList& list) {
   std::vector<std::string> names;
   for (VertexId id = 1; id <= list.names->size(); ++id) names.emplace_back(list.names->name(id));
@@ -84,8 +83,8 @@ void expect_as_sequential(const std::string& text, const std::vector<std::size_t
     const std::optional<EdgeList> expected = sequential(text, rules);
     for (const int team : threads) {
       for (const std::size_t slice : slices) {
-        SCOPED_TRACE(testing::Message() << team << " threads, slices of " << slice
-                                        << (utf8 ? ", UTF-8 only" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << team << " threads, slices of " << slice << (utf8 ? ", UTF-8 only" : ""));
         const std::optional<EdgeList> actual =
             read_named_edges_parallel(file.fd(), 0, team, slice, rules);
         ASSERT_EQ(actual.has_value(), expected.has_value());
@@ -109,8 +108,9 @@ const std::vector<NamedInput> kInputs = {
     {"edges_over_many_lines", "4 1 1\n\n\nq\n\nr\n\n\n5\ns r\n\n7 t\n\n1\n\n\n\n9\n\n"},
     {"no_line_break_at_the_end", "3 3 2\nb a 1\na c 2"},
     {"numbers_as_names", "4 0 0\n7 007 1\n70 7 2\n+7 70 -3\n"},
-    {"names_that_share_eight_bytes", "5 1 1\nabcdefgh1 abcdefgh 1\nabcdefgh abcdefgh0 2\n"
-                                     "abcdefghij abcdefgh1 3\nabcdefgi abcdefgh 4\n"},
+    {"names_that_share_eight_bytes",
+     "5 1 1\nabcdefgh1 abcdefgh 1\nabcdefgh abcdefgh0 2\n"
+     "abcdefghij abcdefgh1 3\nabcdefgi abcdefgh 4\n"},
     {"nul_bytes_in_and_after_names", std::string("4 1 1\na b 1\na\0 a 2\nb\0\0 a\0 3\n", 28)},
     {"high_bytes_and_utf8", "4 1 1\n\xc3\xa9 \xe6\x97\xa5 1\n\xe6\x97\xa5 \xff 2\n\xff \xc3 3\n"},
     {"long_names", "3 1 1\n" + std::string(40, 'x') + " " + std::string(17, 'x') + " 1\n" +
@@ -164,9 +164,18 @@ TEST(ParallelNames, GivesUpOnATableFilledPastN) {
 // eight bytes, NUL and high bytes, long ones), in random spellings, with a
 // random fault at a random place in most of them.
 std::string random_name(std::mt19937_64& rng) {
-  static const std::vector<std::string> kStems = {
-      "a", "ab", "abcdefgh", "abcdefghi", "7", "007", std::string("z\0", 2), "\xc3\xa9",
-      "\xff", "v1234567", "v12345678", std::string(20, 'q')};
+  static const std::vector<std::string> kStems = {"a",
+                                                  "ab",
+                                                  "abcdefgh",
+                                                  "abcdefghi",
+                                                  "7",
+                                                  "007",
+                                                  std::string("z\0", 2),
+                                                  "\xc3\xa9",
+                                                  "\xff",
+                                                  "v1234567",
+                                                  "v12345678",
+                                                  std::string(20, 'q')};
   std::string name = kStems[rng() % kStems.size()];
   if (rng() % 2) name += std::to_string(rng() % 50);
   return name;

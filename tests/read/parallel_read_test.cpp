@@ -28,7 +28,6 @@
 namespace vorlin::internal {
 namespace {
 
-
 constexpr int kThreads[] = {1, 2, 8};
 constexpr std::size_t kSlices[] = {1, 2, 3, 7, 16, 4096};
 constexpr std::size_t kFewerSlices[] = {1, 3, 16, 4096};

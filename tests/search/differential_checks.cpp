@@ -59,8 +59,8 @@ std::vector<Question> questions_for(const gen::GenTree& tree, std::mt19937_64& r
   }
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-  for (const Question question : {Question{0, 0}, Question{3, 0}, Question{0, -1},
-                                  Question{kMax, kMin}}) {
+  for (const Question question :
+       {Question{0, 0}, Question{3, 0}, Question{0, -1}, Question{kMax, kMin}}) {
     questions.insert(questions.begin() + static_cast<std::ptrdiff_t>(rng() % questions.size()),
                      question);
   }

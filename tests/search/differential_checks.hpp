@@ -23,8 +23,8 @@ struct SearchRun {
   int threads;
   std::size_t packed_from;
 };
-inline constexpr SearchRun kRuns[] = {{1, SIZE_MAX}, {1, 2}, {2, SIZE_MAX},
-                                      {2, 2},         {8, SIZE_MAX}, {8, 2}};
+inline constexpr SearchRun kRuns[] = {{1, SIZE_MAX}, {1, 2},        {2, SIZE_MAX},
+                                      {2, 2},        {8, SIZE_MAX}, {8, 2}};
 
 // Every piece of two vertices or more a task of its own, so that the
 // parallel paths meet trees this small, and records packed as `run` says

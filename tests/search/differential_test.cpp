@@ -59,8 +59,7 @@ void check_against_brute_force(std::uint64_t seed, gen::Shape shape, std::int32_
   // On one thread and on several, each with the records of every component
   // of two vertices or more packed (where their keys fit), and with none.
   for (const auto& [threads, packed_from] : test::kRuns) {
-    SCOPED_TRACE(testing::Message() << threads << " threads, records packed from "
-                                    << packed_from);
+    SCOPED_TRACE(testing::Message() << threads << " threads, records packed from " << packed_from);
     const test::TuningOverride tuned = test::tuned_for({threads, packed_from});
     const Outcome counted = solve(input.tree, input.NS, input.NL, true, threads);
     EXPECT_EQ(counted.answer, expected.pair);
@@ -103,7 +102,8 @@ void check_questions(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
                                   << n << ", weights " << weights.name);
   std::vector<std::pair<gen::GenTree, bool>> forms = {{tree, true}};
   if (n > 1) {
-    if (std::optional<gen::GenTree> moved = without_vertex_1(tree)) forms.push_back({*moved, false});
+    if (std::optional<gen::GenTree> moved = without_vertex_1(tree))
+      forms.push_back({*moved, false});
   }
   for (const auto& [form, header] : forms) {
     SCOPED_TRACE(header ? "with a header" : "without a header");
@@ -120,10 +120,11 @@ void check_questions(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
       if (question.NL == 0 && question.NS == 0) expected.back().pair = {smallest, smallest};
     }
     for (const auto& [threads, packed_from] : test::kRuns) {
-      SCOPED_TRACE(testing::Message() << threads << " threads, records packed from "
-                                      << packed_from);
+      SCOPED_TRACE(testing::Message()
+                   << threads << " threads, records packed from " << packed_from);
       const test::TuningOverride tuned = test::tuned_for({threads, packed_from});
-      const std::vector<Outcome> outcomes = solve(BuiltTree(input.tree), questions, true, true, threads);
+      const std::vector<Outcome> outcomes =
+          solve(BuiltTree(input.tree), questions, true, true, threads);
       test::check_outcomes(form, questions, expected, outcomes);
     }
   }

@@ -89,8 +89,8 @@ void check_ends(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
       expected.push_back(test::brute_force_between(tree, q.NS, q.NL, ends.ids));
     }
     for (const test::SearchRun& run : test::kRuns) {
-      SCOPED_TRACE(testing::Message() << run.threads << " threads, packed from "
-                                      << run.packed_from);
+      SCOPED_TRACE(testing::Message()
+                   << run.threads << " threads, packed from " << run.packed_from);
       const test::TuningOverride tuned = test::tuned_for(run);
       const std::vector<Outcome> outcomes =
           solve(input.tree, questions, true, true, run.threads, nullptr, ends.set);

@@ -64,9 +64,11 @@ TEST(VORLIN_WIDTH_SUITE(PlaceSlots), KeysOfTheBoxBehaveAsAMapAndNoneOutsideIsFou
       }
       for (const PathKey& key : asked) {
         ASSERT_EQ(table.find(key).vertex, expected.at(key)) << "round " << round;
-        const std::vector<PathKey> outside = {
-            {c.box.sum_lo - 1, key.len}, {c.box.sum_hi + 1, key.len}, {key.sum, 0},
-            {key.sum, c.box.max_len + 1}, {key.sum, -1}};
+        const std::vector<PathKey> outside = {{c.box.sum_lo - 1, key.len},
+                                              {c.box.sum_hi + 1, key.len},
+                                              {key.sum, 0},
+                                              {key.sum, c.box.max_len + 1},
+                                              {key.sum, -1}};
         for (const PathKey& far : outside) {
           table.prefetch(far);
           EXPECT_TRUE(table.find(far).empty()) << "round " << round;

@@ -1,13 +1,14 @@
 // The buckets a team's many questions share: each question's units hold
 // every bucket once, and a record with any partner it may have, for sums
 // of every sign and width the search keeps.
+#include "search/sum_buckets.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
-#include "search/sum_buckets.hpp"
 #include "width_suite.hpp"
 
 namespace vorlin::internal {
@@ -54,8 +55,8 @@ TEST(VORLIN_WIDTH_SUITE(SumBuckets), PairEveryRecordWithItsPartnersOnce) {
       const path_rec r{draw_sum(rng), len, 1};
       const path_rec partner{PathSum{q.NS} - r.sum, q.NL - len, 2};
       EXPECT_EQ(unit_of[buckets.of(r)], unit_of[buckets.of(partner)])
-          << "sum " << static_cast<std::int64_t>(r.sum) << ", len " << len << ", question "
-          << q.NS << " " << q.NL;
+          << "sum " << static_cast<std::int64_t>(r.sum) << ", len " << len << ", question " << q.NS
+          << " " << q.NL;
     }
   }
 }

@@ -36,7 +36,9 @@ struct WalkCase {
   std::int32_t limit;  // the depth below which neither walk goes
 };
 
-void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WalkCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WalkRunsTest : public ::testing::TestWithParam<WalkCase> {};
 
@@ -45,7 +47,8 @@ TEST_P(WalkRunsTest, VisitsWhatTheNeighbourWalkVisits) {
   std::mt19937_64 rng(7);
   const gen::GenTree made = gen::make_tree(c.shape, c.n, -5, 9, rng);
   std::vector<std::array<std::int32_t, 3>> edges;
-  for (const gen::GenEdge& e : made.edges) edges.push_back({e.u, e.v, static_cast<std::int32_t>(e.w)});
+  for (const gen::GenEdge& e : made.edges)
+    edges.push_back({e.u, e.v, static_cast<std::int32_t>(e.w)});
   const BuiltTree tree = test::tree_of(c.n, edges);
   load(tree, 0, 1);
   for (std::int32_t v = 1; v <= n; ++v) {
@@ -68,9 +71,8 @@ TEST_P(WalkRunsTest, VisitsWhatTheNeighbourWalkVisits) {
         });
         return seen;
       };
-      const std::vector<Visit> by_neighbours = collect([&](auto&& enter) {
-        walk_pre_order(stack, u, w, 1, from, enter);
-      });
+      const std::vector<Visit> by_neighbours =
+          collect([&](auto&& enter) { walk_pre_order(stack, u, w, 1, from, enter); });
       std::vector<Visit> by_runs =
           collect([&](auto&& enter) { walk_runs(stack, u, w, 1, from, enter); });
       // Each vertex one edge further than one met before it, its neighbour.
@@ -79,7 +81,8 @@ TEST_P(WalkRunsTest, VisitsWhatTheNeighbourWalkVisits) {
         bool after_neighbour = false;
         for (const auto& [x, x_w] : g[visit.v]) {
           const auto it = depth_of.find(x);
-          after_neighbour = after_neighbour || (it != depth_of.end() && it->second + 1 == visit.len);
+          after_neighbour =
+              after_neighbour || (it != depth_of.end() && it->second + 1 == visit.len);
         }
         EXPECT_TRUE(after_neighbour) << "vertex " << visit.v << " from " << from;
         depth_of.emplace(visit.v, visit.len);

@@ -108,8 +108,8 @@ Checked check_wide_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
   std::vector<test::Expected> expected;
   for (const Question& q : questions) expected.push_back(test::brute_force(tree, q.NS, q.NL));
   for (const test::SearchRun& run : test::kRuns) {
-    SCOPED_TRACE(testing::Message() << run.threads << " threads, records packed from "
-                                    << run.packed_from);
+    SCOPED_TRACE(testing::Message()
+                 << run.threads << " threads, records packed from " << run.packed_from);
     const test::TuningOverride tuned = test::tuned_for(run);
     test::check_outcomes(tree, questions, expected,
                          search->solve(questions, true, true, run.threads, nullptr));

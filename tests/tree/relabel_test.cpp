@@ -22,7 +22,8 @@ std::vector<std::array<std::int32_t, 3>> generated_edges(gen::Shape shape, std::
                                                          std::mt19937_64& rng) {
   const gen::GenTree made = gen::make_tree(shape, n, -5, 5, rng);
   std::vector<std::array<std::int32_t, 3>> edges;
-  for (const gen::GenEdge& e : made.edges) edges.push_back({e.u, e.v, static_cast<std::int32_t>(e.w)});
+  for (const gen::GenEdge& e : made.edges)
+    edges.push_back({e.u, e.v, static_cast<std::int32_t>(e.w)});
   return edges;
 }
 
@@ -54,9 +55,10 @@ struct Setting {
   std::size_t sort_groups = 1;
   bool weights_apart = false;
 };
-constexpr Setting kSettings[] = {
-    {1, false},   {1, true},    {1, true, 1, true}, {2, true},  {2, true, 64}, {7, true},
-    {7, true, 3}, {8, true, 1, true}, {15, true},   {15, true, 4}, {15, true, 1, true}};
+constexpr Setting kSettings[] = {{1, false},    {1, true},          {1, true, 1, true},
+                                 {2, true},     {2, true, 64},      {7, true},
+                                 {7, true, 3},  {8, true, 1, true}, {15, true},
+                                 {15, true, 4}, {15, true, 1, true}};
 
 // `edges`: an EdgeList, or the columns of one (columns_of).
 template <class Edges>
@@ -71,8 +73,10 @@ bool relabel_as(const Setting& run, Edges&& edges, BuiltTree& tree) {
 EdgeColumns columns_of(const std::vector<Edge>& edges) {
   const char* const at = reinterpret_cast<const char*>(edges.data());
   constexpr auto stride = static_cast<std::ptrdiff_t>(sizeof(Edge));
-  return {{at + offsetof(Edge, u), stride}, {at + offsetof(Edge, v), stride},
-          {at + offsetof(Edge, w), stride}, edges.size()};
+  return {{at + offsetof(Edge, u), stride},
+          {at + offsetof(Edge, v), stride},
+          {at + offsetof(Edge, w), stride},
+          edges.size()};
 }
 
 // How the edges are handed over: a list with ids to look up, a list whose
@@ -181,10 +185,10 @@ TEST(RelabelPreorder, MatchesARecursivePreorderWalkOnEveryShape) {
 TEST(RelabelPreorder, MatchesARecursivePreorderWalkAcrossRunsOfWideLevels) {
   struct Case {
     const char* name;
-    std::int32_t top_depth;  // of a binary tree from vertex 1
-    std::int32_t waist;      // vertices of a path from its last leaf
+    std::int32_t top_depth;     // of a binary tree from vertex 1
+    std::int32_t waist;         // vertices of a path from its last leaf
     std::int32_t bottom_depth;  // of a binary tree below the path
-    std::int32_t fan;        // leaves on each vertex of the lower tree's last level
+    std::int32_t fan;           // leaves on each vertex of the lower tree's last level
   };
   const Case cases[] = {
       {"two runs of wide levels", 6, 3, 7, 0},

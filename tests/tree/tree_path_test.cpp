@@ -30,7 +30,7 @@ class TreePathTest : public ::testing::TestWithParam<PathCase> {};
 TEST_P(TreePathTest, RunsFromOneEndToTheOther) {
   const PathCase& c = GetParam();
   const BuiltTree tree = test::tree_of(c.n, c.edges);
-    // Each tree here is numbered in its own pre-order: dense vertices are ids.
+  // Each tree here is numbered in its own pre-order: dense vertices are ids.
   for (std::int32_t v = 1; v <= c.n; ++v) ASSERT_EQ(tree.id_of[v], v);
   EXPECT_EQ(tree_path(tree.links, c.from, c.to), c.path);
 }

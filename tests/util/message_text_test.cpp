@@ -10,8 +10,8 @@
 #include <string>
 
 #include "read/compressed_input.hpp"
-#include "util/failure.hpp"
 #include "read/token_scanner.hpp"
+#include "util/failure.hpp"
 
 namespace vorlin::internal {
 namespace {
