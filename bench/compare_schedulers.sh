@@ -32,7 +32,7 @@ threads=(1 2 4 8 15)
 dir=build/release/bench/schedulers
 cmake --preset release -DVORLIN_BENCH_EXTRAS=ON >/dev/null
 # The targets exist only when oneTBB and Google Benchmark were found.
-cmake --build --preset release -j --target vorlin-scheduler-bench vorlin-start-omp-static \
+cmake --build --preset release -j "$(nproc)" --target vorlin-scheduler-bench vorlin-start-omp-static \
   vorlin-start-omp-dynamic vorlin-start-tbb-dynamic vorlin-start-none-static \
   vorlin-start-none-dynamic >/dev/null || {
   echo "bench/compare_schedulers.sh: no scheduler benchmark built (libtbb-dev or libbenchmark-dev missing?)" >&2

@@ -28,7 +28,7 @@ done
 [ "$generate_only" = 1 ] || command -v hyperfine >/dev/null ||
   { echo "bench/run.sh: needs hyperfine (apt-get install hyperfine)" >&2; exit 1; }
 cmake --preset release >/dev/null
-cmake --build --preset release -j >/dev/null
+cmake --build --preset release -j "$(nproc)" >/dev/null
 gen=build/release/bench/vorlin-gen
 [ -n "$binary" ] || binary="$(realpath build/release/vorlin)"
 

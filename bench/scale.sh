@@ -116,7 +116,7 @@ peak_bytes() {
 
 if [ "$plot_only" = 0 ]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release -j >/dev/null
+  cmake --build --preset release -j "$(nproc)" >/dev/null
   gen=$(realpath build/release/bench/vorlin-gen)
   program=$(realpath build/release/vorlin)
   alternate=$(realpath build/release/bench/vorlin-alternate)
