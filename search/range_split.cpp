@@ -27,6 +27,7 @@ struct RangeWorker {
   std::vector<WalkFrame> walk_stack;
   std::vector<Vertex> way_down;
   std::vector<FoundPairs> found;
+  RangeListingScratch listing;
 };
 
 // The search under way: its questions, and its workers, each held by one
@@ -96,8 +97,7 @@ std::int32_t collect(RangeWorker& worker, Vertex c, VertexCount size, EdgeCount&
 
 // Keeps in `found` the smallest pair through the centroid whose records
 // scratch holds sorted, if smaller.
-void keep_best(RangeWorker& worker, const RangeAsked& asked, EdgeCount deepest,
-               FoundPairs& found) {
+void keep_best(RangeWorker& worker, const RangeAsked& asked, EdgeCount deepest, FoundPairs& found) {
   const VertexId bound = found.best.first == 0 ? kMostVertexId : found.best.first;
   std::optional<std::pair<VertexId, VertexId>> best =
       smallest_pair_by_vertex(worker.scratch.by_sum, asked, bound, worker.scratch.order);
@@ -124,8 +124,8 @@ void pair_through(RangeWorker& worker, Vertex c, VertexCount size) {
     FoundPairs& found = worker.found[k];
     if (search.bars) {
       // The list's first pair is the answer: no search for it apart.
-      list_range_pairs(worker.scratch.by_sum, asked, found.listed.pairs(), search.bars[k],
-                       worker.scratch.order);
+      list_range_pairs(worker.scratch.by_sum, asked, deepest, found.listed.pairs(), search.bars[k],
+                       worker.listing);
     } else {
       keep_best(worker, asked, deepest, found);
     }

@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   "1 2\n1 2\n1 3\n1 2 3\n1 4\n1 2 4\n13\n"},
         // Each vertex with itself falls among the pairs of one edge.
-        PairsCase{"ranges_holding_no_edges", {"--pairs=4", "-Q", "-1..1,0..1"}, kSmall, 0,
+        PairsCase{"ranges_holding_no_edges",
+                  {"--pairs=4", "-Q", "-1..1,0..1"},
+                  kSmall,
+                  0,
                   "1 1\n2 2\n2 4\n3 3\n"},
         PairsCase{"ranges_among_exact_questions",
                   {"--pairs=2", "-Q", "3..9,1..2", "-Q", "9,3", "-Q", "5..5,1..1"},

@@ -26,8 +26,7 @@ extern const std::array<WeightMix, 5> kMixes;
 gen::GenTree tree_for(std::uint64_t seed, std::int32_t n, const WeightMix& mix,
                       std::mt19937_64& rng);
 
-Question ranged(std::int64_t sum_lo, std::int64_t sum_hi, std::int32_t len_lo,
-                std::int32_t len_hi);
+Question ranged(std::int64_t sum_lo, std::int64_t sum_hi, std::int32_t len_lo, std::int32_t len_hi);
 
 // Ranges around real paths (the sum's, the edge count's, or both), ranges
 // that hold the paths of no edges, the widest and the extremes of 64 bits,

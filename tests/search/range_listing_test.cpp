@@ -47,8 +47,7 @@ void check_listed(const gen::GenTree& tree, std::span<const Question> questions,
     EXPECT_EQ(outcomes[i].count, all_of[i].size());
     ASSERT_EQ(outcomes[i].pair_paths.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
-      test::check_path(tree, q, {expected[k], true},
-                       outcomes[i].pair_paths[k]);
+      test::check_path(tree, q, {expected[k], true}, outcomes[i].pair_paths[k]);
     }
   }
 }
