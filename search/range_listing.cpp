@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "search/range_pairs.hpp"
+#include "util/tuning.hpp"
 
 namespace vorlin::internal::inline VORLIN_SUMS {
 namespace {
@@ -86,26 +87,40 @@ void list_range_pairs(std::span<const RangeRecord> by_sum, const RangeAsked& ask
                       std::atomic<std::uint64_t>& shared, RangeListingScratch& work) {
   Lister lister{asked, listed, shared, bar_of(listed, shared)};
   const auto first_of_bar = static_cast<std::uint32_t>(lister.bar >> 32);
-  std::vector<std::uint32_t>& order = work.order;
+  // Each record as its vertex and place, in one word that sorts by vertex.
+  std::vector<std::uint64_t>& order = work.order;
   order.clear();
   for (std::size_t k = 0; k < by_sum.size(); ++k) {
-    if (static_cast<std::uint32_t>(by_sum[k].vertex) <= first_of_bar) {
-      order.push_back(static_cast<std::uint32_t>(k));
-    }
+    const auto vertex = static_cast<std::uint32_t>(by_sum[k].vertex);
+    if (vertex <= first_of_bar) order.push_back(std::uint64_t{vertex} << 32 | k);
   }
   if (order.empty()) return;
-  group_by_length(by_sum, deepest, work);
-  const auto later = [by_sum](std::uint32_t a, std::uint32_t b) {
-    return by_sum[a].vertex > by_sum[b].vertex;
-  };
-  std::make_heap(order.begin(), order.end(), later);
-  for (auto end = order.end(); end != order.begin(); --end) {
-    std::pop_heap(order.begin(), end, later);
-    const RangeRecord& r = by_sum[*(end - 1)];
+  if (!work.grouped) group_by_length(by_sum, deepest, work);
+  work.grouped = true;
+  const auto take = [&](std::uint64_t key) {
+    const RangeRecord& r = by_sum[static_cast<std::uint32_t>(key)];
     lister.bar = bar_of(listed, shared);
-    if (static_cast<std::uint32_t>(r.vertex) > static_cast<std::uint32_t>(lister.bar >> 32)) return;
+    if (static_cast<std::uint32_t>(r.vertex) > static_cast<std::uint32_t>(lister.bar >> 32)) {
+      return false;
+    }
     lister.partners_of(r, by_sum, deepest, work);
+    return true;
+  };
+  // The smallest vertices first, in order: where pairs abound they fill the
+  // list, and the bar then stops the walk. The rest, where they did not,
+  // in any order, each passed over once past the bar: a sort of them all
+  // would cost more than the order saves.
+  const std::size_t first_round =
+      std::min(order.size(), static_cast<std::size_t>(std::max<PairCount>(
+                                 PairCount{tuning.range_listing_first_records},
+                                 2 * std::min<PairCount>(listed_most, order.size()))));
+  const auto round_end = order.begin() + static_cast<std::ptrdiff_t>(first_round);
+  std::nth_element(order.begin(), round_end - 1, order.end());
+  std::sort(order.begin(), round_end);
+  for (auto at = order.begin(); at != round_end; ++at) {
+    if (!take(*at)) return;
   }
+  for (auto at = round_end; at != order.end(); ++at) take(*at);
 }
 
 }  // namespace vorlin::internal::inline VORLIN_SUMS

@@ -115,6 +115,7 @@ void pair_through(RangeWorker& worker, Vertex c, VertexCount size) {
   // twice the most: a question whose range lies outside meets nothing here.
   const PathSum least = worker.scratch.by_sum.front().sum;
   const PathSum most = worker.scratch.by_sum.back().sum;
+  worker.listing.grouped = false;
   for (std::size_t k = 0; k < search.asked.size(); ++k) {
     const RangeAsked& asked = search.asked[k];
     if (asked.len_lo > 2 * deepest || 2 * least > PathSum{asked.sum_hi} ||

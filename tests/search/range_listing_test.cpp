@@ -2,7 +2,8 @@
 // pairs filtered by the same ranges, sorted and cut to as many, through the
 // whole pipeline (text, reader, the width the weights choose, search);
 // among exact questions and alone, counted with paths and not, between
-// leaves, on one thread and on several with every piece a task. The pairs
+// leaves, on one thread and on several with every piece a task, the
+// smallest vertices taken in order or the rest in any. The pairs
 // of no edges, each vertex with itself, fall among the others in order.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "tree_gen.hpp"
 #include "tuning_override.hpp"
 #include "util/end_set.hpp"
+#include "util/tuning.hpp"
 
 namespace vorlin::internal {
 namespace {
@@ -81,9 +83,19 @@ void check_lists(const SearchTree& search, const gen::GenTree& tree,
     const test::TuningOverride tuned = test::tuned_for(run);
     check_every_list(run.threads);
   }
-  SCOPED_TRACE("every way swept");
-  const test::TuningOverride swept = test::every_way_swept();
-  check_every_list(8);
+  {
+    SCOPED_TRACE("every way swept");
+    const test::TuningOverride swept = test::every_way_swept();
+    check_every_list(8);
+  }
+  // The smallest vertex alone taken in order, and the rest in any: the
+  // bar, not the order, must keep out what does not belong.
+  SCOPED_TRACE("one record first");
+  const test::TuningOverride first = test::TuningOverride([](Tuning& t) {
+    t.task_min_size = 2;
+    t.range_listing_first_records = 1;
+  });
+  for (const int threads : {1, 8}) check_every_list(threads);
 }
 
 void check_tree(std::uint64_t seed, std::int32_t n) {
