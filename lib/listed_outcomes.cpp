@@ -32,18 +32,19 @@ void walk_listed_paths(std::span<Outcome> outcomes) {
   };
   for (Outcome& outcome : outcomes) {
     outcome.pair_paths.clear();
-    if (outcome.pairs.empty()) continue;
-    if (!outcome.searched) {
-      for (const auto& pair : outcome.pairs) outcome.pair_paths.push_back({pair.first});
-      continue;
-    }
-    if (dense.empty()) {
-      dense.reserve(static_cast<std::size_t>(n));
-      for (Vertex v = 1; v <= n; ++v) dense.emplace_back(id_of[v], v);
-      std::sort(dense.begin(), dense.end());
-    }
     for (const auto& [first, second] : outcome.pairs) {
+      // A vertex with itself, a path of no edges, needs no tree: a
+      // question of no edges may have searched none.
+      if (first == second) {
+        outcome.pair_paths.push_back({first});
+        continue;
+      }
       if (stop_asked()) throw SearchStopped();
+      if (dense.empty()) {
+        dense.reserve(static_cast<std::size_t>(n));
+        for (Vertex v = 1; v <= n; ++v) dense.emplace_back(id_of[v], v);
+        std::sort(dense.begin(), dense.end());
+      }
       std::vector<Vertex> path = tree_path(g, dense_of(first), dense_of(second));
       for (Vertex& v : path) v = id_of[v];
       outcome.pair_paths.push_back(std::move(path));

@@ -8,6 +8,7 @@
 #include "tree/end_flags.hpp"
 #include "tree/sum_width.hpp"
 #include "tree/tree.hpp"
+#include "util/quantities.hpp"
 #include "util/question.hpp"
 
 namespace vorlin::internal::inline VORLIN_SUMS {
@@ -19,8 +20,11 @@ namespace vorlin::internal::inline VORLIN_SUMS {
 // distinct vertices are searched (search/range_split.hpp) in one
 // decomposition for every question that needs them; only pairs of two ends
 // qualify when `ends` flags any (its count and smallest id are those of
-// every vertex otherwise). Paths as answer_path walks them.
+// every vertex otherwise). Paths as answer_path walks them. With `listed`
+// (--pairs), each lists its `listed` smallest pairs, those of no edges
+// among them, without their paths (walk_listed_paths walks them).
 std::vector<Outcome> answer_ranges(const BuiltTree& tree, std::span<const Question> questions,
-                                   bool count, bool paths, int threads, const EndFlags& ends);
+                                   bool count, bool paths, int threads, const EndFlags& ends,
+                                   PairCount listed);
 
 }  // namespace vorlin::internal::inline VORLIN_SUMS

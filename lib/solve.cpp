@@ -160,7 +160,7 @@ std::vector<Outcome> solve(const BuiltTree& tree, std::span<const Question> ques
   std::vector<Outcome> ranged;
   if (std::any_of(questions.begin(), questions.end(),
                   [](const Question& q) { return q.ranged(); })) {
-    ranged = answer_ranges(tree, questions, count, paths, threads, end_flags_of_tree);
+    ranged = answer_ranges(tree, questions, count, paths, threads, end_flags_of_tree, listed);
   }
   std::vector<Outcome> outcomes;
   outcomes.reserve(questions.size());

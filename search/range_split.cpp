@@ -1,12 +1,15 @@
 #include "search/range_split.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "search/decompose.hpp"
+#include "search/listed_pairs.hpp"
+#include "search/range_listing.hpp"
 #include "search/range_pairs.hpp"
 #include "search/split_state.hpp"
 #include "search/stop_request.hpp"
@@ -24,6 +27,7 @@ struct RangeWorker {
   std::vector<WalkFrame> walk_stack;
   std::vector<Vertex> way_down;
   std::vector<FoundPairs> found;
+  RangeListingScratch listing;
 };
 
 // The search under way: its questions, and its workers, each held by one
@@ -36,6 +40,9 @@ struct RangeSearch {
   EdgeCount shortest = 1;  // the least len_lo: a smaller component holds no pair
   EdgeCount longest = 1;   // the most len_hi: no walk goes deeper
   int threads = 1;
+  // With --pairs, each question's bar (range_listing.hpp), shared by the
+  // tasks; none otherwise.
+  std::unique_ptr<std::atomic<std::uint64_t>[]> bars;
   std::mutex lock;
   std::vector<std::unique_ptr<RangeWorker>> workers;
   std::vector<RangeWorker*> idle;
@@ -88,6 +95,16 @@ std::int32_t collect(RangeWorker& worker, Vertex c, VertexCount size, EdgeCount&
   return subtree;
 }
 
+// Keeps in `found` the smallest pair through the centroid whose records
+// scratch holds sorted, if smaller.
+void keep_best(RangeWorker& worker, const RangeAsked& asked, EdgeCount deepest, FoundPairs& found) {
+  const VertexId bound = found.best.first == 0 ? kMostVertexId : found.best.first;
+  std::optional<std::pair<VertexId, VertexId>> best =
+      smallest_pair_by_vertex(worker.scratch.by_sum, asked, bound, worker.scratch.order);
+  if (!best) best = smallest_pair(worker.scratch.by_sum, asked, deepest, worker.scratch.best);
+  if (best->first != 0) keep_smaller_pair(found.best, *best);
+}
+
 // The pairs through centroid c, for every question.
 void pair_through(RangeWorker& worker, Vertex c, VertexCount size) {
   EdgeCount deepest = 0;
@@ -98,6 +115,7 @@ void pair_through(RangeWorker& worker, Vertex c, VertexCount size) {
   // twice the most: a question whose range lies outside meets nothing here.
   const PathSum least = worker.scratch.by_sum.front().sum;
   const PathSum most = worker.scratch.by_sum.back().sum;
+  worker.listing.grouped = false;
   for (std::size_t k = 0; k < search.asked.size(); ++k) {
     const RangeAsked& asked = search.asked[k];
     if (asked.len_lo > 2 * deepest || 2 * least > PathSum{asked.sum_hi} ||
@@ -105,11 +123,13 @@ void pair_through(RangeWorker& worker, Vertex c, VertexCount size) {
       continue;
     }
     FoundPairs& found = worker.found[k];
-    const VertexId bound = found.best.first == 0 ? kMostVertexId : found.best.first;
-    std::optional<std::pair<VertexId, VertexId>> best =
-        smallest_pair_by_vertex(worker.scratch.by_sum, asked, bound, worker.scratch.order);
-    if (!best) best = smallest_pair(worker.scratch.by_sum, asked, deepest, worker.scratch.best);
-    if (best->first != 0) keep_smaller_pair(found.best, *best);
+    if (search.bars) {
+      // The list's first pair is the answer: no search for it apart.
+      list_range_pairs(worker.scratch.by_sum, asked, deepest, found.listed.pairs(), search.bars[k],
+                       worker.listing);
+    } else {
+      keep_best(worker, asked, deepest, found);
+    }
     if (search.count) {
       found.counted += pairs_between_subtrees(worker.scratch, asked, deepest, search.threads > 1);
     }
@@ -169,6 +189,13 @@ std::vector<FoundPairs> split_ranges(Vertex entry, std::span<const RangeAsked> a
   }
   const int threads = std::max(search_threads, 1);
   search.threads = threads;
+  search.bars.reset();
+  if (listed_most != 0) {
+    // The exact search before may have left its own bar low.
+    reset_listing_bar();
+    search.bars = std::make_unique<std::atomic<std::uint64_t>[]>(asked.size());
+    for (std::size_t k = 0; k < asked.size(); ++k) search.bars[k].store(~std::uint64_t{0});
+  }
   if (threads == 1) {
     split_from(entry);
   } else {
@@ -180,8 +207,12 @@ std::vector<FoundPairs> split_ranges(Vertex entry, std::span<const RangeAsked> a
   for (const std::unique_ptr<RangeWorker>& worker : search.workers) {
     for (std::size_t k = 0; k < found.size(); ++k) {
       add_found(found[k].best, found[k].counted, worker->found[k]);
+      if (search.bars) {
+        merge_listed(found[k].listed.pairs(), std::move(worker->found[k].listed.pairs()));
+      }
     }
   }
+  search.bars.reset();
   search.workers.clear();
   search.idle.clear();
   return found;

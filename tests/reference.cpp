@@ -132,6 +132,11 @@ Expected brute_force_in(const gen::GenTree& tree, const Ranges& ranges,
 
 std::vector<Pair> all_pairs(const gen::GenTree& tree, std::int64_t NS, std::int32_t NL,
                             const std::set<std::int32_t>* ends) {
+  return all_pairs_in(tree, {NS, NS, NL, NL}, ends);
+}
+
+std::vector<Pair> all_pairs_in(const gen::GenTree& tree, const Ranges& ranges,
+                               const std::set<std::int32_t>* ends) {
   const Adjacent adj = adjacent_of(tree);
   const auto is_end = [ends](std::int32_t id) { return ends == nullptr || ends->contains(id); };
   std::vector<Pair> pairs;
@@ -139,7 +144,10 @@ std::vector<Pair> all_pairs(const gen::GenTree& tree, std::int64_t NS, std::int3
     // adjacent_of's vertex 1 of a tree that lacks it has no edge.
     if (!is_end(from) || (tree.n > 1 && next.empty())) continue;
     walk_from(adj, from, [&, from = from](std::int32_t u, Sum sum, std::int64_t len) {
-      if (from <= u && sum == NS && len == NL && is_end(u)) pairs.emplace_back(from, u);
+      if (from <= u && sum >= ranges.sum_lo && sum <= ranges.sum_hi && len >= ranges.len_lo &&
+          len <= ranges.len_hi && is_end(u)) {
+        pairs.emplace_back(from, u);
+      }
     });
   }
   std::sort(pairs.begin(), pairs.end());

@@ -55,6 +55,11 @@ struct Ranges {
 Expected brute_force_in(const gen::GenTree& tree, const Ranges& ranges,
                         const std::set<std::int32_t>* ends = nullptr);
 
+// all_pairs for a question with ranges: each vertex (end) with itself too
+// when both ranges hold 0. O(n^2).
+std::vector<Pair> all_pairs_in(const gen::GenTree& tree, const Ranges& ranges,
+                               const std::set<std::int32_t>* ends = nullptr);
+
 // The exact weight sum and edge count of the path between vertices a and b.
 gen::PathFact path_between(const gen::GenTree& tree, std::int32_t a, std::int32_t b);
 

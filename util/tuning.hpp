@@ -125,6 +125,12 @@ struct Tuning {
   // team's free threads, when several run: the first centroids' sweeps,
   // one thread's, kept the rest waiting. [questions with ranges]
   std::size_t range_team_records = std::size_t{1} << 15;
+  // Records of the smallest vertices that a centroid's listing of a
+  // question with ranges (--pairs) takes first, in their order, at the
+  // least (twice the pairs listed when more); the rest follow in any
+  // order, where a sort of them all cost more than the order saved.
+  // [--pairs with ranges]
+  std::size_t range_listing_first_records = 1024;
 };
 
 // What the program runs with; only tests change it.

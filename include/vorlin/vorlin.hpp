@@ -132,7 +132,9 @@ struct Options {
   std::optional<Ends> ends = std::nullopt;
   // When given, fill Answer::pairs with this many of the smallest qualifying
   // pairs (all_pairs for every one), as vorlin --pairs=K does: 1 or more, 0
-  // is an Error. Time and memory grow with it, not with the pairs there are.
+  // is an Error, for questions with ranges too. Time and memory grow with
+  // it, not with the pairs there are (README.md, "Ranges", says what a
+  // question with ranges costs).
   std::optional<PairCount> pairs = std::nullopt;
 };
 

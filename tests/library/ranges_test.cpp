@@ -84,6 +84,28 @@ TEST(Ranges, TwoFieldsAreTheExactQuestion) {
   EXPECT_EQ(a[3].count, 4u + 6u);
 }
 
+// Options::pairs with ranges: the pairs of no edges among the others, in
+// order, each with its path; a question of one edge alone lists only its
+// own; the answer the first listed, the count all of them.
+TEST(Ranges, ListTheirSmallestPairs) {
+  const vorlin::Edge roads[] = {{10, 20, 4}, {20, 30, 3}, {30, 40, 5}};
+  const vorlin::Tree tree = vorlin::Tree::from_edges(roads);
+  const Question questions[] = {{.sum = 0, .edges = 0, .sum_to = 7, .edges_to = 3},
+                                {.sum = 4, .edges = 1, .sum_to = 5},
+                                {.sum = 50, .edges = 1, .sum_to = 60, .edges_to = 2}};
+  const std::vector<Answer> a =
+      vorlin::answer(tree, questions, {.threads = 2, .path = true, .count = true, .pairs = 5});
+  EXPECT_EQ(a[0].pairs, (std::vector<Pair>{{10, 10}, {10, 20}, {10, 30}, {20, 20}, {20, 30}}));
+  EXPECT_EQ(a[0].paths, (std::vector<std::vector<vorlin::VertexId>>{
+                            {10}, {10, 20}, {10, 20, 30}, {20}, {20, 30}}));
+  EXPECT_EQ(a[0].pair, (Pair{10, 10}));
+  EXPECT_EQ(a[0].count, 4u + 4u);  // 10-20, 20-30, 10-30, 30-40 and the four selves
+  EXPECT_EQ(a[1].pairs, (std::vector<Pair>{{10, 20}, {30, 40}}));
+  EXPECT_EQ(a[1].pair, (Pair{10, 20}));
+  EXPECT_TRUE(a[2].pairs.empty());
+  EXPECT_EQ(a[2].pair, std::nullopt);
+}
+
 TEST(Ranges, FaultsNameTheirPlace) {
   const vorlin::Tree tree = vorlin::Tree::from_edges(std::vector<vorlin::Edge>{{1, 2, 3}});
   const struct {

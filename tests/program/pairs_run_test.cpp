@@ -1,5 +1,6 @@
 // --pairs through the built program: the blocks and JSON lines of the
-// listed pairs with the other options, and its usage faults.
+// listed pairs with the other options, of exact questions and of ranges,
+// and its usage faults.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -98,6 +99,41 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   "{\"sum\":1,\"edges\":1,\"pair\":[\"a\",\"b\"],\"pairs\":[[\"a\",\"b\"],"
                   "[\"b\",\"c\"],[\"c\",\"d\"]]}\n"},
+        PairsCase{"ranges_with_paths_and_count",
+                  {"--pairs=3", "--path", "--count", "-Q", "3..9,1..2"},
+                  kSmall,
+                  0,
+                  "1 2\n1 2\n1 3\n1 2 3\n1 4\n1 2 4\n13\n"},
+        // Each vertex with itself falls among the pairs of one edge.
+        PairsCase{"ranges_holding_no_edges",
+                  {"--pairs=4", "-Q", "-1..1,0..1"},
+                  kSmall,
+                  0,
+                  "1 1\n2 2\n2 4\n3 3\n"},
+        PairsCase{"ranges_among_exact_questions",
+                  {"--pairs=2", "-Q", "3..9,1..2", "-Q", "9,3", "-Q", "5..5,1..1"},
+                  kSmall,
+                  0,
+                  "1 2\n1 3\n3 5\n2 3\n4 6\n"},
+        PairsCase{"ranges_between_leaves",
+                  {"--ends=leaves", "--pairs=all", "-Q", "0..20,0..9"},
+                  kSmall,
+                  0,
+                  "3 3\n3 5\n3 6\n3 8\n5 5\n5 6\n5 8\n6 6\n6 8\n8 8\n"},
+        PairsCase{"ranges_in_json",
+                  {"--format=json", "--pairs=2", "--path", "--count", "-Q", "0..9,1..2", "-Q",
+                   "100..200,1..2"},
+                  kSmall,
+                  0,
+                  "{\"sum\":[0,9],\"edges\":[1,2],\"pair\":[1,2],\"pairs\":[[1,2],[1,3]],"
+                  "\"path\":[1,2],\"paths\":[[1,2],[1,2,3]],\"count\":15}\n"
+                  "{\"sum\":[100,200],\"edges\":[1,2],\"pair\":null,\"pairs\":[],\"path\":[],"
+                  "\"paths\":[],\"count\":0}\n"},
+        PairsCase{"ranges_by_name",
+                  {"--names", "--no-header", "--pairs=all", "--path", "-Q", "1..2,1..2"},
+                  kNamedPath,
+                  0,
+                  "a b\na b\na c\na b c\nb c\nb c\nb d\nb c d\nc d\nc d\n"},
         PairsCase{"zero", {"--pairs=0"}, kSmall, 2, "", usage_fault("0")},
         PairsCase{"not_a_count", {"--pairs=x"}, kSmall, 2, "", usage_fault("x")},
         PairsCase{"empty", {"--pairs="}, kSmall, 2, "", usage_fault("")},

@@ -18,6 +18,7 @@
 
 #include "differential_checks.hpp"
 #include "lib/search_tree.hpp"
+#include "range_cases.hpp"
 #include "read/read_input.hpp"
 #include "read/token_scanner.hpp"
 #include "reference.hpp"
@@ -29,85 +30,8 @@
 namespace vorlin::internal {
 namespace {
 
-constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
-constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
-
-struct WeightMix {
-  const char* name;
-  std::array<std::int64_t, 3> around;  // each weight within 3 of one of them
-};
-
-constexpr WeightMix kMixes[] = {
-    {"small", {0, 0, 0}},
-    {"signed", {3, -3, 0}},
-    {"near_2_40", {1LL << 40, -(1LL << 40), 0}},
-    {"near_2_62", {1LL << 62, -(1LL << 62), 0}},
-    {"near_2_63", {kMax64, kMin64, 1LL << 62}},
-};
-
-gen::GenTree tree_for(std::uint64_t seed, std::int32_t n, const WeightMix& mix,
-                      std::mt19937_64& rng) {
-  const gen::Shape shape = gen::kAllShapes[seed % std::size(gen::kAllShapes)];
-  gen::GenTree tree = gen::make_tree(shape, n, 0, 0, rng);
-  for (gen::GenEdge& e : tree.edges) {
-    const std::int64_t around = mix.around[rng() % mix.around.size()];
-    const auto off = static_cast<std::int64_t>(rng() % 4);
-    e.w = around > 0 ? around - off : around < 0 ? around + off : off - 2;
-  }
-  if (seed % 2 == 1) gen::scatter_ids(tree, rng);
-  return tree;
-}
-
-std::int64_t clamped(gen::Sum sum) {
-  return static_cast<std::int64_t>(std::clamp(sum, gen::Sum{kMin64}, gen::Sum{kMax64}));
-}
-
-Question ranged(std::int64_t sum_lo, std::int64_t sum_hi, std::int32_t len_lo,
-                std::int32_t len_hi) {
-  return {sum_lo, len_lo, sum_hi, len_hi};
-}
-
-// Ranges around real paths (the sum's, the edge count's, or both), ranges
-// that hold the paths of no edges, the widest and the extremes of 64 bits,
-// a sum range with a negative edge count, and the exact questions of the
-// differential tests among them.
-std::vector<Question> range_questions(const gen::GenTree& tree, std::mt19937_64& rng) {
-  std::vector<Question> questions = test::questions_for(tree, rng);
-  const gen::PathSampler sampler(tree);
-  for (int i = 0; i < 6 && tree.n >= 2; ++i) {
-    const gen::PathFact path = sampler.draw(rng);
-    const gen::Sum step = tree.edges[rng() % tree.edges.size()].w;
-    const std::int64_t lo = clamped(path.sum - step * static_cast<int>(rng() % 3));
-    const std::int64_t hi = std::max(lo, clamped(path.sum + step * static_cast<int>(rng() % 3)));
-    const std::int32_t len_lo = std::max(0, path.len - static_cast<std::int32_t>(rng() % 3));
-    const std::int32_t len_hi = path.len + static_cast<std::int32_t>(rng() % 3);
-    questions.push_back(ranged(lo, hi, len_lo, len_hi));
-    questions.push_back(ranged(lo, hi, path.len, path.len));
-    Question edges_only{clamped(path.sum), len_lo, std::nullopt, len_hi};
-    questions.push_back(edges_only);
-    questions.push_back({lo, path.len, hi, std::nullopt});
-  }
-  for (const Question q :
-       {ranged(0, 0, 0, 0), ranged(-2, 2, 0, 2), ranged(kMin64, kMax64, 0, kMax32),
-        ranged(kMin64, kMax64, 1, 1), ranged(kMin64, kMin64, 1, 3), ranged(kMax64, kMax64, 1, 3),
-        ranged(1, 5, 0, 0), Question{0, -1, 5, std::nullopt}}) {
-    questions.insert(questions.begin() + static_cast<std::ptrdiff_t>(rng() % questions.size()), q);
-  }
-  return questions;
-}
-
-// Every record sorted by radix passes and every subtree's pairs swept, and
-// each centroid's smallest pair left to the sweep after one vertex; the
-// counting sweeps shared with the team from a few records on.
-test::TuningOverride every_way_swept() {
-  return test::TuningOverride([](Tuning& t) {
-    t.range_radix_records = 0;
-    t.range_one_by_one_records = 0;
-    t.range_vertex_order_budget = 0;
-    t.range_team_records = 8;
-  });
-}
+using test::every_way_swept;
+using test::ranged;
 
 // Every question against the brute force on every run; each LO..LO range
 // of an exact question against that question's own answer.
@@ -155,10 +79,10 @@ void check_ranges(const SearchTree& search, const gen::GenTree& tree,
 
 void check_tree(std::uint64_t seed, std::int32_t n) {
   std::mt19937_64 rng(seed);
-  const WeightMix& mix = kMixes[(seed / 8) % std::size(kMixes)];
-  const gen::GenTree tree = tree_for(seed, n, mix, rng);
+  const test::WeightMix& mix = test::kMixes[(seed / 8) % test::kMixes.size()];
+  const gen::GenTree tree = test::tree_for(seed, n, mix, rng);
   SCOPED_TRACE(testing::Message() << "seed " << seed << ", n " << n << ", weights " << mix.name);
-  const std::vector<Question> questions = range_questions(tree, rng);
+  const std::vector<Question> questions = test::range_questions(tree, rng);
   const std::string text = gen::render(tree, {0, 0});
   TokenScanner scanner = TokenScanner::over_text(text, 1 + seed % 31);
   const std::unique_ptr<SearchTree> search =
