@@ -46,6 +46,10 @@ struct RangeSearch {
   std::mutex lock;
   std::vector<std::unique_ptr<RangeWorker>> workers;
   std::vector<RangeWorker*> idle;
+  // The pieces handed to tasks, each task taking one: a task carries no data
+  // of its own, as the thread sanitizer cannot follow the runtime's reuse of
+  // a finished task's (bench/HISTORY.md, "Scheduler: OpenMP tasks or oneTBB").
+  std::vector<Vertex> handed;
 
   RangeWorker& take() {
     const std::lock_guard<std::mutex> held(lock);
@@ -62,6 +66,16 @@ struct RangeSearch {
   void give_back(RangeWorker& worker) {
     const std::lock_guard<std::mutex> held(lock);
     idle.push_back(&worker);
+  }
+  void hand(Vertex piece) {
+    const std::lock_guard<std::mutex> held(lock);
+    handed.push_back(piece);
+  }
+  Vertex take_handed() {
+    const std::lock_guard<std::mutex> held(lock);
+    const Vertex piece = handed.back();
+    handed.pop_back();
+    return piece;
   }
 };
 RangeSearch search;
@@ -152,6 +166,13 @@ void split_one(RangeWorker& worker, Vertex entry, std::vector<Vertex>& pieces) {
   }
 }
 
+void split_from(Vertex entry);
+
+// A task's split of the piece handed to it (RangeSearch::handed).
+void split_handed() {
+  split_from(search.take_handed());
+}
+
 // Splits the component entered at `entry` and every piece it leaves, the
 // large pieces as tasks of their own when several threads run.
 void split_from(Vertex entry) {
@@ -166,8 +187,9 @@ void split_from(Vertex entry) {
     split_one(worker, at, pieces);
     for (const Vertex piece : pieces) {
       if (search.threads > 1 && S[piece] >= tuning.task_min_size) {
-#pragma omp task default(none) firstprivate(piece)
-        split_from(piece);
+        search.hand(piece);
+#pragma omp task default(none)
+        split_handed();
       } else {
         waiting.push_back(piece);
       }
