@@ -43,6 +43,12 @@ std::optional<Accepted> accept(std::string_view text, std::size_t chunk, bool he
     vorlin::internal::EdgeList list =
         rules ? vorlin::internal::read_named_edges(scanner, "vorlin.in", header, *rules)
               : vorlin::internal::read_edges(scanner, "vorlin.in", header);
+    if (list.too_many_vertices) {
+      // Handed on unnumbered for the builder to refuse, naming this fault or
+      // an earlier cycle: it must throw.
+      (void)vorlin::internal::build_search_tree(std::move(list), "vorlin.in", 1);
+      std::abort();
+    }
     Accepted accepted{{list.n, {}}, {list.NS, list.NL}, list.names, nullptr};
     for (const vorlin::internal::Edge& e : list.edges) {
       accepted.tree.edges.push_back({list.input_id(e.u), list.input_id(e.v), e.w});
