@@ -1,10 +1,17 @@
 #include "range_cases.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "differential_checks.hpp"
+#include "read/read_input.hpp"
+#include "read/token_scanner.hpp"
+#include "reference.hpp"
 #include "util/tuning.hpp"
 
 namespace vorlin::internal::test {
@@ -78,6 +85,24 @@ TuningOverride every_way_swept() {
     t.range_vertex_order_budget = 0;
     t.range_team_records = 8;
   });
+}
+
+void check_range_case(std::uint64_t seed, std::int32_t n, std::size_t chunk,
+                      const RangeCheck& check) {
+  std::mt19937_64 rng(seed);
+  const WeightMix& mix = kMixes[(seed / 8) % kMixes.size()];
+  const gen::GenTree tree = tree_for(seed, n, mix, rng);
+  SCOPED_TRACE(testing::Message() << "seed " << seed << ", n " << n << ", weights " << mix.name);
+  const std::vector<Question> questions = range_questions(tree, rng);
+  const std::string text = gen::render(tree, {0, 0});
+  TokenScanner scanner = TokenScanner::over_text(text, chunk);
+  const std::unique_ptr<SearchTree> search =
+      build_search_tree(read_edges(scanner, "vorlin.in"), "vorlin.in", 1);
+  check(*search, tree, questions, EndSet{}, nullptr);
+  if (seed % 3 != 0) return;
+  const std::set<std::int32_t> leaves = leaves_of(tree);
+  SCOPED_TRACE("between leaves");
+  check(*search, tree, questions, EndSet{EndSet::Kind::leaves, {}, {}, 0}, &leaves);
 }
 
 }  // namespace vorlin::internal::test

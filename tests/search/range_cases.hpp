@@ -4,12 +4,18 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <set>
+#include <span>
 #include <vector>
 
+#include "lib/search_tree.hpp"
 #include "tree_gen.hpp"
 #include "tuning_override.hpp"
+#include "util/end_set.hpp"
 #include "util/question.hpp"
 
 namespace vorlin::internal::test {
@@ -38,5 +44,17 @@ std::vector<Question> range_questions(const gen::GenTree& tree, std::mt19937_64&
 // each centroid's smallest pair left to the sweep after one vertex; the
 // counting sweeps shared with the team from a few records on.
 TuningOverride every_way_swept();
+
+// Checks the answers of a search tree to `questions` against `tree`, of the
+// pairs between `end_ids` when given.
+using RangeCheck =
+    std::function<void(const SearchTree&, const gen::GenTree&, std::span<const Question>,
+                       const EndSet&, const std::set<std::int32_t>*)>;
+
+// The tree and range questions of `seed`, read from text in chunks of
+// `chunk` bytes, checked by `check` between all vertices and, for every
+// third seed, between leaves.
+void check_range_case(std::uint64_t seed, std::int32_t n, std::size_t chunk,
+                      const RangeCheck& check);
 
 }  // namespace vorlin::internal::test

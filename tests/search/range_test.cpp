@@ -78,20 +78,7 @@ void check_ranges(const SearchTree& search, const gen::GenTree& tree,
 }
 
 void check_tree(std::uint64_t seed, std::int32_t n) {
-  std::mt19937_64 rng(seed);
-  const test::WeightMix& mix = test::kMixes[(seed / 8) % test::kMixes.size()];
-  const gen::GenTree tree = test::tree_for(seed, n, mix, rng);
-  SCOPED_TRACE(testing::Message() << "seed " << seed << ", n " << n << ", weights " << mix.name);
-  const std::vector<Question> questions = test::range_questions(tree, rng);
-  const std::string text = gen::render(tree, {0, 0});
-  TokenScanner scanner = TokenScanner::over_text(text, 1 + seed % 31);
-  const std::unique_ptr<SearchTree> search =
-      build_search_tree(read_edges(scanner, "vorlin.in"), "vorlin.in", 1);
-  check_ranges(*search, tree, questions, EndSet{}, nullptr);
-  if (seed % 3 != 0) return;
-  const std::set<std::int32_t> leaves = test::leaves_of(tree);
-  SCOPED_TRACE("between leaves");
-  check_ranges(*search, tree, questions, EndSet{EndSet::Kind::leaves, {}, {}, 0}, &leaves);
+  test::check_range_case(seed, n, 1 + seed % 31, check_ranges);
 }
 
 TEST(Ranges, SmallTreesOfEveryShapeAndWidth) {
