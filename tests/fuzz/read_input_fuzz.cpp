@@ -14,6 +14,7 @@
 
 #include "lib/search_tree.hpp"
 #include "read/parse_int.hpp"
+#include "read/parse_range.hpp"
 #include "read/read_input.hpp"
 #include "read/read_names.hpp"
 #include "read/read_questions.hpp"
@@ -106,9 +107,14 @@ std::optional<std::vector<vorlin::internal::Question>> plain_questions(std::stri
     }
     if (tokens.empty() || tokens[0].front() == '#') continue;
     vorlin::internal::Question question;
+    // A field is a number or a range LO..HI (read/parse_range.hpp has its
+    // own tests); an edge range starts at 0 or above.
+    using vorlin::internal::parse_range;
+    using vorlin::internal::RangeParsed;
     if (tokens.size() != 2 ||
-        vorlin::internal::parse_int64(tokens[0], question.NS) != vorlin::internal::Parsed::ok ||
-        vorlin::internal::parse_int32(tokens[1], question.NL) != vorlin::internal::Parsed::ok) {
+        parse_range(tokens[0], question.NS, question.NS_to) != RangeParsed::ok ||
+        parse_range(tokens[1], question.NL, question.NL_to) != RangeParsed::ok ||
+        (question.NL_to && question.NL < 0)) {
       return std::nullopt;
     }
     questions.push_back(question);
