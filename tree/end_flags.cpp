@@ -18,26 +18,38 @@ bool shared(std::size_t count) {
 }
 
 // Flags each vertex that `is_end(v)` says is one, counting them and
-// finding the smallest's id in the same pass.
+// finding the smallest's id in the same pass. Without a branch on the flag:
+// half the vertices listed at random mispredicted every other vertex, and
+// the pass took as long as reading the file of ends (bench/HISTORY.md, "A
+// large file of ends"). The flags are bytes, which may alias anything: the
+// tables are read through pointers held here, not reloaded at each byte.
 template <class IsEnd>
-EndFlags flags_where(const BuiltTree& tree, int threads, IsEnd&& is_end) {
+EndFlags flags_where(const BuiltTree& tree, int threads, const IsEnd& is_end) {
   const VertexCount n = tree.vertex_count();
   EndFlags result;
   result.flag.resize(static_cast<std::size_t>(n) + 1);
   result.flag[0] = 0;
+  std::uint8_t* const flag = result.flag.data();
+  const VertexId* const id_of = tree.id_of.data();
+  // Ids are at least 1: all ones in 32 bits is no id, above every one.
+  std::uint32_t smallest = ~std::uint32_t{0};
   VertexCount count = 0;
-  VertexId smallest = std::numeric_limits<VertexId>::max();
-#pragma omp parallel for num_threads(threads) if (shared(static_cast<std::size_t>(n))) \
-    schedule(static) reduction(+ : count) reduction(min : smallest)
-  for (Vertex v = 1; v <= n; ++v) {
-    const bool end = is_end(v);
-    result.flag[static_cast<std::size_t>(v)] = end;
-    if (!end) continue;
-    ++count;
-    smallest = std::min(smallest, tree.id_of[static_cast<std::size_t>(v)]);
+#pragma omp parallel num_threads(threads) if (shared(static_cast<std::size_t>(n))) \
+    reduction(+ : count) reduction(min : smallest)
+  {
+    const IsEnd own = is_end;
+#pragma omp for schedule(static)
+    for (Vertex v = 1; v <= n; ++v) {
+      const std::uint32_t end = own(v);
+      flag[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(end);
+      count += static_cast<VertexCount>(end);
+      // end - 1 is all ones where v is no end.
+      smallest = std::min(
+          smallest, static_cast<std::uint32_t>(id_of[static_cast<std::size_t>(v)]) | (end - 1));
+    }
   }
   result.count = count;
-  result.smallest = count == 0 ? 0 : smallest;
+  result.smallest = count == 0 ? 0 : static_cast<VertexId>(smallest);
   return result;
 }
 
@@ -71,8 +83,23 @@ EndFlags leaf_flags(const BuiltTree& tree, int threads) {
 // The listed ids' vertices. Every listed id is a vertex when the ends
 // flagged are as many as the ids listed.
 EndFlags listed_flags(const BuiltTree& tree, const EndSet& ends, int threads) {
-  EndFlags result = flags_where(
-      tree, threads, [&](Vertex v) { return ends.has(tree.id_of[static_cast<std::size_t>(v)]); });
+  const VertexId* const id_of = tree.id_of.data();
+  EndFlags result;
+  if (ends.bits.empty()) {
+    result = flags_where(tree, threads, [&ends, id_of](Vertex v) {
+      return static_cast<std::uint32_t>(ends.has(id_of[static_cast<std::size_t>(v)]));
+    });
+  } else {
+    const std::uint64_t* const bits = ends.bits.data();
+    const std::size_t words = ends.bits.size();
+    // An id past the bits reads the last word, and is then masked out.
+    result = flags_where(tree, threads, [bits, words, id_of](Vertex v) {
+      const auto at = static_cast<std::size_t>(id_of[static_cast<std::size_t>(v)]);
+      const std::uint64_t word = bits[std::min(at / 64, words - 1)];
+      return static_cast<std::uint32_t>(word >> (at % 64) & 1) &
+             static_cast<std::uint32_t>(at / 64 < words);
+    });
+  }
   if (static_cast<std::size_t>(result.count) != ends.distinct) fail_unknown(tree, ends);
   return result;
 }
