@@ -1,43 +1,54 @@
 #include "read/plain_ids.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <limits>
+#include <new>
 #include <vector>
 
-#include "read/white_space.hpp"
+#include "util/tuning.hpp"
 
 namespace vorlin::internal {
-namespace {
 
-// Calls take(id) for each id of [at, end) and returns true; false at a
-// token that is no plain id.
-template <class Take>
-bool read_stretch(const char* at, const char* end, Take&& take) {
-  while (at < end) {
-    if (is_space_fast(*at)) {
-      ++at;
-      continue;
-    }
-    std::uint64_t value = 0;
-    int digits = 0;
-    for (; at < end && !is_space_fast(*at); ++at) {
-      const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
-      if (digit > 9 || ++digits > 10) return false;
-      value = value * 10 + digit;
-    }
-    if (value < 1 || value > std::uint64_t{std::numeric_limits<VertexId>::max()}) return false;
-    take(static_cast<VertexId>(value));
+bool PartBits::grow(std::size_t word, std::size_t cap) noexcept {
+  if (word >= cap) {
+    fits = false;
+    return false;
+  }
+  // The cap is had at once, its pages touched only as the ids reach them:
+  // doubling touched twice the pages, which threads that all fault their
+  // fresh pages at once wait for in turn.
+  try {
+    if (words.capacity() < cap) words.reserve(cap);
+    words.resize(word + 1, 0);
+  } catch (const std::bad_alloc&) {
+    fits = false;
+    return false;
   }
   return true;
 }
 
-}  // namespace
+void merge_part_bits(std::vector<PartBits>& parts, VertexId most, int threads, EndSet& ends) {
+  ends.kind = EndSet::Kind::listed;
+  const std::size_t words = static_cast<std::size_t>(most) / 64 + 1;
+  ends.bits = std::move(parts.front().words);
+  ends.bits.resize(words, 0);
+  std::size_t distinct = 0;
+#pragma omp parallel for num_threads(threads) if (words >= tuning.parallel_vertices / 64) \
+    schedule(static) reduction(+ : distinct)
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t word = ends.bits[w];
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+      if (w < parts[k].words.size()) word |= parts[k].words[w];
+    }
+    ends.bits[w] = word;
+    distinct += static_cast<std::size_t>(std::popcount(word));
+  }
+  ends.distinct = distinct;
+}
 
 bool read_plain_ids(std::string_view bytes, int threads, EndSet& ends) {
-  // Below a mebibyte a thread reads it sooner than a team starts.
-  const std::size_t parts = bytes.size() < (std::size_t{1} << 20) ? 1 : std::max(threads, 1);
+  const std::size_t parts = bytes.size() < kTeamIdBytes ? 1 : std::max(threads, 1);
   // Each stretch starts at white space or a token's start: no token is cut.
   std::vector<std::size_t> start(parts + 1, bytes.size());
   start[0] = 0;
@@ -46,29 +57,12 @@ bool read_plain_ids(std::string_view bytes, int threads, EndSet& ends) {
     while (at < bytes.size() && !is_space_fast(bytes[at - 1])) ++at;
     start[k] = at;
   }
-  const auto stretch = [&bytes, &start](std::size_t k, auto&& take) {
-    return read_stretch(bytes.data() + start[k], bytes.data() + start[k + 1], take);
-  };
-  // Checked and measured first: the bits need the largest id.
-  bool plain = true;
-  VertexId most = 0;
-  std::size_t count = 0;
-#pragma omp parallel for num_threads(static_cast<int>(parts)) schedule(static, 1) \
-    reduction(&& : plain) reduction(max : most) reduction(+ : count)
-  for (std::size_t k = 0; k < parts; ++k) {
-    plain = stretch(k,
-                    [&most, &count](VertexId id) {
-                      most = std::max(most, id);
-                      ++count;
-                    }) &&
-            plain;
-  }
-  if (!plain) return false;
-  // Ids too sparse for bits are sorted: the scanner's way, seldom taken.
-  if (!ends_as_bits(count, most)) return false;
-  set_end_bits(ends, most, count, parts, threads,
-               [&stretch](std::size_t k, auto&& set) { stretch(k, set); });
-  return true;
+  return read_plain_parts(
+      parts, threads, bytes.size(),
+      [&bytes, &start](std::size_t k, auto&& take) {
+        return read_plain_stretch(bytes.data() + start[k], bytes.data() + start[k + 1], take);
+      },
+      ends);
 }
 
 }  // namespace vorlin::internal

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "read/plain_id_file.hpp"
 #include "read/plain_ids.hpp"
 #include "read/read_input.hpp"
 #include "tree/fill_vector.hpp"
@@ -147,6 +148,13 @@ ListedEnds read_ends_fd(int fd, const std::string& name, bool names, int threads
 
 ListedEnds read_ends_file(const std::string& path, bool names, int threads) {
   const FileDescriptor file(open_input(path));
+  if (!names) {
+    ListedEnds ends;
+    if (read_plain_id_file(file.get(), path, threads, ends.set)) {
+      ends.path = path;
+      return ends;
+    }
+  }
   ListedEnds ends = read_ends_fd(file.get(), path, names, threads);
   // Half of a tree's vertices listed take a fifth of its bytes.
   if (!names) {
