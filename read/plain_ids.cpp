@@ -3,44 +3,22 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <new>
 #include <vector>
 
 #include "util/tuning.hpp"
 
 namespace vorlin::internal {
 
-bool PartBits::grow(std::size_t word, std::size_t cap) noexcept {
-  if (word >= cap) {
-    fits = false;
-    return false;
-  }
-  // The cap is had at once, its pages touched only as the ids reach them:
-  // doubling touched twice the pages, which threads that all fault their
-  // fresh pages at once wait for in turn.
-  try {
-    if (words.capacity() < cap) words.reserve(cap);
-    words.resize(word + 1, 0);
-  } catch (const std::bad_alloc&) {
-    fits = false;
-    return false;
-  }
-  return true;
-}
-
-void merge_part_bits(std::vector<PartBits>& parts, VertexId most, int threads, EndSet& ends) {
+void merge_part_bits(const std::vector<PartBits>& parts, VertexId most, int threads, EndSet& ends) {
   ends.kind = EndSet::Kind::listed;
   const std::size_t words = static_cast<std::size_t>(most) / 64 + 1;
-  ends.bits = std::move(parts.front().words);
-  ends.bits.resize(words, 0);
+  ends.bits.assign(words, 0);
   std::size_t distinct = 0;
 #pragma omp parallel for num_threads(threads) if (words >= tuning.parallel_vertices / 64) \
     schedule(static) reduction(+ : distinct)
   for (std::size_t w = 0; w < words; ++w) {
-    std::uint64_t word = ends.bits[w];
-    for (std::size_t k = 1; k < parts.size(); ++k) {
-      if (w < parts[k].words.size()) word |= parts[k].words[w];
-    }
+    std::uint64_t word = 0;
+    for (const PartBits& part : parts) word |= part.word(w);
     ends.bits[w] = word;
     distinct += static_cast<std::size_t>(std::popcount(word));
   }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "read/part_bits.hpp"
 #include "read/white_space.hpp"
 #include "util/end_set.hpp"
 
@@ -49,28 +50,8 @@ bool read_plain_stretch(const char* at, const char* end, Take&& take) {
   return true;
 }
 
-// The ids one part has read, as bits of its own grown as they need, up to
-// a cap; its largest id and how many it read, whether they fit or not.
-struct PartBits {
-  std::vector<std::uint64_t> words;
-  VertexId most = 0;
-  std::size_t count = 0;
-  bool fits = true;
-
-  void take(VertexId id, std::size_t cap) {
-    const auto at = static_cast<std::size_t>(id);
-    most = std::max(most, id);
-    ++count;
-    if (at / 64 >= words.size() && !grow(at / 64, cap)) return;
-    words[at / 64] |= std::uint64_t{1} << (at % 64);
-  }
-  // Room for word `word`, and true; false, and fits false, past `cap` words
-  // (or past the memory to be had).
-  bool grow(std::size_t word, std::size_t cap) noexcept;
-};
-
 // The parts' bits or'ed into `ends`, whose largest id is `most`.
-void merge_part_bits(std::vector<PartBits>& parts, VertexId most, int threads, EndSet& ends);
+void merge_part_bits(const std::vector<PartBits>& parts, VertexId most, int threads, EndSet& ends);
 
 // The bits of the parts' `count` ids, the largest `most`, read again into
 // `ends` by set_end_bits, which bounds the memory of the threads' own. A
@@ -112,9 +93,9 @@ bool read_plain_bits_again(std::size_t parts, int threads, VertexId most, std::s
 // are too sparse for bits. The parts are read once, on a team of `threads`,
 // each into bits of its own, which then make the list's: finding the
 // largest id first, to size one set of bits, took a second pass as long as
-// the first. Each part's bits take at most twice its share of the bytes
-// (and 8 KiB); where they would need more, the ids are sparse for the team
-// and read again into set_end_bits.
+// the first. Each part's bits have room for twice its share of the bytes
+// (and 8 KiB), touched as far as its ids reach; where they would need more,
+// the ids are sparse for the team and read again into set_end_bits.
 template <class Part>
 bool read_plain_parts(std::size_t parts, int threads, std::size_t bytes, Part&& part,
                       EndSet& ends) {
@@ -126,8 +107,8 @@ bool read_plain_parts(std::size_t parts, int threads, std::size_t bytes, Part&& 
   for (std::size_t k = 0; k < parts; ++k) {
     // Filled here, not in place: the parts' counts side by side would
     // share their cache lines among the threads.
-    PartBits mine;
-    plain = part(k, [&mine, cap](VertexId id) { mine.take(id, cap); }) && plain;
+    PartBits mine(cap);
+    plain = part(k, [&mine](VertexId id) { mine.take(id); }) && plain;
     own[k] = std::move(mine);
   }
   if (!plain) return false;
@@ -135,9 +116,9 @@ bool read_plain_parts(std::size_t parts, int threads, std::size_t bytes, Part&& 
   std::size_t count = 0;
   bool fit = true;
   for (const PartBits& mine : own) {
-    most = std::max(most, mine.most);
-    count += mine.count;
-    fit = fit && mine.fits;
+    most = std::max(most, mine.most());
+    count += mine.count();
+    fit = fit && mine.fits();
   }
   // Ids too sparse for bits are sorted: the scanner's way, seldom taken.
   if (!ends_as_bits(count, most)) return false;
