@@ -1148,6 +1148,18 @@ TEST(CommandLineRun, SameAnswerOnAnyNumberOfThreads) {
 const std::string kForked = "5 9 2\n1 2 4\n2 3 5\n2 4 1\n4 5 3\n";
 const std::string kNamedForked = "a b 4\nb c 5\nb d 1\nd e 3\n";
 
+// 4 and 5 on 600,000 lines in turn, past the mebibyte from which a file of
+// ends is read on the team, a share a thread; with `last`, that on the
+// last line but one, in the last share.
+std::string many_ends(const std::string& last = "4") {
+  std::string text;
+  for (int line = 1; line <= 600000; ++line) {
+    text += line == 599999 ? last : line % 2 == 1 ? "4" : "5";
+    text += '\n';
+  }
+  return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ends, CommandLineRunTest,
     ::testing::Values(
@@ -1190,6 +1202,12 @@ INSTANTIATE_TEST_SUITE_P(
                 .status = 0,
                 .out = "a c\na b c\n0 0\n\n",
                 .err = ""},
+        RunCase{.name = "large_file_on_threads",
+                .args = {"-q", "-j", "4", "--ends=ends.txt", "-Q", "3,1", "-Q", "9,2", "tree", "-"},
+                .before = {{"tree", kForked}, {"ends.txt", many_ends()}},
+                .status = 0,
+                .out = "4 5\n0 0\n",
+                .err = ""},
         // Faults in the file of ends: the answer is left as it was.
         RunCase{
             .name = "unknown_vertex_at_its_line",
@@ -1199,6 +1217,13 @@ INSTANTIATE_TEST_SUITE_P(
             .out = "",
             .err = "vorlin: ends.txt:3: the tree has no vertex 9\n",
             .after = {{"vorlin.out", kPrevious}}},
+        RunCase{.name = "unknown_vertex_in_the_last_share",
+                .args = {"-j", "4", "--ends=ends.txt", "tree"},
+                .before = {{"tree", kForked}, {"ends.txt", many_ends("9")}},
+                .status = 1,
+                .out = "",
+                .err = "vorlin: ends.txt:599999: the tree has no vertex 9\n",
+                .after = kNoOutput},
         RunCase{.name = "unknown_vertex_from_stdin",
                 .args = {"-q", "--ends=-", "tree"},
                 .before = {{"tree", kForked}},
