@@ -1,9 +1,10 @@
 // The bits of the ids that one thread's part of a list has read, in pages
-// mapped for them alone, as many as the list may take: the pages are
-// touched only as far as the ids reach, read as zeros until then, and go
-// back to the system with the part. On the heap, grown as the ids needed,
-// they were cleared by the thread, touched twice over in their growth, and
-// left their room in the heap beside the tree's tables.
+// mapped for them alone (huge ones for a large list), as many as the list
+// may take: the pages are touched only as far as the ids reach, read as
+// zeros until then, and go back to the system with the part. On the heap,
+// grown as the ids needed, they were cleared by the thread, touched twice
+// over in their growth, and left their room in the heap beside the tree's
+// tables.
 #pragma once
 
 #include <algorithm>
