@@ -42,8 +42,10 @@ struct ListedEnds {
 // token needs the scanner.
 ListedEnds read_ends_fd(int fd, const std::string& name, bool names, int threads);
 
-// Opens and reads `path`; a file that cannot be opened or read fails with
-// the system's reason.
+// Opens and reads `path`: a regular file of plain ids on `threads`
+// threads, a share each, never held whole (plain_id_file.hpp); any other
+// as read_ends_fd reads it. A file that cannot be opened or read fails
+// with the system's reason.
 ListedEnds read_ends_file(const std::string& path, bool names, int threads);
 
 }  // namespace vorlin::internal
