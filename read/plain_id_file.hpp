@@ -1,9 +1,9 @@
 // A regular file of plain ids (read/plain_ids.hpp) read on threads, each
 // its share of the file a chunk at a time into room of its own that stays
-// in its core's cache, and parsed there: the file is never held whole. Held
-// whole, its pages, first touched, took a third of the time of reading the
-// 39 MB of half of 10^7 vertices, and the second pass over them another
-// third from memory (bench/HISTORY.md, "A large file of ends").
+// in its core's cache, and parsed there: the file is never held whole. The
+// 39 MB of half of 10^7 vertices took 3.5 ms to be read whole into fresh
+// pages, then 6.5 ms to be parsed twice from memory, on 15 threads
+// (bench/HISTORY.md, "A large file of ends").
 #pragma once
 
 #include <string>

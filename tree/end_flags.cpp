@@ -20,9 +20,10 @@ bool shared(std::size_t count) {
 // Flags each vertex that `is_end(v)` says is one, counting them and
 // finding the smallest's id in the same pass. Without a branch on the flag:
 // half the vertices listed at random mispredicted every other vertex, and
-// the pass took as long as reading the file of ends (bench/HISTORY.md, "A
-// large file of ends"). The flags are bytes, which may alias anything: the
-// tables are read through pointers held here, not reloaded at each byte.
+// 10^7 vertices took 4.4 ms on 15 threads, 2.3 without (bench/HISTORY.md,
+// "A large file of ends"). The flags are bytes, which may alias anything:
+// the tables are read through pointers held here, not reloaded at each
+// byte.
 template <class IsEnd>
 EndFlags flags_where(const BuiltTree& tree, int threads, const IsEnd& is_end) {
   const VertexCount n = tree.vertex_count();
