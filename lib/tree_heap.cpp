@@ -1,0 +1,46 @@
+#include "lib/tree_heap.hpp"
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/heap_warmup.hpp"
+
+namespace vorlin::internal {
+namespace {
+
+// The bytes of "u v w\n" a line of a large random tree's text takes.
+constexpr std::uintmax_t kTextPerEdge = 19;
+
+bool allowed() {
+  static const bool allowed = [] {
+    const char* const value = std::getenv("VORLIN_PREPARE_HEAP");
+    return value == nullptr || std::strcmp(value, "0") != 0;
+  }();
+  return allowed;
+}
+
+// As main sets them (app/main.cpp), for the same reasons.
+void keep_freed_memory() {
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_ARENA_MAX, 1);
+}
+
+}  // namespace
+
+void set_up_heap(std::size_t bytes) {
+  keep_freed_memory();
+  warm_heap(bytes);
+}
+
+void set_up_heap_for_edges(std::size_t edges) {
+  if (edges >= kLargeTreeEdges && allowed()) keep_freed_memory();
+}
+
+void set_up_heap_for_file(std::uintmax_t bytes) {
+  if (bytes / kTextPerEdge >= kLargeTreeEdges) set_up_heap_for_edges(kLargeTreeEdges);
+}
+
+}  // namespace vorlin::internal
