@@ -200,11 +200,12 @@ class VORLIN_API Tree {
   // in Options, for the checks and the renumbering of a large tree.
   //
   // Every builder (from_edges, from_names, read) of a tree of 65536 edges or
-  // more (read: a file of 65536 lines of 19 bytes) first sets malloc to keep freed memory for reuse, as the program
-  // does for itself: no trimming, nothing below 1 GiB mapped on its own, one
-  // arena (prepare_heap without its marking for huge pages). Process-wide
-  // and lasting; VORLIN_PREPARE_HEAP=0 in the environment leaves the heap as
-  // it is, which made 10^7 edges' build twice as slow.
+  // more (read: a file of 65536 lines of 19 bytes) first sets malloc to keep
+  // freed memory for reuse, as the program does for itself: no trimming,
+  // nothing below 1 GiB mapped on its own, one arena (prepare_heap without
+  // its marking for huge pages). Process-wide and lasting;
+  // VORLIN_PREPARE_HEAP=0 in the environment leaves the heap as it is, which
+  // made 10^7 edges' build twice as slow.
   static Tree from_edges(std::span<const Edge> edges, int threads = 0);
   // The same from three columns of equal length (edge i is u[i]-v[i] of
   // weight w[i]), read where they are: no copy of the caller's arrays.
