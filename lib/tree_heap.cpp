@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,8 @@
 namespace vorlin::internal {
 namespace {
 
+// What a tree's tables take an edge, as vorlin::prepare_heap gives it.
+constexpr std::size_t kHeapPerEdge = 128;
 // The bytes of "u v w\n" a line of a large random tree's text takes.
 constexpr std::uintmax_t kTextPerEdge = 19;
 
@@ -35,12 +38,19 @@ void set_up_heap(std::size_t bytes) {
   warm_heap(bytes);
 }
 
-void set_up_heap_for_edges(std::size_t edges) {
-  if (edges >= kLargeTreeEdges && allowed()) keep_freed_memory();
+void set_up_heap_for_edges(std::size_t edges, int threads) {
+  if (edges < kLargeTreeEdges || !allowed()) return;
+  if (threads > 1) {
+    keep_freed_memory();
+    return;
+  }
+  // warm_heap marks at most 1 GiB: a larger count only must not wrap.
+  set_up_heap(std::min<std::size_t>(edges, std::size_t{1} << 30) * kHeapPerEdge);
 }
 
-void set_up_heap_for_file(std::uintmax_t bytes) {
-  if (bytes / kTextPerEdge >= kLargeTreeEdges) set_up_heap_for_edges(kLargeTreeEdges);
+void set_up_heap_for_file(std::uintmax_t bytes, int threads) {
+  set_up_heap_for_edges(
+      static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / kTextPerEdge, 1 << 30)), threads);
 }
 
 }  // namespace vorlin::internal

@@ -22,14 +22,17 @@ inline constexpr std::size_t kLargeTreeEdges = std::size_t{1} << 16;
 // (lib/heap_warmup.hpp). Process-wide and lasting.
 void set_up_heap(std::size_t bytes);
 
-// For a tree of `edges` edges, when it has kLargeTreeEdges or more and the
-// environment did not hold VORLIN_PREPARE_HEAP=0 when first asked: malloc's
-// part of set_up_heap alone. Marking the heap for huge pages too made the
-// build of 10^7 edges slower, not faster, and twice as variable.
-void set_up_heap_for_edges(std::size_t edges);
+// For a tree of `edges` edges built on `threads` threads, when it has
+// kLargeTreeEdges or more and the environment did not hold
+// VORLIN_PREPARE_HEAP=0 when first asked: malloc's part of set_up_heap,
+// and on one thread the marking too, for about 128 bytes an edge. On 15
+// threads the marking made the build of 10^7 edges slower, not faster, and
+// its time bimodal (the threads' first touches of huge pages on this
+// virtual machine); on one thread it took a sixth off the build.
+void set_up_heap_for_edges(std::size_t edges, int threads);
 
 // The same for the tree of a file of `bytes` bytes, taking as many edges as
 // lines of a large tree's text ("u v w\n") it can hold.
-void set_up_heap_for_file(std::uintmax_t bytes);
+void set_up_heap_for_file(std::uintmax_t bytes, int threads);
 
 }  // namespace vorlin::internal

@@ -570,9 +570,10 @@ TEST(Reuse, OneTreeManyTimes) {
 }
 
 // Trees of 2^16 edges and more, for which the library sets the process's heap
-// up before building: from columns read in place, from a span of edges, with
-// ids scattered (built from a list), and from a file, one after another, each
-// answered on one thread and on three, first and again, alike. Planted
+// up before building (on one thread marking it for huge pages too): from
+// columns read in place on one thread, from a span of edges on three, with
+// ids scattered (built from a list), and from a file, one after another,
+// each answered on one thread and on three, first and again, alike. Planted
 // questions' paths walk the tree with their sum and length.
 TEST_F(TreeFile, LargeTreesAnswerAlikeHoweverBuilt) {
   std::mt19937_64 rng(29);
@@ -590,7 +591,7 @@ TEST_F(TreeFile, LargeTreesAnswerAlikeHoweverBuilt) {
     text += std::to_string(e.u) + " " + std::to_string(e.v) + " " + std::to_string(e.w) + "\n";
   }
   const vorlin::Options options{.threads = 1, .path = true, .count = true};
-  const vorlin::Tree from_columns = vorlin::Tree::from_edges(u, v, w);
+  const vorlin::Tree from_columns = vorlin::Tree::from_edges(u, v, w, 1);
   const std::vector<Answer> expected = vorlin::answer(from_columns, questions, options);
   for (std::size_t i = 0; i < questions.size(); ++i) {
     if (!expected[i].pair || questions[i].edges == 0) continue;
