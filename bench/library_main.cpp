@@ -18,6 +18,7 @@
 // its own; it prints the medians and 10th percentiles of each, and the
 // ratios of the medians: (build + answer) / program and again / (build +
 // answer).
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@
 #include <string>
 #include <vector>
 #include <vorlin/vorlin.hpp>
+
+extern char** environ;
 
 namespace {
 
@@ -193,14 +196,14 @@ double program_run(const Settings& settings, const char* file, const std::string
     argv.push_back(threads.c_str());
   }
   argv.insert(argv.end(), {file, out.c_str(), nullptr});
+  // Spawned rather than forked: a fork would first copy the page tables of
+  // this process's columns, into the program's time.
   const Clock::time_point start = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    execv(settings.program, const_cast<char* const*>(argv.data()));
-    _exit(127);
-  }
+  pid_t child = 0;
+  const int failed = posix_spawn(&child, settings.program, nullptr, nullptr,
+                                 const_cast<char* const*>(argv.data()), environ);
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+  if (failed != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "vorlin-library-bench: %s failed\n", settings.program);
     std::exit(1);
