@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "lib/memory_edges.hpp"
 #include "lib/plain_columns.hpp"
 #include "lib/search_tree.hpp"
+#include "lib/tree_heap.hpp"
 #include "read/read_input.hpp"
 #include "search/stop_request.hpp"
 #include "util/failure.hpp"
@@ -39,6 +41,7 @@ namespace {
 
 std::shared_ptr<const TreeData> tree_from_columns(IdColumn u, IdColumn v, WeightColumn w,
                                                   std::size_t count, int threads) {
+  set_up_heap_for_edges(count, threads);
   auto data = std::make_shared<TreeData>();
   const EdgeColumns edges{u, v, w, count};
   if (plain_columns(edges, threads)) {
@@ -55,6 +58,7 @@ std::shared_ptr<const TreeData> tree_from_columns(IdColumn u, IdColumn v, Weight
 
 std::shared_ptr<const TreeData> tree_from_named_columns(NameColumn u, NameColumn v, WeightColumn w,
                                                         std::size_t count, int threads) {
+  set_up_heap_for_edges(count, threads);
   auto data = std::make_shared<TreeData>();
   try {
     EdgeList edges = named_edges(u, v, w, count, threads);
@@ -68,6 +72,10 @@ std::shared_ptr<const TreeData> tree_from_named_columns(NameColumn u, NameColumn
 
 std::shared_ptr<const TreeData> tree_from_file(const std::string& path, const FileRules& rules,
                                                int threads) {
+  // A file with no size (a pipe) leaves the heap as it is.
+  std::error_code no_size;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, no_size);
+  if (!no_size) set_up_heap_for_file(bytes, threads);
   const NameRules names{rules.utf8_names, threads};
   EdgeList edges = read_input_file(path, {}, threads, rules.header, rules.names ? &names : nullptr);
   auto data = std::make_shared<TreeData>();

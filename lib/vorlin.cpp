@@ -2,13 +2,11 @@
 // the layers' types; this file sees only the public ones.
 #include "vorlin/vorlin.hpp"
 
-#include <malloc.h>
-
 #include <string>
 
-#include "lib/heap_warmup.hpp"
 #include "lib/outcome.hpp"
 #include "lib/tree_data.hpp"
+#include "lib/tree_heap.hpp"
 #include "search/stop_request.hpp"
 #include "util/failure.hpp"
 #include "util/message_text.hpp"
@@ -256,11 +254,7 @@ std::vector<Answer> answer(const Tree& tree, std::span<const Question> questions
 }
 
 void prepare_heap(std::size_t bytes) {
-  // As main sets them (app/main.cpp), for the same reasons.
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_ARENA_MAX, 1);
-  internal::warm_heap(bytes);
+  internal::set_up_heap(bytes);
 }
 
 }  // namespace vorlin

@@ -198,6 +198,14 @@ class VORLIN_API Tree {
   // a header (--no-header): at least one edge, ids at least 1, no loop, no
   // edge twice, no cycle, one tree; vertex 1 need not be in it. `threads` as
   // in Options, for the checks and the renumbering of a large tree.
+  //
+  // Every builder (from_edges, from_names, read) of a tree of 65536 edges or
+  // more (read: a file of 65536 lines of 19 bytes) first sets malloc to keep
+  // freed memory for reuse, as the program does for itself: no trimming,
+  // nothing below 1 GiB mapped on its own, one arena; on one thread it calls
+  // prepare_heap for the tree, marking its heap for huge pages too.
+  // Process-wide and lasting; VORLIN_PREPARE_HEAP=0 in the environment
+  // leaves the heap as it is, which made 10^7 edges' build twice as slow.
   static Tree from_edges(std::span<const Edge> edges, int threads = 0);
   // The same from three columns of equal length (edge i is u[i]-v[i] of
   // weight w[i]), read where they are: no copy of the caller's arrays.
@@ -271,8 +279,10 @@ VORLIN_API std::vector<Answer> answer(const Tree& tree, std::span<const Question
 // `bytes` of heap (at most 1 GiB) are marked for transparent huge pages, so
 // that the tables of the trees built next take far fewer page faults. For a
 // tree of E edges, about 128 * E bytes. Touches no memory. Process-wide and
-// lasting: only for a process whose heap this suits; the library never calls
-// it by itself.
+// lasting: only for a process whose heap this suits. The builders of a large
+// tree set malloc so by themselves (see Tree::from_edges), and mark the heap
+// only on one thread: on 15, first touches of huge pages made the build
+// slower.
 VORLIN_API void prepare_heap(std::size_t bytes);
 
 }  // namespace vorlin

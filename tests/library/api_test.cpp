@@ -569,6 +569,55 @@ TEST(Reuse, OneTreeManyTimes) {
   EXPECT_TRUE(vorlin::answer(a, {}, options).empty());
 }
 
+// Trees of 2^16 edges and more, for which the library sets the process's heap
+// up before building (on one thread marking it for huge pages too): from
+// columns read in place on one thread, from a span of edges on three, with
+// ids scattered (built from a list), and from a file, one after another,
+// each answered on one thread and on three, first and again, alike. Planted
+// questions' paths walk the tree with their sum and length.
+TEST_F(TreeFile, LargeTreesAnswerAlikeHoweverBuilt) {
+  std::mt19937_64 rng(29);
+  vorlin::gen::GenTree generated =
+      vorlin::gen::make_tree(vorlin::gen::Shape::random, 70000, -3, 5, rng);
+  const std::vector<Question> questions = questions_for(generated, rng);
+  const std::vector<Edge> edges = edges_of(generated);
+  std::vector<std::int32_t> u, v;
+  std::vector<vorlin::Weight> w;
+  std::string text = std::to_string(generated.n) + " 0 1\n";
+  for (const Edge& e : edges) {
+    u.push_back(e.u);
+    v.push_back(e.v);
+    w.push_back(e.w);
+    text += std::to_string(e.u) + " " + std::to_string(e.v) + " " + std::to_string(e.w) + "\n";
+  }
+  const vorlin::Options options{.threads = 1, .path = true, .count = true};
+  const vorlin::Tree from_columns = vorlin::Tree::from_edges(u, v, w, 1);
+  const std::vector<Answer> expected = vorlin::answer(from_columns, questions, options);
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    if (!expected[i].pair || questions[i].edges == 0) continue;
+    EXPECT_TRUE(walks(edges, questions[i], *expected[i].pair, expected[i].path))
+        << "question " << i;
+  }
+  const vorlin::Tree from_span = vorlin::Tree::from_edges(edges, 3);
+  const vorlin::Tree from_file = vorlin::Tree::read(write("large.txt", text));
+  for (const vorlin::Tree* tree : {&from_columns, &from_span, &from_file}) {
+    for (const int threads : {3, 1, 3}) {
+      EXPECT_TRUE(
+          same(vorlin::answer(*tree, questions, {.threads = threads, .path = true, .count = true}),
+               expected));
+    }
+  }
+  // Scattered ids: the same tree up to its ids, the same counts.
+  vorlin::gen::scatter_ids(generated, rng);
+  const std::vector<Answer> scattered =
+      vorlin::answer(vorlin::Tree::from_edges(edges_of(generated), 3), questions, {.count = true});
+  ASSERT_EQ(scattered.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(scattered[i].count, expected[i].count) << "question " << i;
+    EXPECT_EQ(scattered[i].pair.has_value(), expected[i].pair.has_value()) << "question " << i;
+  }
+}
+
 // Threads each caller's search runs on. LLVM's OpenMP runtime, which the
 // thread sanitizer's build uses, races with itself and fails its own
 // assertions when teams are started from several threads of which some have
