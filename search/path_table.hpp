@@ -140,6 +140,45 @@ class PathTableOf {
     merge_in(slots_, key, value);
   }
 
+  // Where the search for a hashed key starts: its home slot and, kept as a
+  // place, the place. Found once for a key's prefetch and its find or
+  // merge (probes_ahead.hpp), which hash it twice otherwise.
+  struct Probe {
+    std::size_t at;  // kOutside: a key no slot can hold
+    std::uint64_t place;
+    std::size_t used;  // the slots in play it was found for
+  };
+
+  // Precondition: the keys are hashed.
+  Probe probe(PathKey key) const {
+    assert(!direct_);
+    if constexpr (kPlaceSlots) {
+      if (places()) {
+        const std::optional<std::uint64_t> place = place_of(key);
+        return place ? Probe{home(*place), *place, used_} : Probe{kOutside, 0, used_};
+      }
+    }
+    return {home(key), 0, used_};
+  }
+
+  // find and merge from `key`'s probe, which the table may have outgrown
+  // since.
+  Value find(PathKey key, Probe p) const {
+    assert(!direct_);
+    if (p.at == kOutside) return Value{};
+    if (places()) return find_from(place_slots_, p.place, start(p, key));
+    return find_from(slots_, key, start(p, key));
+  }
+
+  void merge(PathKey key, Probe p, Value value) {
+    assert(!direct_ && p.at != kOutside);
+    if (places()) {
+      merge_from(place_slots_, p.place, start(p, key), value);
+    } else {
+      merge_from(slots_, key, start(p, key), value);
+    }
+  }
+
   void clear() {
     if (direct_) {
       for (std::uint32_t at : filled_) cells_[at] = Value{};
@@ -232,6 +271,15 @@ class PathTableOf {
     }
   }
 
+  void prefetch_at(Probe p) const {
+    if (p.at == kOutside) return;
+    if (places()) {
+      __builtin_prefetch(&place_slots_[p.at]);
+    } else {
+      __builtin_prefetch(&slots_[p.at]);
+    }
+  }
+
  private:
   struct alignas(8) Slot {
     VORLIN_PACKED_SUM PathSum sum;
@@ -268,9 +316,20 @@ class PathTableOf {
   static PathKey key_of(const Slot& s) { return {s.sum, s.len}; }
   static std::uint64_t key_of(const PlaceSlot& s) { return s.place; }
 
+  // The slot a probe's search starts at, found again if the slots grew.
+  std::size_t start(const Probe& p, PathKey key) const {
+    if (p.used == used_) return p.at;
+    return places() ? home(p.place) : home(key);
+  }
+
   template <class S, class Key>
   Value find_in(const std::vector<S>& slots, Key key) const {
-    for (std::size_t at = home(key);; at = next_slot<S>(at)) {
+    return find_from(slots, key, home(key));
+  }
+
+  template <class S, class Key>
+  Value find_from(const std::vector<S>& slots, Key key, std::size_t first) const {
+    for (std::size_t at = first;; at = next_slot<S>(at)) {
       const S& s = slots[at];
       if (s.value.empty()) return Value{};
       if (same_key(s, key)) return s.value;
@@ -279,8 +338,13 @@ class PathTableOf {
 
   template <class S, class Key>
   void merge_in(std::vector<S>& slots, Key key, Value value) {
+    merge_from(slots, key, home(key), value);
+  }
+
+  template <class S, class Key>
+  void merge_from(std::vector<S>& slots, Key key, std::size_t first, Value value) {
     ++merged_;
-    for (std::size_t at = home(key);; at = next_slot<S>(at)) {
+    for (std::size_t at = first;; at = next_slot<S>(at)) {
       S& s = slots[at];
       if (s.value.empty()) {
         s = make_slot(key, value);
