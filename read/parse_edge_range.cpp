@@ -65,11 +65,13 @@ void parse_edge_range(const char* buffer, EdgeRange& range, Edge* edges, VertexC
     const auto field = static_cast<int>((k - 3) % 3);
 #if defined(__SSE2__)
     if (field == 0 && stop - k >= 3) {
-      std::int32_t values[3];
+      std::int32_t ids[2];
+      std::int64_t weight = 0;
       plain::TriplePlaces places;
-      if (plain::take_plain_triple(p, values, places) && p + places.end[2] <= end) {
-        if (!is_id(values[0]) || !is_id(values[1]) || values[0] == values[1]) break;
-        edges[e] = {values[0], values[1], values[2]};
+      if (plain::take_plain_triple(p, ids, weight, places) && p + places.end[2] <= end) {
+        if (!is_id(ids[0]) || !is_id(ids[1]) || ids[0] == ids[1]) break;
+        edges[e] = {ids[0], ids[1], weight};
+        range.long_weight |= !fits_32_bits(weight);
         range.lines.add(line);
         line += places.breaks_before[2];
         p += places.end[2];

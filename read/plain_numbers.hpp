@@ -1,7 +1,7 @@
 // Recognising plain numbers in place: a run of at most ten decimal digits,
 // with an optional sign, that fits 32 bits and is followed by white space;
-// and, where the machine has SSE2, three such numbers at once, the shape
-// nearly every edge line has.
+// and, where the machine has SSE2, three numbers at once, the shape nearly
+// every edge line has: two such ids and a weight of up to 19 digits.
 //
 // A word (or a 32-byte block) is read at a time, with no bounds checks: the
 // caller keeps a byte that is neither a digit nor white space (a NUL) after
@@ -159,27 +159,36 @@ struct TriplePlaces {
   long breaks_before[3];
 };
 
-// The value of a run of one to ten digits at `p`, which fits 64 bits: past
-// eight, the last eight are a word of their own.
+// The value of a run of one to nineteen digits at `p`, which fits 64 bits
+// unsigned: past eight, the last eight are a word of their own, and past
+// sixteen the eight before them.
 inline std::uint64_t run_value(const char* p, unsigned count) {
   std::uint64_t word;
-  if (count <= 8) {
-    std::memcpy(&word, p, sizeof word);
-    return digits_value(word, count);
-  }
-  std::uint64_t last;
   std::memcpy(&word, p, sizeof word);
+  if (count <= 8) return digits_value(word, count);
+  std::uint64_t last;
   std::memcpy(&last, p + count - 8, sizeof last);
-  return std::uint64_t{digits_value(word, count - 8)} * 100000000 + digits_value(last, 8);
+  if (count <= 16) {
+    return std::uint64_t{digits_value(word, count - 8)} * 100000000 + digits_value(last, 8);
+  }
+  std::uint64_t middle;
+  std::memcpy(&middle, p + count - 16, sizeof middle);
+  return (std::uint64_t{digits_value(word, count - 16)} * 100000000 + digits_value(middle, 8)) *
+             100000000 +
+         digits_value(last, 8);
 }
 
-// The usual edge: three numbers of one to ten digits and no sign that fit
-// 32 bits, each followed by white space, all within the 32 bytes from `p`
-// (ids spread over all 31 bits have ten digits). Where each
-// number ends and the next starts is found from masks of the block, a few
-// operations on registers per number rather than a load and test per byte.
-// False when the bytes are not such an edge.
-inline bool take_plain_triple(const char* p, std::int32_t* values, TriplePlaces& places) {
+// The usual edge: two ids of one to ten digits that fit 32 bits and a
+// weight of one to nineteen that fits 64, none signed, each followed by
+// white space, all within the 32 bytes from `p` (ids spread over all 31
+// bits have ten digits; weights past 32 bits, eleven to nineteen, were read
+// a byte at a time by the general parser, which took three times as long
+// over a tree of 10^7 vertices). Where each number ends and the next
+// starts is found from masks of the block, a few operations on registers
+// per number rather than a load and test per byte. False when the bytes
+// are not such an edge.
+inline bool take_plain_triple(const char* p, std::int32_t* ids, std::int64_t& weight,
+                              TriplePlaces& places) {
   const ByteClasses c = classify_32(p);
   // Past the block the masks read as neither digits nor white space, so
   // every run found below ends by byte 32.
@@ -190,10 +199,10 @@ inline bool take_plain_triple(const char* p, std::int32_t* values, TriplePlaces&
   const unsigned end2 = start2 + lowest_bit(non_digits >> start2);
   const unsigned start3 = end2 + lowest_bit(non_spaces >> end2);
   const unsigned end3 = start3 + lowest_bit(non_digits >> start3);
-  // Each run of digits 1 to 10 long (an empty one wraps round), and white
-  // space after each: a run that ends at byte 32 is not known to end there,
-  // and the masks have no white space from there on.
-  const bool plain = (end1 - 1 < 10) & (end2 - start2 - 1 < 10) & (end3 - start3 - 1 < 10) &
+  // Each run of digits 1 to 10 long (19 the weight; an empty one wraps
+  // round), and white space after each: a run that ends at byte 32 is not
+  // known to end there, and the masks have no white space from there on.
+  const bool plain = (end1 - 1 < 10) & (end2 - start2 - 1 < 10) & (end3 - start3 - 1 < 19) &
                      (start2 > end1) & (start3 > end2) & (((c.spaces >> end3) & 1) != 0);
   if (!plain) return false;
   places = {{0, start2, start3}, {end1, end2, end3}, {0, 0, 0}};
@@ -201,8 +210,9 @@ inline bool take_plain_triple(const char* p, std::int32_t* values, TriplePlaces&
   for (int k = 0; k < 3; ++k) {
     wide[k] = run_value(p + places.start[k], places.end[k] - places.start[k]);
   }
-  if ((wide[0] | wide[1] | wide[2]) > INT32_MAX) return false;
-  for (int k = 0; k < 3; ++k) values[k] = static_cast<std::int32_t>(wide[k]);
+  if ((wide[0] | wide[1]) > INT32_MAX || wide[2] > INT64_MAX) return false;
+  for (int k = 0; k < 2; ++k) ids[k] = static_cast<std::int32_t>(wide[k]);
+  weight = static_cast<std::int64_t>(wide[2]);
   const std::uint64_t breaks = c.newlines & below(start3);
   if (breaks != 0) {  // seldom: an edge is mostly on one line
     places.breaks_before[1] = count_bits(breaks & below(start2));

@@ -143,15 +143,11 @@ class TokenScanner {
 #if defined(__SSE2__)
     const char* const p = skip_space_held();
     plain::TriplePlaces places;
-    std::int32_t values[3];
-    // An id of 0 stops the edge: left to the general path, as is a weight
-    // past 32 bits.
-    if (!plain::take_plain_triple(p, values, places) || values[0] == 0 || values[1] == 0) {
+    // An id of 0 stops the edge: left to the general path.
+    if (!plain::take_plain_triple(p, edge.ids, edge.weight, places) || edge.ids[0] == 0 ||
+        edge.ids[1] == 0) {
       return false;
     }
-    edge.ids[0] = values[0];
-    edge.ids[1] = values[1];
-    edge.weight = values[2];
     edge.line = position_line_;
     position_line_ += places.breaks_before[2];
     line_ = position_line_;

@@ -13,6 +13,7 @@
 #include "search/decompose.hpp"
 #include "search/listing_entry.hpp"
 #include "search/packed_pairs_entry.hpp"
+#include "search/probes_ahead.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 #include "search/stop_request.hpp"
@@ -22,9 +23,6 @@
 #include "util/tuning.hpp"
 
 namespace vorlin::internal::inline VORLIN_SUMS {
-
-// How many records ahead a table probe is prefetched.
-inline constexpr std::size_t kProbeAhead = 8;
 
 // The key a partner of `r` must have for question `q`; records matched
 // have len < q.NL, which keeps q.NL - len within 32 bits.
@@ -102,6 +100,24 @@ void merge_records(SplitTables<Value>& state, EdgeCount edges, std::size_t count
   EdgeCount deepest = state.scratch.have_max_len;
   // With one question the walks kept no record of NL edges or more.
   const bool all_below = one_question;
+  if constexpr (kProbesInRing) {
+    if (!into.direct()) {
+      for_each_probed(
+          into, count,
+          [&record](std::size_t j) {
+            const path_rec& r = record(j);
+            return PathKey{r.sum, r.len};
+          },
+          [&record, edges, all_below](std::size_t j) { return all_below || record(j).len < edges; },
+          [&](std::size_t i, const auto& probe) {
+            const path_rec& r = record(i);
+            into.merge({r.sum, r.len}, probe, Value::of_path(r.vertex));
+            deepest = std::max(deepest, r.len);
+          });
+      state.scratch.have_max_len = deepest;
+      return;
+    }
+  }
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kProbeAhead < count) {
       into.prefetch({record(i + kProbeAhead).sum, record(i + kProbeAhead).len});
@@ -127,6 +143,19 @@ void match_records(SplitTables<Value>& state, const Question& q, std::size_t cou
                                  all_below = one_question](const path_rec& r) {
     return (all_below || r.len < edges) && edges - r.len <= longest;
   };
+  if constexpr (kProbesInRing) {
+    if (!in.direct()) {
+      for_each_probed(
+          in, count, [&record, &q](std::size_t j) { return complement(record(j), q); },
+          [&record, &may_have_partner](std::size_t j) { return may_have_partner(record(j)); },
+          [&](std::size_t i, const auto& probe) {
+            const path_rec& r = record(i);
+            const Value x = in.find(complement(r, q), probe);
+            if (!x.empty()) state.matched(r, x);
+          });
+      return;
+    }
+  }
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kProbeAhead < count && may_have_partner(record(i + kProbeAhead))) {
       in.prefetch(complement(record(i + kProbeAhead), q));

@@ -85,12 +85,14 @@ class PathTableOf {
   }
 
   // Makes room for `likely` keys without growing, and should more come, grows
-  // at once to room for `most`: both hints, not limits. Growing step by step
-  // would rehash every key at each step and, as the slots of each step are
-  // new memory, touch about twice the final table.
-  // Precondition: the table is empty.
+  // at once to room for `most` (records to merge, one key each at most), or
+  // fewer when the paths merged so far shared keys (expected_keys): all
+  // hints, not limits. Growing step by step would rehash every key at each
+  // step and, as the slots of each step are new memory, touch about twice
+  // the final table. Precondition: the table is empty.
   void prepare(std::size_t likely, std::size_t most) {
     most_keys_ = most;
+    merged_ = 0;
     if (direct_) return;
     const std::size_t want = slots_for(likely);
     if (want > capacity()) resize(want);
@@ -136,6 +138,45 @@ class PathTableOf {
       }
     }
     merge_in(slots_, key, value);
+  }
+
+  // Where the search for a hashed key starts: its home slot and, kept as a
+  // place, the place. Found once for a key's prefetch and its find or
+  // merge (probes_ahead.hpp), which hash it twice otherwise.
+  struct Probe {
+    std::size_t at;  // kOutside: a key no slot can hold
+    std::uint64_t place;
+    std::size_t used;  // the slots in play it was found for
+  };
+
+  // Precondition: the keys are hashed.
+  Probe probe(PathKey key) const {
+    assert(!direct_);
+    if constexpr (kPlaceSlots) {
+      if (places()) {
+        const std::optional<std::uint64_t> place = place_of(key);
+        return place ? Probe{home(*place), *place, used_} : Probe{kOutside, 0, used_};
+      }
+    }
+    return {home(key), 0, used_};
+  }
+
+  // find and merge from `key`'s probe, which the table may have outgrown
+  // since.
+  Value find(PathKey key, Probe p) const {
+    assert(!direct_);
+    if (p.at == kOutside) return Value{};
+    if (places()) return find_from(place_slots_, p.place, start(p, key));
+    return find_from(slots_, key, start(p, key));
+  }
+
+  void merge(PathKey key, Probe p, Value value) {
+    assert(!direct_ && p.at != kOutside);
+    if (places()) {
+      merge_from(place_slots_, p.place, start(p, key), value);
+    } else {
+      merge_from(slots_, key, start(p, key), value);
+    }
   }
 
   void clear() {
@@ -230,6 +271,15 @@ class PathTableOf {
     }
   }
 
+  void prefetch_at(Probe p) const {
+    if (p.at == kOutside) return;
+    if (places()) {
+      __builtin_prefetch(&place_slots_[p.at]);
+    } else {
+      __builtin_prefetch(&slots_[p.at]);
+    }
+  }
+
  private:
   struct alignas(8) Slot {
     VORLIN_PACKED_SUM PathSum sum;
@@ -266,9 +316,20 @@ class PathTableOf {
   static PathKey key_of(const Slot& s) { return {s.sum, s.len}; }
   static std::uint64_t key_of(const PlaceSlot& s) { return s.place; }
 
+  // The slot a probe's search starts at, found again if the slots grew.
+  std::size_t start(const Probe& p, PathKey key) const {
+    if (p.used == used_) return p.at;
+    return places() ? home(p.place) : home(key);
+  }
+
   template <class S, class Key>
   Value find_in(const std::vector<S>& slots, Key key) const {
-    for (std::size_t at = home(key);; at = next_slot<S>(at)) {
+    return find_from(slots, key, home(key));
+  }
+
+  template <class S, class Key>
+  Value find_from(const std::vector<S>& slots, Key key, std::size_t first) const {
+    for (std::size_t at = first;; at = next_slot<S>(at)) {
       const S& s = slots[at];
       if (s.value.empty()) return Value{};
       if (same_key(s, key)) return s.value;
@@ -277,7 +338,13 @@ class PathTableOf {
 
   template <class S, class Key>
   void merge_in(std::vector<S>& slots, Key key, Value value) {
-    for (std::size_t at = home(key);; at = next_slot<S>(at)) {
+    merge_from(slots, key, home(key), value);
+  }
+
+  template <class S, class Key>
+  void merge_from(std::vector<S>& slots, Key key, std::size_t first, Value value) {
+    ++merged_;
+    for (std::size_t at = first;; at = next_slot<S>(at)) {
       S& s = slots[at];
       if (s.value.empty()) {
         s = make_slot(key, value);
@@ -362,12 +429,27 @@ class PathTableOf {
     use_slots(slots);
   }
 
-  // Makes room for the most keys expected (at least twice the slots in use),
+  // The keys expected in all once prepare's `most` paths are merged: as many
+  // as the paths, unless fewer than half the paths merged so far brought a
+  // key of their own, and then as many as that share brings (more than come
+  // as a rule: the later paths find more of their keys stored). Paths share
+  // keys where few sums are far apart (weights 1..100 x 2^24 or x 2^32):
+  // sized by the paths, such a table of 10^7 random vertices took slots for
+  // every one of them, the run's peak 690 MiB against 482 with weights
+  // 1..100, and its probes went far past the core's cache.
+  std::size_t expected_keys() const {
+    const std::size_t keys = filled_.size();
+    if (merged_ == 0 || 2 * keys >= merged_) return most_keys_;
+    // Both below 2^32 (filled_ numbers them so): the product fits.
+    return static_cast<std::size_t>(std::uint64_t{most_keys_} * keys / merged_);
+  }
+
+  // Makes room for the keys expected (at least twice the slots in use),
   // moving every entry to its new home. Rare, so kept out of merge's way.
-  // Room for all the keys prepare expected at most may be filled to two
-  // thirds, not half: no more keys than that come, and at 10^7 vertices with
-  // large sums the table of the first centroid was most of the search's
-  // memory at half.
+  // Room for all the keys expected may be filled to two thirds, not half:
+  // no more keys than that come as a rule, and at 10^7 vertices with large
+  // sums the table of the first centroid was most of the search's memory at
+  // half.
   [[gnu::noinline, gnu::cold]] void grow() {
     if (places()) {
       grow_slots(place_slots_, place_moving_);
@@ -378,14 +460,15 @@ class PathTableOf {
 
   template <class S>
   void grow_slots(std::vector<S>& slots_in_use, std::vector<S>& moving) {
+    const std::size_t expected = expected_keys();
     moving.clear();
     for (std::uint32_t at : filled_) moving.push_back(slots_in_use[at]);
     clear();
-    const std::size_t final_slots = final_slots_for<S>(most_keys_);
+    const std::size_t final_slots = final_slots_for<S>(expected);
     const std::size_t slots = std::max(2 * used_, final_slots);
     if (slots > capacity()) resize(slots);
     use_slots(slots);
-    if (slots == final_slots) fill_limit_ = std::max(fill_limit_, most_keys_);
+    if (slots == final_slots) fill_limit_ = std::max(fill_limit_, expected);
     for (const S& s : moving) {
       // Keys are distinct here: only a free slot is looked for.
       std::size_t at = home(key_of(s));
@@ -417,6 +500,7 @@ class PathTableOf {
   std::size_t fill_limit_ = 0;  // keys past which it grows: half of used_, or two thirds
   unsigned shift_ = 64;         // a hash's bits past the slot's
   std::size_t most_keys_ = 0;   // prepare's second hint
+  std::size_t merged_ = 0;      // paths merged since prepare, hashed
 };
 
 }  // namespace vorlin::internal::VORLIN_SUMS

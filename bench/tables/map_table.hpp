@@ -38,6 +38,12 @@ class MapTable {
   void clear() { table_.clear(); }
   bool empty() const { return table_.empty(); }
   void prefetch(PathKey) const {}
+  // A map finds a key from the key alone: nothing is found ahead.
+  struct Probe {};
+  Probe probe(PathKey) const { return {}; }
+  void prefetch_at(Probe) const {}
+  Value find(PathKey key, Probe) const { return find(key); }
+  void merge(PathKey key, Probe, Value value) { merge(key, value); }
 
  private:
   Map table_;

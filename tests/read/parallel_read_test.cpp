@@ -190,7 +190,10 @@ std::string random_input(std::mt19937_64& rng) {
     if (rng() % 2) std::swap(u, v);
     tokens.push_back(u);
     tokens.push_back(v);
-    tokens.push_back(std::to_string(pick(2000) - 1000));
+    // Some weights past 32 bits, of every length up to 19 digits.
+    tokens.push_back(rng() % 4 == 0
+                         ? std::to_string(static_cast<std::int64_t>(rng() >> (1 + pick(40))))
+                         : std::to_string(pick(2000) - 1000));
   }
   for (std::string& token : tokens) {
     if (rng() % 8 == 0) token = std::string(1 + pick(12), '0') + token;

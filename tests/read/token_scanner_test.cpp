@@ -168,15 +168,20 @@ TEST(TokenScanner, EdgeStopsAtTheFirstFaultOrIdBelowOne) {
 // Whatever the bytes, an edge's three numbers are the three tokens that
 // come next, with their texts, values and lines, and the scanner stands
 // after them. Random text from pieces that sit on the edges of every path:
-// numbers of every length and sign (of ten digits, past 32 bits too), bytes
+// numbers of every length and sign (of ten digits and up to twenty, past 32
+// and 64 bits too), bytes
 // that are neither, every kind of white space and runs of it longer than a
 // block, refills of 1 to 512 bytes.
 TEST(TokenScanner, EdgesAgreeWithNumberByNumber) {
   const std::vector<std::string> numbers = {
-      "0",         "7",          "42",         "100099",     "1234567",     "12345678",
-      "-5",        "+6",         "2147483647", "2147483648", "-2147483648", "0000000",
-      "x",         "1x",         "\x80",       "9:",         "/0",          "12345678901",
-      "123456789", "1000000000", "0000000001", "2147483646", "4294967295",  "9999999999"};
+      "0", "7", "42", "100099", "1234567", "12345678", "-5", "+6", "2147483647", "2147483648",
+      "-2147483648", "0000000", "x", "1x", "\x80", "9:", "/0", "12345678901", "123456789",
+      "1000000000", "0000000001", "2147483646", "4294967295", "9999999999",
+      // Weights past 32 bits, up to 64 and one past: the longest a block
+      // of 32 bytes takes beside two ids, and longer.
+      "4294967296", "184683593728", "1234567890123456", "12345678901234567", "9223372036854775807",
+      "9223372036854775808", "9999999999999999999", "18446744073709551616", "-9223372036854775808",
+      "00000000000000000001"};
   const std::vector<std::string> spaces = {
       " ", "\n", "\t", "\r\n", "\v", "\f", "  ", " \n ", std::string(40, ' ')};
   std::mt19937 rng(11);

@@ -72,5 +72,43 @@ TEST(PathTable, HashedAndDirectKeysBehaveAsAMapOfSmallestVertices) {
   }
 }
 
+// Room is made at once for every path to merge, as each may bring a key of
+// its own, unless the paths merged before the table first grows show that
+// they share keys: room then for what that share brings, not a slot a
+// path, and should more keys come than that, room for them too. Each key
+// is found again with its smallest vertex.
+TEST(PathTable, RoomForTheKeysThePathsBringNotForEveryPath) {
+  struct Case {
+    const char* name;
+    int shared;       // the first paths that share keys
+    int paths_a_key;  // among them, in a row
+    std::size_t most_slots;
+  };
+  constexpr int kPaths = 60000;
+  const Case cases[] = {
+      {"every path a key", 0, 1, std::size_t{1} << 17},
+      {"keys four times each", kPaths, 4, std::size_t{1} << 15},
+      {"keys eight times each, then a key a path", 2000, 8, std::size_t{1} << 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto key_of = [&c](int path) {
+      return path < c.shared ? path / c.paths_a_key : c.shared / c.paths_a_key + path - c.shared;
+    };
+    PathTableOf<SmallestVertex> table;
+    table.expect_keys({INT64_MIN, INT64_MAX, 1}, 10);
+    table.prepare(16, kPaths);
+    std::map<std::int64_t, std::int32_t> expected;
+    for (int i = 0; i < kPaths; ++i) {
+      table.merge({key_of(i) * std::int64_t{7919}, 1}, {kPaths - i});
+      expected[key_of(i)] = kPaths - i;  // the later paths hold the smaller vertices
+    }
+    EXPECT_LE(table.slots_held(), c.most_slots);
+    for (const auto& [key, vertex] : expected) {
+      ASSERT_EQ(table.find({key * 7919, 1}).vertex, vertex) << key;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlin::internal

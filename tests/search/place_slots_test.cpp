@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/path_table.hpp"
+#include "search/probes_ahead.hpp"
 #include "width_suite.hpp"
 
 namespace vorlin::internal {
@@ -77,6 +78,44 @@ TEST(VORLIN_WIDTH_SUITE(PlaceSlots), KeysOfTheBoxBehaveAsAMapAndNoneOutsideIsFou
           EXPECT_TRUE(table.find({key.sum + (PathSum{1} << 64), key.len}).empty());
         }
       }
+    }
+  }
+}
+
+// Probes taken a ring ahead of their use still find and store their keys
+// when the table grows between a probe and its use (from 16 slots, step by
+// step, and at once), kept as places or whole, and a key outside the box
+// probes to nothing.
+TEST(VORLIN_WIDTH_SUITE(PlaceSlots), ProbesTakenAheadOutliveTheTablesGrowth) {
+  const KeyBox too_wide{-(PathSum{1} << 60), PathSum{1} << 60, 1 << 30};
+  for (const KeyBox box : {KeyBox{-1000, 1000, 8}, too_wide}) {
+    for (const std::size_t most : {std::size_t{20}, std::size_t{3000}}) {
+      SCOPED_TRACE(testing::Message()
+                   << (box.max_len == 8 ? "places" : "whole keys") << " " << most);
+      PathTableOf<SmallestVertex> table;
+      table.expect_keys(too_wide, 10);
+      table.expect_hashed_keys(box);
+      table.prepare(16, most);
+      std::mt19937_64 random(5);
+      std::vector<PathKey> keys;
+      std::map<PathKey, std::int32_t> expected;
+      for (int i = 0; i < 3000; ++i) {
+        keys.push_back({box.sum_lo + static_cast<PathSum>(random() % 2001),
+                        static_cast<EdgeCount>(1 + random() % 8)});
+      }
+      const auto key_of = [&keys](std::size_t j) { return keys[j]; };
+      const auto every = [](std::size_t) { return true; };
+      for_each_probed(table, keys.size(), key_of, every, [&](std::size_t i, const auto& probe) {
+        const auto v = static_cast<std::int32_t>(keys.size() - i);
+        table.merge(keys[i], probe, {v});
+        expected[keys[i]] = v;  // the later keys hold the smaller vertices
+      });
+      keys.push_back({box.sum_hi + 1, 1});
+      keys.push_back({box.sum_lo, 0});
+      for_each_probed(table, keys.size(), key_of, every, [&](std::size_t i, const auto& probe) {
+        const auto at = expected.find(keys[i]);
+        ASSERT_EQ(table.find(keys[i], probe).vertex, at == expected.end() ? 0 : at->second) << i;
+      });
     }
   }
 }
