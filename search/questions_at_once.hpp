@@ -1,0 +1,248 @@
+// Many questions' pairs through one centroid in one pass over its records,
+// in one table. What the table holds, the smallest vertex (and the count) a
+// key of the subtrees merged so far, is the same for every question: only
+// the key a record looks up differs. Each question matching and merging the
+// records in its own table merged every record once a question; here each
+// is merged once, and looked up once for each question it may meet.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "search/centroid_pairs.hpp"
+#include "search/decompose.hpp"
+#include "search/split_state.hpp"
+#include "search/stop_request.hpp"
+#include "search/team_loop.hpp"
+#include "tree/sum_width.hpp"
+#include "util/quantities.hpp"
+#include "util/tuning.hpp"
+
+namespace vorlin::internal::inline VORLIN_SUMS {
+
+// How many of the live questions by_length[first, last) from `first` on may
+// share one table: those whose keys the direct array holds (the longest
+// question's box is then every key merged), when more than one does, and
+// none lists its pairs (the listing goes a question at a time).
+inline std::size_t questions_sharing_table(std::size_t first, std::size_t last) {
+  if (one_question || listed_most != 0) return 0;
+  std::size_t end = first;
+  while (end < last && question_list[by_length[end]].NL <= direct_through) ++end;
+  return end - first > 1 ? end - first : 0;
+}
+
+// What one question asks of a subtree's records, copied beside its slot so
+// that the pass over the records reads no list of questions.
+struct AskingQuestion {
+  PathSum NS;
+  EdgeCount NL;
+  std::uint32_t slot;  // its place in by_length, that of its FoundPairs
+};
+
+// The questions' choices of subtrees (choose_subtrees), a row a question,
+// and the lists of those that match and those that reach each subtree.
+struct QuestionsScratch {
+  std::vector<std::uint8_t> takes;
+  std::vector<std::uint8_t> row;
+  std::vector<AskingQuestion> matching;
+  std::vector<std::uint32_t> past;  // count_past's of `matching`
+  std::vector<AskingQuestion> reaching;
+  std::vector<EdgeCount> merge_below;  // a subtree: merged below this many edges
+};
+inline thread_local QuestionsScratch questions_scratch;
+
+// The questions of `from` whose `takes` row has `bit` for subtree i.
+inline void questions_taking(const QuestionsScratch& from, std::size_t first, std::size_t count,
+                             std::size_t i, std::uint8_t bit, std::vector<AskingQuestion>& out) {
+  out.clear();
+  const std::size_t questions = from.takes.size() / count;
+  for (std::size_t k = 0; k < questions; ++k) {
+    if ((from.takes[k * count + i] & bit) == 0) continue;
+    const Question& q = question_list[by_length[first + k]];
+    out.push_back({PathSum{q.NS}, q.NL, static_cast<std::uint32_t>(first + k)});
+  }
+}
+
+// past[l], for l from 0 to the longest question's NL: how many of
+// `matching`, which runs by NL, have NL <= l.
+inline void count_past(const std::vector<AskingQuestion>& matching,
+                       std::vector<std::uint32_t>& past) {
+  past.clear();
+  std::uint32_t k = 0;
+  for (EdgeCount l = 0; l <= matching.back().NL; ++l) {
+    while (k < matching.size() && matching[k].NL <= l) ++k;
+    past.push_back(k);
+  }
+}
+
+// Offers each of `count` records its partners in the table for every
+// question of `matching` (in their order, by NL), and pairs centroid c with
+// those exactly a question of `reaching` away. A record of l edges meets
+// the questions of NL past l and no more than l + have_max_len (a partner
+// has at least one edge and no more than the deepest merged), a run of
+// `matching`: past[l] to past[l + have_max_len]. Reads
+// scratch.have_max_len.
+template <class Value, class Record>
+void match_for_all(SplitTables<Value>& state, Vertex c, std::size_t count, Record&& record,
+                   const std::vector<AskingQuestion>& matching,
+                   const std::vector<std::uint32_t>& past,
+                   const std::vector<AskingQuestion>& reaching) {
+  const HaveTable<Value>& in = state.table;
+  const std::int64_t longest = state.scratch.have_max_len;
+  const auto top = static_cast<std::int64_t>(past.size()) - 1;  // the longest NL, or -1
+  const bool centroid_ends = is_end.empty() || is_end[static_cast<std::size_t>(c)] != 0;
+  for (std::size_t j = 0; j < count; ++j) {
+    const path_rec& r = record(j);
+    if (r.len < top) {
+      const std::uint32_t from = past[static_cast<std::size_t>(r.len)];
+      const std::uint32_t to = past[static_cast<std::size_t>(std::min(top, r.len + longest))];
+      for (std::uint32_t k = from; k < to; ++k) {
+        const AskingQuestion& q = matching[k];
+        const Value x = in.find({q.NS - r.sum, q.NL - r.len});
+        if (x.empty()) continue;
+        state.aim(q.slot);
+        state.matched(r, x);
+      }
+    }
+    if (!centroid_ends) continue;
+    for (const AskingQuestion& q : reaching) {
+      if (r.len != q.NL || r.sum != q.NS) continue;
+      state.aim(q.slot);
+      state.offer(id_of[c], r.vertex);
+      if (counting) state.count(1);
+    }
+  }
+}
+
+// Each question's choice of the `count` subtrees into s.takes, and how
+// deep each subtree is merged: as deep as the longest question merging it
+// needs.
+template <class Deepest>
+void choose_for_all(QuestionsScratch& s, std::size_t first, std::size_t questions,
+                    std::size_t count, Deepest&& deepest) {
+  s.takes.resize(questions * count);
+  s.merge_below.assign(count, 0);
+  for (std::size_t k = 0; k < questions; ++k) {
+    const EdgeCount edges = question_list[by_length[first + k]].NL;
+    choose_subtrees(count, deepest, edges, s.row);
+    std::copy(s.row.begin(), s.row.end(), s.takes.begin() + static_cast<std::ptrdiff_t>(k * count));
+    for (std::size_t i = 0; i < count; ++i) {
+      if ((s.row[i] & kMerges) != 0) s.merge_below[i] = std::max(s.merge_below[i], edges);
+    }
+  }
+}
+
+// Matches and merges `count` subtrees of centroid c in turn for the live
+// questions by_length[first, first + questions), in one table, which it
+// leaves empty: each question's finds go to its own slot of `state`.
+// deepest(i), size(i) and records_of(i) are as pair_subtrees reads them.
+// Precondition: questions_sharing_table chose them.
+template <class Value, class Deepest, class Size, class RecordsOf>
+void pair_subtrees_at_once(SplitTables<Value>& state, Vertex c, std::size_t first,
+                           std::size_t questions, std::size_t count, Deepest&& deepest, Size&& size,
+                           RecordsOf&& records_of) {
+  QuestionsScratch& s = questions_scratch;
+  choose_for_all(s, first, questions, count, deepest);
+  std::size_t to_merge = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (s.merge_below[i] != 0) to_merge += size(i);
+  }
+  // The longest question's box holds every key merged.
+  prepare_for(state.table, question_list[by_length[first + questions - 1]].NL, to_merge);
+  for (std::size_t i = 0; i < count && !stop_asked(); ++i) {
+    questions_taking(s, first, count, i, kMatches, s.matching);
+    questions_taking(s, first, count, i, kReaches, s.reaching);
+    const auto record = records_of(i);
+    s.past.clear();
+    if (!s.matching.empty()) count_past(s.matching, s.past);
+    if (!s.matching.empty() || !s.reaching.empty()) {
+      match_for_all(state, c, size(i), record, s.matching, s.past, s.reaching);
+    }
+    if (s.merge_below[i] != 0) merge_records(state, s.merge_below[i], size(i), record);
+  }
+  done_with_table(state);
+}
+
+// pair_subtrees_at_once over the subtrees of centroid c that `collected`
+// holds the segments of, as pair_question reads them.
+template <class Value, class Code>
+void pair_questions_at_once(SplitTables<Value>& state, Vertex c, std::size_t first,
+                            std::size_t questions, const Code& code,
+                            const std::vector<typename Code::Stored>& records,
+                            const SplitScratch& collected) {
+  const std::vector<Segment>& segments = collected.segments;
+  const auto start = [&segments](std::size_t i) { return i == 0 ? 0 : segments[i - 1].last; };
+  pair_subtrees_at_once(
+      state, c, first, questions, segments.size(),
+      [&segments](std::size_t i) { return segments[i].deepest; },
+      [&](std::size_t i) { return segments[i].last - start(i); },
+      [&](std::size_t i) {
+        return [&records, &code, at = start(i)](std::size_t j) -> decltype(auto) {
+          return code.decode(records[at + j]);
+        };
+      });
+}
+
+// The first `meeting` live questions at centroid c shared with the pool's
+// free threads, the records and segments the calling thread's, read only:
+// those past the direct array a question an item, longest first, then the
+// first `at_once` in groups of neighbouring lengths, a group an item in one
+// table, the longest groups first (taken last, shortest first, the longest
+// kept the team waiting for the last few threads). Each item writes the
+// finds of its own questions, added in question order once all are done,
+// so nothing depends on who paired which.
+template <class Value, class Code>
+void pair_questions_shared(SplitTables<Value>& state, Vertex c, std::size_t at_once,
+                           std::size_t meeting, const Code& code,
+                           const std::vector<typename Code::Stored>& records) {
+  const SplitScratch& collected = state.scratch;
+  const std::size_t singles = meeting - at_once;
+  const std::size_t groups = std::min(at_once, static_cast<std::size_t>(search_threads));
+  std::vector<FoundPairs> found(meeting);
+  team_loop(singles + groups, [&](std::size_t i) {
+    if (stop_asked()) return;
+    ready_thread();
+    SplitTables<Value> item_state(found.data());
+    if (i < singles) {
+      const std::size_t k = meeting - 1 - i;
+      item_state.aim(k);
+      pair_question(item_state, c, question_list[by_length[k]], code, records, collected);
+      return;
+    }
+    const std::size_t group = groups - 1 - (i - singles);
+    const std::size_t from = group * at_once / groups;
+    const std::size_t to = (group + 1) * at_once / groups;
+    if (to - from == 1) {
+      item_state.aim(from);
+      pair_question(item_state, c, question_list[by_length[from]], code, records, collected);
+    } else {
+      pair_questions_at_once(item_state, c, from, to - from, code, records, collected);
+    }
+  });
+  for (std::size_t k = 0; k < meeting; ++k) {
+    state.aim(k);
+    state.add(found[k]);
+  }
+}
+
+// With many questions and records enough, the questions are shared with the
+// pool's free threads (tuning.shared_questions_records); else this thread
+// pairs them, those the direct array holds at once.
+template <class Value, class Code>
+void pair_meeting_questions(SplitTables<Value>& state, Vertex c, std::size_t meeting,
+                            const Code& code, const std::vector<typename Code::Stored>& records) {
+  const std::size_t at_once = questions_sharing_table(0, meeting);
+  if (meeting > 1 && records.size() >= tuning.shared_questions_records && in_search_pool()) {
+    pair_questions_shared(state, c, at_once, meeting, code, records);
+    return;
+  }
+  if (at_once > 0) pair_questions_at_once(state, c, 0, at_once, code, records, state.scratch);
+  for (std::size_t k = at_once; k < meeting && !stop_asked(); ++k) {
+    state.aim(k);
+    pair_question(state, c, question_list[by_length[k]], code, records, state.scratch);
+  }
+}
+
+}  // namespace vorlin::internal::VORLIN_SUMS
