@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "search/centroid_pairs.hpp"
@@ -23,14 +24,18 @@
 namespace vorlin::internal::inline VORLIN_SUMS {
 
 // How many of the live questions by_length[first, last) from `first` on may
-// share one table: those whose keys the direct array holds (the longest
-// question's box is then every key merged), when more than one does, and
-// none lists its pairs (the listing goes a question at a time).
+// share one table: those addressed as by_length[first] is, directly (the
+// longest one's box then holds every key merged) or hashed; 1 when none
+// but it, and 0 when the questions list their pairs (the listing goes a
+// question at a time).
 inline std::size_t questions_sharing_table(std::size_t first, std::size_t last) {
-  if (one_question || listed_most != 0) return 0;
-  std::size_t end = first;
-  while (end < last && question_list[by_length[end]].NL <= direct_through) ++end;
-  return end - first > 1 ? end - first : 0;
+  if (one_question || listed_most != 0 || first >= last) return 0;
+  const auto direct = [](std::size_t k) {
+    return question_list[by_length[k]].NL <= direct_through;
+  };
+  std::size_t end = first + 1;
+  while (end < last && direct(end) == direct(first)) ++end;
+  return end - first;
 }
 
 // What one question asks of a subtree's records, copied beside its slot so
@@ -185,41 +190,58 @@ void pair_questions_at_once(SplitTables<Value>& state, Vertex c, std::size_t fir
       });
 }
 
+// The questions by_length[from, to) at centroid c, in one table when more
+// than one, into `state`'s slots; `collected` holds the segments.
+template <class Value, class Code>
+void pair_group(SplitTables<Value>& state, Vertex c, std::size_t from, std::size_t to,
+                const Code& code, const std::vector<typename Code::Stored>& records,
+                const SplitScratch& collected) {
+  if (to - from > 1) {
+    pair_questions_at_once(state, c, from, to - from, code, records, collected);
+    return;
+  }
+  state.aim(from);
+  pair_question(state, c, question_list[by_length[from]], code, records, collected);
+}
+
+// The groups of the first `meeting` live questions, as [first, last),
+// longest first: each run that questions_sharing_table lets share a table
+// cut into at most `groups` of neighbouring lengths.
+inline std::vector<std::pair<std::size_t, std::size_t>> question_groups(std::size_t meeting,
+                                                                        std::size_t groups) {
+  std::vector<std::pair<std::size_t, std::size_t>> all;
+  for (std::size_t k = 0; k < meeting;) {
+    const std::size_t run = std::max<std::size_t>(questions_sharing_table(k, meeting), 1);
+    const std::size_t cut = std::min(groups, run);
+    for (std::size_t part = 0; part < cut; ++part) {
+      all.emplace_back(k + part * run / cut, k + (part + 1) * run / cut);
+    }
+    k += run;
+  }
+  std::reverse(all.begin(), all.end());
+  return all;
+}
+
 // The first `meeting` live questions at centroid c shared with the pool's
 // free threads, the records and segments the calling thread's, read only:
-// those past the direct array a question an item, longest first, then the
-// first `at_once` in groups of neighbouring lengths, a group an item in one
-// table, the longest groups first (taken last, shortest first, the longest
-// kept the team waiting for the last few threads). Each item writes the
-// finds of its own questions, added in question order once all are done,
-// so nothing depends on who paired which.
+// in groups of neighbouring lengths (tuning.threads_a_question_group), a
+// group an item in one table, the longest groups first (taken last,
+// shortest first, the longest kept the team waiting for the last few
+// threads). Each item writes the finds of its own questions, added in
+// question order once all are done, so nothing depends on who paired which.
 template <class Value, class Code>
-void pair_questions_shared(SplitTables<Value>& state, Vertex c, std::size_t at_once,
-                           std::size_t meeting, const Code& code,
-                           const std::vector<typename Code::Stored>& records) {
+void pair_questions_shared(SplitTables<Value>& state, Vertex c, std::size_t meeting,
+                           const Code& code, const std::vector<typename Code::Stored>& records) {
   const SplitScratch& collected = state.scratch;
-  const std::size_t singles = meeting - at_once;
-  const std::size_t groups = std::min(at_once, static_cast<std::size_t>(search_threads));
+  const std::vector<std::pair<std::size_t, std::size_t>> groups = question_groups(
+      meeting, std::max<std::size_t>(
+                   static_cast<std::size_t>(search_threads) / tuning.threads_a_question_group, 1));
   std::vector<FoundPairs> found(meeting);
-  team_loop(singles + groups, [&](std::size_t i) {
+  team_loop(groups.size(), [&](std::size_t i) {
     if (stop_asked()) return;
     ready_thread();
     SplitTables<Value> item_state(found.data());
-    if (i < singles) {
-      const std::size_t k = meeting - 1 - i;
-      item_state.aim(k);
-      pair_question(item_state, c, question_list[by_length[k]], code, records, collected);
-      return;
-    }
-    const std::size_t group = groups - 1 - (i - singles);
-    const std::size_t from = group * at_once / groups;
-    const std::size_t to = (group + 1) * at_once / groups;
-    if (to - from == 1) {
-      item_state.aim(from);
-      pair_question(item_state, c, question_list[by_length[from]], code, records, collected);
-    } else {
-      pair_questions_at_once(item_state, c, from, to - from, code, records, collected);
-    }
+    pair_group(item_state, c, groups[i].first, groups[i].second, code, records, collected);
   });
   for (std::size_t k = 0; k < meeting; ++k) {
     state.aim(k);
@@ -229,19 +251,18 @@ void pair_questions_shared(SplitTables<Value>& state, Vertex c, std::size_t at_o
 
 // With many questions and records enough, the questions are shared with the
 // pool's free threads (tuning.shared_questions_records); else this thread
-// pairs them, those the direct array holds at once.
+// pairs them, those addressed alike at once.
 template <class Value, class Code>
 void pair_meeting_questions(SplitTables<Value>& state, Vertex c, std::size_t meeting,
                             const Code& code, const std::vector<typename Code::Stored>& records) {
-  const std::size_t at_once = questions_sharing_table(0, meeting);
   if (meeting > 1 && records.size() >= tuning.shared_questions_records && in_search_pool()) {
-    pair_questions_shared(state, c, at_once, meeting, code, records);
+    pair_questions_shared(state, c, meeting, code, records);
     return;
   }
-  if (at_once > 0) pair_questions_at_once(state, c, 0, at_once, code, records, state.scratch);
-  for (std::size_t k = at_once; k < meeting && !stop_asked(); ++k) {
-    state.aim(k);
-    pair_question(state, c, question_list[by_length[k]], code, records, state.scratch);
+  for (std::size_t k = 0; k < meeting && !stop_asked();) {
+    const std::size_t run = std::max<std::size_t>(questions_sharing_table(k, meeting), 1);
+    pair_group(state, c, k, k + run, code, records, state.scratch);
+    k += run;
   }
 }
 
