@@ -46,29 +46,62 @@ struct AskingQuestion {
   std::uint32_t slot;  // its place in by_length, that of its FoundPairs
 };
 
-// The questions' choices of subtrees (choose_subtrees), a row a question,
-// and the lists of those that match and those that reach each subtree.
+// What choose_subtrees reads of one of a centroid's subtrees: the most
+// edges of its records, and the most of the subtrees before and after it
+// (0 for none). The deepest of several depths held below NL is the deepest
+// of them held below NL, so these give every question's choice: a row of
+// choices a question took questions times subtrees bytes, 100 MB at a star
+// of 10^6 leaves and 100 questions.
+struct SubtreeDepths {
+  EdgeCount depth;
+  EdgeCount before;
+  EdgeCount after;
+};
+
+// What choose_subtrees says of subtree `d` for a question of NL = `edges`.
+inline std::uint8_t takes_of(const SubtreeDepths& d, EdgeCount edges) {
+  const std::int64_t most = std::int64_t{edges} - 1;
+  const std::int64_t below = std::min<std::int64_t>(d.depth, most);
+  const std::int64_t others_most = std::max<std::int64_t>(most, 0);
+  std::uint8_t takes = 0;
+  if (below + std::min<std::int64_t>(d.after, others_most) >= edges) takes |= kMerges;
+  if (!one_question && d.depth >= edges) takes |= kReaches;
+  if (below + std::min<std::int64_t>(d.before, others_most) >= edges) takes |= kMatches;
+  return takes;
+}
+
+// How deep subtree `d` is merged for the questions by_length[first, end):
+// below the NL of the longest that merges it, 0 for none.
+inline EdgeCount merged_below(const SubtreeDepths& d, std::size_t first, std::size_t end) {
+  EdgeCount below = 0;
+  for (std::size_t k = first; k < end; ++k) {
+    const EdgeCount edges = question_list[by_length[k]].NL;
+    if ((takes_of(d, edges) & kMerges) != 0) below = std::max(below, edges);
+  }
+  return below;
+}
+
+// The questions by_length[first, end) whose choice of subtree `d` has
+// `bit`, into `out`.
+inline void questions_taking(const SubtreeDepths& d, std::size_t first, std::size_t end,
+                             std::uint8_t bit, std::vector<AskingQuestion>& out) {
+  out.clear();
+  for (std::size_t k = first; k < end; ++k) {
+    const Question& q = question_list[by_length[k]];
+    if ((takes_of(d, q.NL) & bit) == 0) continue;
+    out.push_back({PathSum{q.NS}, q.NL, static_cast<std::uint32_t>(k)});
+  }
+}
+
+// The lists of the questions that match and reach each subtree, and what
+// the pass over its records reads of them.
 struct QuestionsScratch {
-  std::vector<std::uint8_t> takes;
-  std::vector<std::uint8_t> row;
+  std::vector<EdgeCount> after;  // SubtreeDepths::after of each subtree
   std::vector<AskingQuestion> matching;
   std::vector<std::uint32_t> past;  // count_past's of `matching`
   std::vector<AskingQuestion> reaching;
-  std::vector<EdgeCount> merge_below;  // a subtree: merged below this many edges
 };
 inline thread_local QuestionsScratch questions_scratch;
-
-// The questions of `from` whose `takes` row has `bit` for subtree i.
-inline void questions_taking(const QuestionsScratch& from, std::size_t first, std::size_t count,
-                             std::size_t i, std::uint8_t bit, std::vector<AskingQuestion>& out) {
-  out.clear();
-  const std::size_t questions = from.takes.size() / count;
-  for (std::size_t k = 0; k < questions; ++k) {
-    if ((from.takes[k * count + i] & bit) == 0) continue;
-    const Question& q = question_list[by_length[first + k]];
-    out.push_back({PathSum{q.NS}, q.NL, static_cast<std::uint32_t>(first + k)});
-  }
-}
 
 // past[l], for l from 0 to the longest question's NL: how many of
 // `matching`, which runs by NL, have NL <= l.
@@ -121,24 +154,6 @@ void match_for_all(SplitTables<Value>& state, Vertex c, std::size_t count, Recor
   }
 }
 
-// Each question's choice of the `count` subtrees into s.takes, and how
-// deep each subtree is merged: as deep as the longest question merging it
-// needs.
-template <class Deepest>
-void choose_for_all(QuestionsScratch& s, std::size_t first, std::size_t questions,
-                    std::size_t count, Deepest&& deepest) {
-  s.takes.resize(questions * count);
-  s.merge_below.assign(count, 0);
-  for (std::size_t k = 0; k < questions; ++k) {
-    const EdgeCount edges = question_list[by_length[first + k]].NL;
-    choose_subtrees(count, deepest, edges, s.row);
-    std::copy(s.row.begin(), s.row.end(), s.takes.begin() + static_cast<std::ptrdiff_t>(k * count));
-    for (std::size_t i = 0; i < count; ++i) {
-      if ((s.row[i] & kMerges) != 0) s.merge_below[i] = std::max(s.merge_below[i], edges);
-    }
-  }
-}
-
 // Matches and merges `count` subtrees of centroid c in turn for the live
 // questions by_length[first, first + questions), in one table, which it
 // leaves empty: each question's finds go to its own slot of `state`.
@@ -149,23 +164,36 @@ void pair_subtrees_at_once(SplitTables<Value>& state, Vertex c, std::size_t firs
                            std::size_t questions, std::size_t count, Deepest&& deepest, Size&& size,
                            RecordsOf&& records_of) {
   QuestionsScratch& s = questions_scratch;
-  choose_for_all(s, first, questions, count, deepest);
+  const std::size_t end = first + questions;
+  s.after.resize(count);
+  EdgeCount most = 0;
+  for (std::size_t i = count; i-- > 0;) {
+    s.after[i] = most;
+    most = std::max<EdgeCount>(most, deepest(i));
+  }
   std::size_t to_merge = 0;
+  most = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (s.merge_below[i] != 0) to_merge += size(i);
+    const SubtreeDepths d{deepest(i), most, s.after[i]};
+    if (merged_below(d, first, end) != 0) to_merge += size(i);
+    most = std::max(most, d.depth);
   }
   // The longest question's box holds every key merged.
-  prepare_for(state.table, question_list[by_length[first + questions - 1]].NL, to_merge);
+  prepare_for(state.table, question_list[by_length[end - 1]].NL, to_merge);
+  most = 0;
   for (std::size_t i = 0; i < count && !stop_asked(); ++i) {
-    questions_taking(s, first, count, i, kMatches, s.matching);
-    questions_taking(s, first, count, i, kReaches, s.reaching);
+    const SubtreeDepths d{deepest(i), most, s.after[i]};
+    most = std::max(most, d.depth);
+    questions_taking(d, first, end, kMatches, s.matching);
+    questions_taking(d, first, end, kReaches, s.reaching);
     const auto record = records_of(i);
     s.past.clear();
     if (!s.matching.empty()) count_past(s.matching, s.past);
     if (!s.matching.empty() || !s.reaching.empty()) {
       match_for_all(state, c, size(i), record, s.matching, s.past, s.reaching);
     }
-    if (s.merge_below[i] != 0) merge_records(state, s.merge_below[i], size(i), record);
+    const EdgeCount below = merged_below(d, first, end);
+    if (below != 0) merge_records(state, below, size(i), record);
   }
   done_with_table(state);
 }
