@@ -13,6 +13,7 @@
 #include "search/decompose.hpp"
 #include "search/listing_entry.hpp"
 #include "search/packed_pairs_entry.hpp"
+#include "search/questions_at_once_entry.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 #include "search/stop_request.hpp"
@@ -311,14 +312,6 @@ void pair_question(SplitTables<Value>& state, Vertex c, const Question& q, const
       });
 }
 
-// Pairs the first `meeting` live questions, which can meet at centroid c,
-// over the records `collect_subtrees` left in `records`
-// (questions_at_once.hpp, which every file that splits on a thread
-// includes).
-template <class Value, class Code>
-void pair_meeting_questions(SplitTables<Value>& state, Vertex c, std::size_t meeting,
-                            const Code& code, const std::vector<typename Code::Stored>& records);
-
 // pair_through with the records kept as `code` keeps them, in `records`.
 template <class Value, class Code>
 void pair_through_as(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
@@ -332,7 +325,7 @@ void pair_through_as(SplitTables<Value>& state, Vertex c, VertexCount size, Edge
   while (meeting < live && may_meet(question_list[by_length[meeting]].NL, first, second)) {
     ++meeting;  // the longer ones cannot meet either
   }
-  pair_meeting_questions(state, c, meeting, code, records);
+  pair_meeting_questions(state, c, meeting, code, records);  // questions_at_once.hpp
   records.clear();
 }
 

@@ -10,7 +10,6 @@
 
 #include "search/centroid_pairs.hpp"
 #include "search/decompose.hpp"
-#include "search/questions_at_once.hpp"
 #include "search/split_state.hpp"
 #include "search/stop_request.hpp"
 #include "search/team_loop.hpp"
