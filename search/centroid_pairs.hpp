@@ -14,6 +14,7 @@
 #include "search/listing_entry.hpp"
 #include "search/packed_pairs_entry.hpp"
 #include "search/probes_ahead.hpp"
+#include "search/questions_at_once_entry.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 #include "search/stop_request.hpp"
@@ -340,43 +341,7 @@ void pair_question(SplitTables<Value>& state, Vertex c, const Question& q, const
       });
 }
 
-// pair(question_state, k) for each of the first `count` live questions, by
-// whichever thread of the team is free, each in that thread's own table and
-// into a find of its own; the finds are then added in question order, so
-// nothing depends on who paired which. The longest questions are taken
-// first: they meet the most records, and taken last, shortest first, they
-// kept the team waiting for the last few threads.
-template <class Value, class Pair>
-void pair_questions_on_team(SplitTables<Value>& state, std::size_t count, Pair&& pair) {
-  std::vector<FoundPairs> found(count);
-  team_loop(count, [&](std::size_t i) {
-    const std::size_t k = count - 1 - i;
-    if (stop_asked()) return;
-    ready_thread();
-    SplitTables<Value> question_state(&found[k]);
-    pair(question_state, k);
-  });
-  for (std::size_t k = 0; k < count; ++k) {
-    state.aim(k);
-    state.add(found[k]);
-  }
-}
-
-// The first `meeting` live questions, which can meet at centroid c, shared
-// with the pool's free threads: the records and segments are the calling
-// thread's, read only.
-template <class Value, class Code>
-void pair_questions_shared(SplitTables<Value>& state, Vertex c, std::size_t meeting,
-                           const Code& code, const std::vector<typename Code::Stored>& records) {
-  const SplitScratch& collected = state.scratch;
-  pair_questions_on_team(state, meeting, [&](SplitTables<Value>& question_state, std::size_t k) {
-    pair_question(question_state, c, question_list[by_length[k]], code, records, collected);
-  });
-}
-
 // pair_through with the records kept as `code` keeps them, in `records`.
-// With many questions and records enough, the questions are shared with the
-// pool's free threads (tuning.shared_questions_records).
 template <class Value, class Code>
 void pair_through_as(SplitTables<Value>& state, Vertex c, VertexCount size, EdgeCount limit,
                      const Code& code, std::vector<typename Code::Stored>& records) {
@@ -389,14 +354,7 @@ void pair_through_as(SplitTables<Value>& state, Vertex c, VertexCount size, Edge
   while (meeting < live && may_meet(question_list[by_length[meeting]].NL, first, second)) {
     ++meeting;  // the longer ones cannot meet either
   }
-  if (meeting > 1 && records.size() >= tuning.shared_questions_records && in_search_pool()) {
-    pair_questions_shared(state, c, meeting, code, records);
-  } else {
-    for (std::size_t k = 0; k < meeting && !stop_asked(); ++k) {
-      state.aim(k);
-      pair_question(state, c, question_list[by_length[k]], code, records, state.scratch);
-    }
-  }
+  pair_meeting_questions(state, c, meeting, code, records);  // questions_at_once.hpp
   records.clear();
 }
 

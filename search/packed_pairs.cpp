@@ -2,6 +2,7 @@
 // packed_pairs_entry.hpp, so that the one-thread walks stay inlined.
 #include "search/centroid_pairs.hpp"
 #include "search/packed_pairs_entry.hpp"
+#include "search/questions_at_once.hpp"
 #include "tree/sum_width.hpp"
 
 namespace vorlin::internal::inline VORLIN_SUMS {

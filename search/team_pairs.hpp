@@ -28,6 +28,7 @@
 #include "search/centroid_listing.hpp"
 #include "search/centroid_pairs.hpp"
 #include "search/decompose.hpp"
+#include "search/questions_at_once.hpp"
 #include "search/record_codes.hpp"
 #include "search/split_state.hpp"
 #include "search/sum_buckets.hpp"
@@ -578,11 +579,34 @@ void match_question(SplitTables<Value>& state, Vertex c, const Question& q, cons
       });
 }
 
-// The first `by_thread` live questions matched at centroid c a question a
-// thread, each over all the records, closed up (count[i] a subtree), and
-// the units of `units` (none for nullptr), in one loop of the team: the
-// questions first, longest first, then the units, whose small items fill
-// the gaps the last questions leave. For questions whose tables are direct
+// The questions by_length[from, to) matched at centroid c over all the
+// records, closed up (count[i] a subtree), into found[k] for question k: in
+// one table when more than one, by questions_sharing_table's leave.
+template <class Value, class Code>
+void match_questions(FoundPairs* found, Vertex c, std::size_t from, std::size_t to,
+                     const TeamPlan& plan, const TeamRecords<Code>& records,
+                     const std::vector<std::uint32_t>& count) {
+  if (to - from == 1) {
+    SplitTables<Value> question_state(&found[from]);
+    match_question(question_state, c, question_list[by_length[from]], plan, records, count);
+    return;
+  }
+  const std::vector<TeamSubtree>& subtrees = plan.subtrees;
+  SplitTables<Value> group_state(found);
+  pair_subtrees_at_once(
+      group_state, c, from, to - from, subtrees.size(),
+      [&subtrees](std::size_t i) { return subtrees[i].deepest; },
+      [&count](std::size_t i) { return count[i]; },
+      [&](std::size_t i) {
+        return [&records, at = subtrees[i].first](std::size_t j) { return records.at(at + j); };
+      });
+}
+
+// The first `by_thread` live questions matched at centroid c a group of
+// them a thread (match_questions), each over all the records, closed up
+// (count[i] a subtree), and the units of `units` (none for nullptr), in one
+// loop of the team: the groups first, longest first, then the units, whose
+// small items fill the gaps the last groups leave. For questions whose tables are direct
 // arrays: a thread's table is then the question's box, not room for the
 // records (choose_keys_box keeps the team's tables within one bound).
 template <class Value, class Code>
@@ -591,17 +615,22 @@ void pair_on_team(SplitTables<Value>& state, Vertex c, const TeamPlan& plan,
                   const std::vector<std::uint32_t>& count, const BucketUnits* units,
                   const std::uint32_t* dealt) {
   const std::size_t unit_count = units == nullptr ? 0 : units->count();
+  // Questions of neighbouring lengths share a table, a group a thread: each
+  // record merged once a group, not once a question.
+  const std::size_t groups = questions_sharing_table(0, by_thread) == by_thread
+                                 ? std::min(by_thread, static_cast<std::size_t>(search_threads))
+                                 : by_thread;
   std::vector<FoundPairs> found(by_thread + unit_count);
-  team_loop(by_thread + unit_count, [&](std::size_t i) {
+  team_loop(groups + unit_count, [&](std::size_t i) {
     if (stop_asked()) return;
     ready_thread();
-    if (i >= by_thread) {
-      pair_unit<Value>(c, plan, records, *units, dealt, i - by_thread, found.data() + by_thread);
+    if (i >= groups) {
+      pair_unit<Value>(c, plan, records, *units, dealt, i - groups, found.data() + by_thread);
       return;
     }
-    const std::size_t k = by_thread - 1 - i;
-    SplitTables<Value> question_state(&found[k]);
-    match_question(question_state, c, question_list[by_length[k]], plan, records, count);
+    const std::size_t group = groups - 1 - i;
+    match_questions<Value>(found.data(), c, group * by_thread / groups,
+                           (group + 1) * by_thread / groups, plan, records, count);
   });
   for (std::size_t k = 0; k < by_thread; ++k) {
     state.aim(k);

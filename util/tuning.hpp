@@ -105,6 +105,12 @@ struct Tuning {
   // questions kept one thread busy while the rest waited at the end.
   // [a piece's questions shared]
   std::size_t shared_questions_records = std::size_t{1} << 12;
+  // Threads of the team for each group of such a piece's questions that
+  // share a table: the free threads are then few, and each group merges
+  // every record again (10^7 random vertices, 100 questions: a group a
+  // thread 2.35 s, one for three 2.07 to 2.13 s, one for five 2.06 s).
+  // [a piece's questions in groups]
+  std::size_t threads_a_question_group = 3;
   // Keys a centroid's table makes room for before it grows at once to room
   // for every record to merge: a star has a key per weight, not per leaf.
   // [the table's first room]

@@ -91,13 +91,20 @@ std::optional<gen::GenTree> without_vertex_1(gen::GenTree tree) {
 // them, against the brute force one question at a time: pair, path and
 // count, on one thread and on several with every piece a task. Read with
 // its header, and without one (then with no vertex 1, and the pair of
-// NL = 0 and NS = 0 the smallest id's with itself).
-void check_questions(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
+// NL = 0 and NS = 0 the smallest id's with itself). `more_planted` more
+// questions are planted on paths of the tree.
+void check_questions(std::uint64_t seed, gen::Shape shape, std::int32_t n, int more_planted = 0) {
   std::mt19937_64 rng(seed);
   const WeightRange weights = kWeights[(seed / 8) % std::size(kWeights)];
   gen::GenTree tree = gen::make_tree(shape, n, weights.lo, weights.hi, rng);
   if (seed % 2 == 1) gen::scatter_ids(tree, rng);
-  const std::vector<Question> questions = test::questions_for(tree, rng);
+  std::vector<Question> questions = test::questions_for(tree, rng);
+  const gen::PathSampler sampler(tree);
+  for (int i = 0; i < more_planted; ++i) {
+    if (const std::optional<gen::Query> planted = gen::planted_query(sampler, rng)) {
+      questions.push_back({planted->NS, planted->NL});
+    }
+  }
   SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << gen::shape_name(shape) << ", n "
                                   << n << ", weights " << weights.name);
   std::vector<std::pair<gen::GenTree, bool>> forms = {{tree, true}};
@@ -182,6 +189,17 @@ TEST(VORLIN_WIDTH_SUITE(Differential), ManyQuestionsSharedByTheTeamInPartsOfThei
   });
   for (std::uint64_t seed = 3100; seed < 3124; seed += 2) {
     check_questions(seed, gen::kAllShapes[seed % std::size(gen::kAllShapes)], 200);
+  }
+}
+
+// More questions than threads at the team's components and at the pieces
+// shared with the free threads: those whose keys the direct array holds
+// are paired in groups of neighbouring lengths, each group in one table,
+// the rest a question at a time; on one thread, all of a piece's in one.
+TEST(VORLIN_WIDTH_SUITE(Differential), ManyMoreQuestionsThanThreadsInGroups) {
+  const test::TuningOverride shared = test::shared_by_the_team(4);
+  for (std::uint64_t seed = 3200; seed < 3216; ++seed) {
+    check_questions(seed, gen::kAllShapes[seed % std::size(gen::kAllShapes)], 200, 40);
   }
 }
 
