@@ -110,4 +110,26 @@ void check_outcomes(const gen::GenTree& tree, std::span<const Question> question
   }
 }
 
+void check_listed(const gen::GenTree& tree, std::span<const Question> questions,
+                  std::span<const std::vector<Pair>> all_of, PairCount most, bool counted,
+                  std::span<const Outcome> outcomes) {
+  ASSERT_EQ(outcomes.size(), questions.size());
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    const Question& q = questions[i];
+    SCOPED_TRACE(testing::Message() << "question " << q.NS << ".." << q.sum_to() << " " << q.NL
+                                    << ".." << q.edges_to() << ", " << most);
+    std::vector<Pair> expected = all_of[i];
+    if (most < expected.size()) expected.resize(static_cast<std::size_t>(most));
+    EXPECT_EQ(outcomes[i].pairs, expected);
+    const Pair none{0, 0};
+    EXPECT_EQ(outcomes[i].answer, expected.empty() ? none : expected.front());
+    if (!counted) continue;
+    EXPECT_EQ(outcomes[i].count, all_of[i].size());
+    ASSERT_EQ(outcomes[i].pair_paths.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      check_path(tree, q, {expected[k], true}, outcomes[i].pair_paths[k]);
+    }
+  }
+}
+
 }  // namespace vorlin::internal::test

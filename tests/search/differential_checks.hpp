@@ -57,4 +57,12 @@ void check_path(const gen::GenTree& tree, const Question& question, const Outcom
 void check_outcomes(const gen::GenTree& tree, std::span<const Question> questions,
                     std::span<const Expected> expected, std::span<const Outcome> outcomes);
 
+// Each outcome's list against the first `most` of the brute force's pairs,
+// all_of[i] holding every pair of questions[i] in order: its answer the
+// first of them and, when counted, its count all of them and each listed
+// pair's path.
+void check_listed(const gen::GenTree& tree, std::span<const Question> questions,
+                  std::span<const std::vector<Pair>> all_of, PairCount most, bool counted,
+                  std::span<const Outcome> outcomes);
+
 }  // namespace vorlin::internal::test

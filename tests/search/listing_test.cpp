@@ -27,38 +27,6 @@ namespace {
 // Fewer than most pairs, as many as some, and all.
 constexpr PairCount kListed[] = {1, 2, 5, kAllPairs};
 
-// The first `most` of the brute force's pairs.
-std::vector<test::Pair> first_of(std::vector<test::Pair> pairs, PairCount most) {
-  if (most < pairs.size()) pairs.resize(static_cast<std::size_t>(most));
-  return pairs;
-}
-
-// Each outcome's list against the brute force's, its best pair the first
-// of it, its count when counted and each pair's path when walked.
-// all_of[i] holds every pair of questions[i], as the brute force lists them.
-void check_listed(const gen::GenTree& tree, std::span<const Question> questions,
-                  std::span<const std::vector<test::Pair>> all_of, PairCount most, bool counted,
-                  std::span<const Outcome> outcomes) {
-  ASSERT_EQ(outcomes.size(), questions.size());
-  for (std::size_t i = 0; i < questions.size(); ++i) {
-    const Question& q = questions[i];
-    SCOPED_TRACE(testing::Message() << "question " << q.NS << " " << q.NL << ", " << most);
-    const std::vector<test::Pair>& all = all_of[i];
-    const std::vector<test::Pair> expected = first_of(all, most);
-    EXPECT_EQ(outcomes[i].pairs, expected);
-    const test::Pair none{0, 0};
-    EXPECT_EQ(outcomes[i].answer, expected.empty() ? none : expected.front());
-    if (counted && q.NL != 0) {
-      EXPECT_EQ(outcomes[i].count, all.size());
-    }
-    if (!counted) continue;
-    ASSERT_EQ(outcomes[i].pair_paths.size(), expected.size());
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-      test::check_path(tree, q, {expected[k], true}, outcomes[i].pair_paths[k]);
-    }
-  }
-}
-
 // The tree's questions, all at once and the last alone (whose walks pair
 // the centroid as they meet its partners), listed as kListed says, every
 // vertex an end or only the leaves.
@@ -94,10 +62,11 @@ void check_tree(std::uint64_t seed, gen::Shape shape, std::int32_t n) {
         for (const bool counted : {false, true}) {
           const std::vector<Outcome> outcomes =
               solve(input.tree, questions, counted, counted, run.threads, nullptr, set, most);
-          check_listed(tree, questions, all_of, most, counted, outcomes);
+          test::check_listed(tree, questions, all_of, most, counted, outcomes);
           const std::span<const Question> last(&questions.back(), 1);
-          check_listed(tree, last, all_of_last, most, counted,
-                       solve(input.tree, last, counted, counted, run.threads, nullptr, set, most));
+          test::check_listed(
+              tree, last, all_of_last, most, counted,
+              solve(input.tree, last, counted, counted, run.threads, nullptr, set, most));
         }
       }
     }

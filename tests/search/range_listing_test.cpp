@@ -30,30 +30,6 @@ namespace {
 // Fewer than most pairs, as many as some, and all.
 constexpr PairCount kListed[] = {1, 2, 5, kAllPairs};
 
-// Each outcome's list against the first `most` of all_of's, its answer the
-// first of them, its count all of them and each listed pair's path.
-void check_listed(const gen::GenTree& tree, std::span<const Question> questions,
-                  std::span<const std::vector<test::Pair>> all_of, PairCount most, bool counted,
-                  std::span<const Outcome> outcomes) {
-  ASSERT_EQ(outcomes.size(), questions.size());
-  for (std::size_t i = 0; i < questions.size(); ++i) {
-    const Question& q = questions[i];
-    SCOPED_TRACE(testing::Message() << "question " << q.NS << ".." << q.sum_to() << " " << q.NL
-                                    << ".." << q.edges_to() << ", " << most);
-    std::vector<test::Pair> expected = all_of[i];
-    if (most < expected.size()) expected.resize(static_cast<std::size_t>(most));
-    EXPECT_EQ(outcomes[i].pairs, expected);
-    const test::Pair none{0, 0};
-    EXPECT_EQ(outcomes[i].answer, expected.empty() ? none : expected.front());
-    if (!counted) continue;
-    EXPECT_EQ(outcomes[i].count, all_of[i].size());
-    ASSERT_EQ(outcomes[i].pair_paths.size(), expected.size());
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-      test::check_path(tree, q, {expected[k], true}, outcomes[i].pair_paths[k]);
-    }
-  }
-}
-
 // Every question listed as kListed says on every run, all at once and the
 // last ranged one alone, whose bar no other question's list shares.
 void check_lists(const SearchTree& search, const gen::GenTree& tree,
@@ -70,10 +46,10 @@ void check_lists(const SearchTree& search, const gen::GenTree& tree,
   const auto check_every_list = [&](int threads) {
     for (const PairCount most : kListed) {
       for (const bool counted : {false, true}) {
-        check_listed(tree, questions, all_of, most, counted,
-                     search.solve(questions, counted, counted, threads, nullptr, ends, most));
-        check_listed(tree, alone, all_of_alone, most, counted,
-                     search.solve(alone, counted, counted, threads, nullptr, ends, most));
+        test::check_listed(tree, questions, all_of, most, counted,
+                           search.solve(questions, counted, counted, threads, nullptr, ends, most));
+        test::check_listed(tree, alone, all_of_alone, most, counted,
+                           search.solve(alone, counted, counted, threads, nullptr, ends, most));
       }
     }
   };
