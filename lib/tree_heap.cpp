@@ -38,19 +38,26 @@ void set_up_heap(std::size_t bytes) {
   warm_heap(bytes);
 }
 
-void set_up_heap_for_edges(std::size_t edges, int threads) {
+void set_up_marked_heap_for_edges(std::size_t edges) {
   if (edges < kLargeTreeEdges || !allowed()) return;
-  if (threads > 1) {
-    keep_freed_memory();
-    return;
-  }
   // warm_heap marks at most 1 GiB: a larger count only must not wrap.
   set_up_heap(std::min<std::size_t>(edges, std::size_t{1} << 30) * kHeapPerEdge);
 }
 
+void set_up_heap_for_edges(std::size_t edges, int threads) {
+  if (threads <= 1) {
+    set_up_marked_heap_for_edges(edges);
+  } else if (edges >= kLargeTreeEdges && allowed()) {
+    keep_freed_memory();
+  }
+}
+
+std::size_t edges_in_text(std::uintmax_t bytes) {
+  return static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / kTextPerEdge, 1 << 30));
+}
+
 void set_up_heap_for_file(std::uintmax_t bytes, int threads) {
-  set_up_heap_for_edges(
-      static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / kTextPerEdge, 1 << 30)), threads);
+  set_up_heap_for_edges(edges_in_text(bytes), threads);
 }
 
 }  // namespace vorlin::internal

@@ -35,4 +35,14 @@ void set_up_heap_for_edges(std::size_t edges, int threads);
 // lines of a large tree's text ("u v w\n") it can hold.
 void set_up_heap_for_file(std::uintmax_t bytes, int threads);
 
+// set_up_heap for a tree of `edges` edges, the marking too on any number of
+// threads, when it is large and allowed as above: for a caller that copies
+// the edges first (the Python module), so that the copies lie in the marked
+// heap too.
+void set_up_marked_heap_for_edges(std::size_t edges);
+
+// The edges a large tree's text of `bytes` bytes holds, a line of "u v w\n"
+// each.
+std::size_t edges_in_text(std::uintmax_t bytes);
+
 }  // namespace vorlin::internal

@@ -11,18 +11,16 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "lib/tree_heap.hpp"
 #include "python/arguments.hpp"
 #include "python/command_line.hpp"
 #include "python/interruptible.hpp"
@@ -51,28 +49,10 @@ using vorlin::internal::python::weight_column_of;
 // and first touching fresh pages doubled the time of from_edges and of answer
 // for 10^7 edges (bench/python_bench.py): before a large tree is built, the
 // process's heap is set up as the program's (vorlin::prepare_heap: freed
-// memory kept for reuse, the next tables on huge pages). Process-wide, so
-// not for small trees, and never with VORLIN_PREPARE_HEAP=0.
-constexpr std::size_t kLargeTree = 1 << 16;  // edges
-constexpr std::size_t kHeapPerEdge = 128;    // bytes, prepare_heap's estimate
-constexpr std::size_t kTextPerEdge = 19;     // bytes of "u v w\n" in a large file
-
-bool heap_preparation_allowed() {
-  static const bool allowed = [] {
-    const char* value = std::getenv("VORLIN_PREPARE_HEAP");
-    return value == nullptr || std::strcmp(value, "0") != 0;
-  }();
-  return allowed;
-}
-
-void prepare_heap_for(std::size_t edges) {
-  if (edges >= kLargeTree && heap_preparation_allowed()) {
-    vorlin::prepare_heap(std::min<std::size_t>(edges, std::size_t{1} << 30) * kHeapPerEdge);
-  }
-}
-
-// prepare_heap_for the edges of the column `u`, as many as its length, before
-// any column is read: a column copied (int32 weights widened to 64 bits,
+// memory kept for reuse, the next tables on huge pages; lib/tree_heap.hpp,
+// which leaves small trees' heap alone, and any with VORLIN_PREPARE_HEAP=0).
+// For the edges of the column `u`, as many as its length, before any column
+// is read: a column copied (int32 weights widened to 64 bits,
 // 80 MB at 10^7 edges) then lies in the prepared heap too, rather than in
 // fresh pages of its own, unmapped again once the tree is built.
 void prepare_heap_for_column(py::handle u) {
@@ -81,14 +61,14 @@ void prepare_heap_for_column(py::handle u) {
     PyErr_Clear();  // no length: the column's reading says what it is
     return;
   }
-  prepare_heap_for(static_cast<std::size_t>(length));
+  vorlin::internal::set_up_marked_heap_for_edges(static_cast<std::size_t>(length));
 }
 
 // The edges of a file, as far as its size tells; 0 where it has none.
 std::size_t edges_in_file(const std::filesystem::path& file) {
   std::error_code error;
   const std::uintmax_t bytes = std::filesystem::file_size(file, error);
-  return error ? 0 : static_cast<std::size_t>(bytes / kTextPerEdge);
+  return error ? 0 : vorlin::internal::edges_in_text(bytes);
 }
 
 // Whether a search may take long enough for a Ctrl-C to want to stop it:
@@ -256,7 +236,7 @@ void bind_tree(py::module_& m) {
           [](const std::filesystem::path& file, bool header, bool names, py::handle threads) {
             const int team = thread_option(threads);
             const py::gil_scoped_release unlocked;
-            prepare_heap_for(edges_in_file(file));
+            vorlin::internal::set_up_marked_heap_for_edges(edges_in_file(file));
             return vorlin::Tree::read(file, {.header = header, .names = names, .threads = team});
           },
           py::arg("file"), py::arg("header") = true, py::kw_only(), py::arg("names") = false,
